@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Keyquill's one entry point.
+#   ./build.sh            build (release; DEBUG=1 ./build.sh for a debug build)
+#   ./build.sh run [ARGS] build and start Keyquill
+#   ./build.sh test       build with sanitizers and run every test
+#   ./build.sh bench      build release and run the benchmarks
+# Missing Debian packages are installed first (as root), or the command to install them is printed.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  g++ cmake make pkg-config
+  qt6-base-dev libx11-dev libxtst-dev libxcb1-dev libxfixes-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool xclip dbus fonts-dejavu-core
+)
+
+ensure_packages() {
+  local missing=()
+  for package in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Keyquill needs these packages first:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing ${missing[*]}" >&2
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >&2
+}
+
+jobs=$(nproc)
+
+configure_and_build() { # folder, build type, extra cmake flags...
+  local folder=$1 type=$2
+  shift 2
+  cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$folder" -j "$jobs"
+}
+
+main_build() {
+  if [ "${DEBUG:-0}" = "1" ]; then
+    configure_and_build build/debug Debug -DKEYQUILL_DEBUG_BUILD=ON
+    echo build/debug
+  else
+    configure_and_build build/release Release
+    echo build/release
+  fi
+}
+
+mode=${1:-build}
+[ $# -gt 0 ] && shift
+ensure_packages
+case "$mode" in
+  build)
+    main_build >/dev/null ;;
+  run)
+    folder=$(main_build | tail -n 1)
+    exec "$folder/app/keyquill" "$@" ;;
+  test)
+    configure_and_build build/test Debug -DKEYQUILL_SANITIZE=ON -DKEYQUILL_DEBUG_BUILD=ON
+    cd build/test
+    ctest --output-on-failure -j "$jobs" "$@" ;;
+  bench)
+    configure_and_build build/release Release
+    for benchmark in build/release/bench/bench_*; do
+      [ -x "$benchmark" ] && "$benchmark" "$@"
+    done ;;
+  *)
+    echo "usage: ./build.sh [build|run|test|bench]" >&2
+    exit 64 ;;
+esac

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// Speaks short texts to screen readers. Every announcement is also kept, so tests can read what was said.
+class AccessibilityAnnouncer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int highPriority = 90;
+
+    static AccessibilityAnnouncer& shared();
+
+    void announce(const QString& text, int priority = highPriority);
+    const QStringList& announcements() const { return m_announcements; }
+    void clearAnnouncements() { m_announcements.clear(); }
+
+signals:
+    // The window layer listens and raises an alert on its hidden live label.
+    void announced(const QString& text, int priority);
+
+private:
+    QStringList m_announcements;
+};

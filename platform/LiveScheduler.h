@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Scheduler.h"
+
+// The real clocks, with work riding the Qt event loop of the GUI thread.
+class LiveScheduler : public Scheduler {
+public:
+    static LiveScheduler& shared();
+
+    ScheduledTask after(double seconds, std::function<void()> action) override;
+    double now() const override;
+    double uptime() const override;
+};
