@@ -1,0 +1,232 @@
+#include "library/FileOperations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+int openFile(const QString& path, int flags, mode_t mode, int& descriptor) {
+    do {
+        descriptor = ::open(encoded(path).constData(), flags | O_CLOEXEC, mode);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor < 0 ? errno : 0;
+}
+
+int writeAll(int descriptor, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+// Closes a descriptor whose work already failed; that first error is the one worth telling.
+void closeQuietly(int descriptor) {
+    ::close(descriptor);
+}
+
+int closeReporting(int descriptor, int earlierError) {
+    if (::close(descriptor) != 0 && earlierError == 0 && errno != EINTR)
+        return errno;
+    return earlierError;
+}
+} // namespace
+
+FileOperations& FileOperations::live() {
+    static FileOperations operations;
+    return operations;
+}
+
+int FileOperations::openForWriting(const QString& path, int& descriptor) {
+    return openFile(path, O_WRONLY, 0, descriptor);
+}
+
+int FileOperations::synchronize(int descriptor) {
+    return ::fsync(descriptor) == 0 ? 0 : errno;
+}
+
+int FileOperations::close(int descriptor) {
+    return closeReporting(descriptor, 0);
+}
+
+int FileOperations::writeFile(const QString& path, const QByteArray& bytes) {
+    int descriptor = -1;
+    if (const int error = openFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666, descriptor))
+        return error;
+    return closeReporting(descriptor, writeAll(descriptor, bytes.constData(), bytes.size()));
+}
+
+int FileOperations::readFile(const QString& path, QByteArray& bytes) {
+    int descriptor = -1;
+    if (const int error = openFile(path, O_RDONLY, 0, descriptor))
+        return error;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        const int error = errno;
+        closeQuietly(descriptor);
+        return error;
+    }
+    QByteArray content;
+    content.reserve(static_cast<qsizetype>(status.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            closeQuietly(descriptor);
+            return error;
+        }
+        if (count == 0)
+            break;
+        content.append(buffer, count);
+    }
+    closeQuietly(descriptor);
+    bytes = std::move(content);
+    return 0;
+}
+
+int FileOperations::copyFile(const QString& from, const QString& to) {
+    int source = -1;
+    if (const int error = openFile(from, O_RDONLY, 0, source))
+        return error;
+    struct stat status {};
+    if (::fstat(source, &status) != 0) {
+        const int error = errno;
+        closeQuietly(source);
+        return error;
+    }
+    int destination = -1;
+    if (const int error = openFile(to, O_WRONLY | O_CREAT | O_EXCL, status.st_mode & 0777, destination)) {
+        closeQuietly(source);
+        return error;
+    }
+    int error = 0;
+    char buffer[65536];
+    while (error == 0) {
+        const ssize_t count = ::read(source, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno != EINTR)
+                error = errno;
+            continue;
+        }
+        if (count == 0)
+            break;
+        error = writeAll(destination, buffer, count);
+    }
+    closeQuietly(source);
+    error = closeReporting(destination, error);
+    if (error != 0)
+        ::unlink(encoded(to).constData());
+    return error;
+}
+
+int FileOperations::rename(const QString& from, const QString& to) {
+    return ::rename(encoded(from).constData(), encoded(to).constData()) == 0 ? 0 : errno;
+}
+
+int FileOperations::move(const QString& from, const QString& to) {
+    if (::renameat2(AT_FDCWD, encoded(from).constData(), AT_FDCWD, encoded(to).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    // File systems without RENAME_NOREPLACE: check first, then rename.
+    if (exists(to))
+        return EEXIST;
+    return rename(from, to);
+}
+
+int FileOperations::remove(const QString& path) {
+    return ::unlink(encoded(path).constData()) == 0 ? 0 : errno;
+}
+
+int FileOperations::createDirectories(const QString& path) {
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    qsizetype end = 0;
+    while (end < absolute.size()) {
+        end = absolute.indexOf(QLatin1Char('/'), end + 1);
+        if (end < 0)
+            end = absolute.size();
+        const QByteArray prefix = encoded(absolute.left(end));
+        if (::mkdir(prefix.constData(), 0777) == 0)
+            continue;
+        const int error = errno;
+        struct stat status {};
+        if (::stat(prefix.constData(), &status) != 0)
+            return error;
+        if (!S_ISDIR(status.st_mode))
+            return ENOTDIR;
+    }
+    return 0;
+}
+
+int FileOperations::createDirectory(const QString& path) {
+    return ::mkdir(encoded(path).constData(), 0777) == 0 ? 0 : errno;
+}
+
+int FileOperations::synchronizeDirectory(const QString& path) {
+    int descriptor = -1;
+    if (const int error = openFile(path, O_RDONLY | O_DIRECTORY, 0, descriptor))
+        return error;
+    const int error = ::fsync(descriptor) == 0 ? 0 : errno;
+    return closeReporting(descriptor, error);
+}
+
+bool FileOperations::exists(const QString& path) {
+    struct stat status {};
+    return ::lstat(encoded(path).constData(), &status) == 0;
+}
+
+QString FileOperations::errorText(int code) {
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(code, buffer, sizeof buffer));
+}
+
+QString FileOperations::errorDescription(int code) {
+    const QString text = errorText(code);
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
+QString FileOperations::resolvingSymbolicLinks(const QString& path) {
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The same bound on links in a row as the kernel's; a longer chain is left for the read to report.
+    for (int hop = 0; hop < 40; ++hop) {
+        const QByteArray name = encoded(current);
+        struct stat status {};
+        if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            break;
+        char target[4096];
+        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+        if (length <= 0 || length == static_cast<ssize_t>(sizeof target))
+            break;
+        const QString link = QFile::decodeName(QByteArray(target, length));
+        current =
+            QDir::cleanPath(QDir::isAbsolutePath(link) ? link : folderOf(current) + QLatin1Char('/') + link);
+    }
+    const QString folder = QFileInfo(folderOf(current)).canonicalFilePath();
+    if (folder.isEmpty())
+        return current;
+    return QDir::cleanPath(folder + QLatin1Char('/') + QFileInfo(current).fileName());
+}
+
+QString FileOperations::folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "library/SnippetJSONValue.h"
+
+#include <QString>
+#include <QUuid>
+#include <QtGlobal>
+#include <map>
+#include <optional>
+
+// One saved snippet: its text, an optional label and an optional global shortcut.
+struct Snippet {
+    // Modifier bits of a stored shortcut.
+    static constexpr qint64 commandModifier = 0x100;
+    static constexpr qint64 shiftModifier = 0x200;
+    static constexpr qint64 optionModifier = 0x800;
+    static constexpr qint64 controlModifier = 0x1000;
+    static constexpr qint64 allModifiers = 0x1B00;
+
+    QUuid id;
+    QString label;
+    QString text;
+    std::optional<qint64> keyCode;
+    std::optional<qint64> modifiers;
+    // Members written by other versions, kept so they are written back.
+    SnippetJSONValue::Object extraFields;
+    // How many members were dropped while reading (unreadable, too large or too deep).
+    qint64 droppedExtraFields = 0;
+
+    static Snippet makeNew();
+
+    bool hasShortcut() const;
+    QString displayLabel() const;
+
+    bool operator==(const Snippet& other) const;
+
+    Snippet mergedForImport(const Snippet& existing, bool fromWindows) const;
+
+    // Shortcut rules.
+    std::optional<QString> shortcutValidationMessage() const;
+    static std::optional<QString> shortcutValidationMessage(std::optional<qint64> keyCode,
+                                                            std::optional<qint64> modifiers);
+    static bool isValidCombination(qint64 keyCode, qint64 modifiers);
+    static QString keyName(qint64 keyCode);
+    static QString shortcutDisplayString(qint64 keyCode, qint64 modifiers);
+    static qint64 carbonModifiers(Qt::KeyboardModifiers flags);
+    static const std::map<qint64, QString>& keyCodeNames();
+};

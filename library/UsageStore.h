@@ -1,0 +1,133 @@
+#pragma once
+
+#include "library/Snippet.h"
+#include "library/UsageWriteQueue.h"
+#include "platform/ScheduledTask.h"
+#include "platform/Scheduler.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimeZone>
+#include <QUuid>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+
+class UndoManager;
+
+// Paste counts of every snippet, per calendar day and in total, kept in "usage.json".
+// Everything here runs on the main thread except the file writes, which go to the write queue.
+class UsageStore : public QObject {
+    Q_OBJECT
+public:
+    struct Record {
+        // The snippet's display label as last seen.
+        QString name;
+        qint64 lifetimeCount = 0;
+        // When the snippet was first found missing from the library; seconds since 2001.
+        std::optional<double> deletedAt;
+        // Pastes per day key ("yyyy-MM-dd"); only days with pastes have entries.
+        QMap<QString, qint64> days;
+        std::optional<double> lastUsedAt;
+
+        bool operator==(const Record& other) const = default;
+    };
+
+    struct File {
+        qint64 schemaVersion = 1;
+        // Pastes ever counted; resets and pruning never lower it.
+        qint64 lifetimeTotal = 0;
+        // Keyed by the snippet id in upper-case UUID text.
+        QMap<QString, Record> snippets;
+
+        bool operator==(const File& other) const = default;
+    };
+
+    struct Totals {
+        qint64 pastes = 0;
+        qint64 snippets = 0;
+    };
+
+    using TimeZoneSource = std::function<QTimeZone()>;
+
+    // Loads the file at fileURL (a local path). Without a time zone source, days follow the system
+    // time zone as it is at each use; without a write queue, writes go to a thread of the store's own.
+    UsageStore(const QString& fileURL, Scheduler& scheduler, TimeZoneSource timeZone = {},
+               std::unique_ptr<UsageWriteQueue> writeQueue = {}, QObject* parent = nullptr);
+    ~UsageStore() override;
+
+    const File& data() const { return m_data; }
+    const std::optional<QString>& saveError() const { return m_saveError; }
+    const QString& fileURL() const { return m_fileURL; }
+
+    // The time zone that defines days right now.
+    QTimeZone timeZone() const;
+    // The day key of a moment (seconds since 2001) in the current time zone.
+    QString dayKey(double moment) const;
+
+    // Counting.
+    void recordUse(const QUuid& id, const QString& name, std::optional<double> moment = std::nullopt,
+                   bool deleted = false);
+    void sync(const QList<Snippet>& snippets);
+    void resetCount(const QUuid& id, UndoManager* undoManager);
+
+    // Queries.
+    qint64 usesInLastDays(const Record& record, int days, std::optional<double> moment = std::nullopt) const;
+    Totals totalsInLastDays(int days, std::optional<double> moment = std::nullopt) const;
+    std::optional<QString> lastUsedText(const Record& record,
+                                        std::optional<double> moment = std::nullopt) const;
+    QString usageSummary(const QUuid& id, std::optional<double> moment = std::nullopt) const;
+    static QString totalsText(qint64 pastes, qint64 snippets);
+    static QString formatCount(qint64 count);
+
+    // Saving.
+    void scheduleSave();
+    void prune();
+    // Writes the counts now and waits for the write; for sleep and quit.
+    void flush();
+
+    static QString recordKey(const QUuid& id);
+
+signals:
+    void dataChanged();
+    void saveErrorChanged();
+
+private:
+    void load();
+    void setAside();
+    void startMaintenance();
+    void debouncedSave();
+    void setSaveError(std::optional<QString> error);
+    void publishChange();
+    void undoReset(const QUuid& id, const Record& saved, QPointer<UndoManager> undoManager);
+    bool isLongDeleted(double deletedAt, double now, const QTimeZone& zone) const;
+    void noteDay(const QString& dayKey);
+    void noteDeletion(double deletedAt);
+    QDate dayOf(double moment, const QTimeZone& zone) const;
+    UsageWriteQueue::Write writeOfCurrentData() const;
+
+    static std::optional<QString> writeFile(const File& file, const QString& fileURL, bool writable);
+
+    File m_data;
+    std::optional<QString> m_saveError;
+    QString m_fileURL;
+    TimeZoneSource m_timeZone;
+    Scheduler& m_scheduler;
+    std::unique_ptr<UsageWriteQueue> m_writeQueue;
+    ScheduledTask m_pendingSave;
+    std::optional<double> m_firstPendingEdit;
+    bool m_dirty = false;
+    quint64 m_revision = 0;
+    ScheduledTask m_maintenance;
+    bool m_writable = true;
+    // Lower bounds of every record's oldest day key and deletion date, so that a pruning with
+    // nothing to remove needs no pass over all records. Each pass makes them exact again; the
+    // starting values ask for one.
+    QString m_oldestDayBound;
+    double m_earliestDeletionBound = -std::numeric_limits<double>::infinity();
+};

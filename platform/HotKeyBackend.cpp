@@ -1,0 +1,48 @@
+#include "platform/HotKeyBackend.h"
+
+#include "platform/KeyPositionTable.h"
+
+#include <algorithm>
+
+HotKeyBackend::HotKeyBackend(QObject* parent) : QObject(parent) {}
+
+int HotKeyBackend::registerHotKey(int keyCode, int modifiers, HotKeyID hotKeyID) {
+    if (!KeyPositionTable::x11KeyCode(keyCode) || (quint32(modifiers) & ~supportedModifiers) != 0)
+        return paramErr;
+    const Combination combination{keyCode, modifiers};
+    for (const Registration& registration : m_registrations) {
+        if (registration.hotKeyID == hotKeyID)
+            return paramErr;
+        if (registration.combination == combination)
+            return eventHotKeyExistsErr;
+    }
+    const int status = grab(combination);
+    if (status == noErr)
+        m_registrations.push_back({combination, hotKeyID});
+    return status;
+}
+
+void HotKeyBackend::unregisterHotKey(HotKeyID hotKeyID) {
+    const auto found = std::find_if(m_registrations.begin(), m_registrations.end(),
+                                    [&](const Registration& r) { return r.hotKeyID == hotKeyID; });
+    if (found == m_registrations.end())
+        return;
+    const Combination combination = found->combination;
+    m_registrations.erase(found);
+    ungrab(combination);
+}
+
+void HotKeyBackend::deliverPress(Combination combination) {
+    const auto found = std::find_if(m_registrations.begin(), m_registrations.end(),
+                                    [&](const Registration& r) { return r.combination == combination; });
+    if (found != m_registrations.end())
+        emit hotKeyPressed(found->hotKeyID.signature, found->hotKeyID.id);
+}
+
+std::vector<HotKeyBackend::Combination> HotKeyBackend::registeredCombinations() const {
+    std::vector<Combination> combinations;
+    combinations.reserve(m_registrations.size());
+    for (const Registration& registration : m_registrations)
+        combinations.push_back(registration.combination);
+    return combinations;
+}

@@ -1,0 +1,14 @@
+#include "platform/Pasteboard.h"
+
+#include <algorithm>
+
+bool Pasteboard::writeText(const QString& text, const Item& markers, bool currentHostOnly) {
+    const QByteArray utf8 = text.toUtf8();
+    Item item{{plainTextType, utf8}, {utf8StringType, utf8}};
+    item.append(markers);
+    const bool transient = std::any_of(markers.begin(), markers.end(),
+                                       [](const Entry& entry) { return entry.type == transientMarkerType; });
+    if (transient)
+        item.append({passwordManagerHintType, QByteArrayLiteral("secret")});
+    return writeItems({item}, currentHostOnly);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+typedef struct _XDisplay Display;
+typedef union _XEvent XEvent;
+
+// Owns the CLIPBOARD selection and serves its targets under their own names, large ones through INCR. Its
+// private X connection is served by a thread of its own: when Qt in this same process reads the clipboard it
+// blocks the GUI thread until the owner answers, so the answer cannot come from the GUI thread.
+class X11ClipboardOwner {
+public:
+    // An empty name means $DISPLAY.
+    explicit X11ClipboardOwner(const QByteArray& displayName);
+    ~X11ClipboardOwner();
+    X11ClipboardOwner(const X11ClipboardOwner&) = delete;
+    X11ClipboardOwner& operator=(const X11ClipboardOwner&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+    unsigned long window() const { return m_window; }
+
+    // Claims the clipboard at the given server time; false when another client's later claim stands.
+    bool own(const Pasteboard::Item& targets, unsigned long timestamp);
+    // Leaves the clipboard without an owner, whoever had it.
+    void release(unsigned long timestamp);
+    // What is served, while the clipboard is ours.
+    std::optional<Pasteboard::Item> contents() const;
+
+private:
+    struct Transfer;
+
+    void serve();
+    void handle(const XEvent& event);
+    void answerRequest(const XEvent& event);
+    bool putTarget(unsigned long requestor, unsigned long property, unsigned long target);
+    void continueTransfer(unsigned long requestor, unsigned long property);
+    void endTransfer(std::vector<Transfer>::iterator transfer);
+    void dropStalledTransfers();
+    int millisecondsToNextExpiry() const;
+    void wake();
+
+    Display* m_display = nullptr;
+    unsigned long m_window = 0;
+    unsigned long m_clipboard = 0;
+    unsigned long m_targetsAtom = 0;
+    unsigned long m_timestampAtom = 0;
+    unsigned long m_incrAtom = 0;
+    qsizetype m_chunkSize = 0;
+    int m_wakeDescriptor = -1;
+
+    mutable std::mutex m_mutex;
+    bool m_owned = false;
+    unsigned long m_ownedSince = 0;
+    Pasteboard::Item m_contents;
+    std::vector<unsigned long> m_contentAtoms;
+
+    // Touched only by the serving thread.
+    std::vector<Transfer> m_transfers;
+
+    std::atomic<bool> m_stopping = false;
+    std::thread m_thread;
+};

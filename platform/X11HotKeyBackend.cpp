@@ -1,0 +1,225 @@
+#include "platform/X11HotKeyBackend.h"
+
+#include "platform/KeyPositionTable.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QtGlobal>
+#include <algorithm>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+// Qt installs an X error handler that drops every error, so a grab taken by another client would look
+// like a success. Our handler is installed only around our own grab requests and their sync.
+Display* grabbingDisplay = nullptr;
+int grabError = Success;
+XErrorHandler previousErrorHandler = nullptr;
+
+int recordGrabError(Display* display, XErrorEvent* error) {
+    if (display != grabbingDisplay || error->request_code != X_GrabKey)
+        return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+    if (grabError == Success)
+        grabError = error->error_code;
+    return 0;
+}
+
+unsigned x11Modifiers(int carbonModifiers) {
+    unsigned mask = 0;
+    if (carbonModifiers & HotKeyBackend::commandModifier)
+        mask |= Mod4Mask;
+    if (carbonModifiers & HotKeyBackend::shiftModifier)
+        mask |= ShiftMask;
+    if (carbonModifiers & HotKeyBackend::optionModifier)
+        mask |= Mod1Mask;
+    if (carbonModifiers & HotKeyBackend::controlModifier)
+        mask |= ControlMask;
+    return mask;
+}
+
+int carbonModifiers(unsigned x11State) {
+    int mask = 0;
+    if (x11State & Mod4Mask)
+        mask |= HotKeyBackend::commandModifier;
+    if (x11State & ShiftMask)
+        mask |= HotKeyBackend::shiftModifier;
+    if (x11State & Mod1Mask)
+        mask |= HotKeyBackend::optionModifier;
+    if (x11State & ControlMask)
+        mask |= HotKeyBackend::controlModifier;
+    return mask;
+}
+
+constexpr std::uint8_t xkbNewKeyboardNotify = XkbNewKeyboardNotify;
+
+} // namespace
+
+X11HotKeyBackend::X11HotKeyBackend() {
+    if (!isX11Available())
+        return;
+    m_display = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    m_rootWindow = DefaultRootWindow(m_display);
+    m_numLockMask = numLockMask();
+    int opcode = 0, eventBase = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (XkbQueryExtension(m_display, &opcode, &eventBase, &errorBase, &major, &minor))
+        m_xkbEventBase = eventBase;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11HotKeyBackend::~X11HotKeyBackend() {
+    if (m_display == nullptr)
+        return;
+    for (const Combination& combination : registeredCombinations())
+        ungrab(combination);
+}
+
+X11HotKeyBackend& X11HotKeyBackend::shared() {
+    static X11HotKeyBackend* const instance = new X11HotKeyBackend();
+    return *instance;
+}
+
+bool X11HotKeyBackend::isX11Available() {
+    // The offscreen platform also answers the X11 interface, so the platform name decides first.
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr && x11->display() != nullptr;
+}
+
+int X11HotKeyBackend::grab(Combination combination) {
+    if (m_display == nullptr)
+        return paramErr;
+    const int keyCode = *KeyPositionTable::x11KeyCode(combination.keyCode);
+    const unsigned modifiers = x11Modifiers(combination.modifiers);
+    const std::vector<unsigned> variants = lockVariants();
+
+    grabbingDisplay = m_display;
+    grabError = Success;
+    previousErrorHandler = XSetErrorHandler(recordGrabError);
+    for (unsigned lock : variants)
+        XGrabKey(m_display, keyCode, modifiers | lock, m_rootWindow, False, GrabModeAsync, GrabModeAsync);
+    XSync(m_display, False);
+    const int error = grabError;
+    if (error != Success) {
+        // Gives back the variants that did succeed; ungrabbing never touches another client's grab.
+        for (unsigned lock : variants)
+            XUngrabKey(m_display, keyCode, modifiers | lock, m_rootWindow);
+        XSync(m_display, False);
+    }
+    XSetErrorHandler(previousErrorHandler);
+    grabbingDisplay = nullptr;
+
+    if (error == Success)
+        return noErr;
+    return error == BadAccess ? eventHotKeyExistsErr : paramErr;
+}
+
+void X11HotKeyBackend::ungrab(Combination combination) {
+    if (m_display == nullptr)
+        return;
+    const int keyCode = *KeyPositionTable::x11KeyCode(combination.keyCode);
+    const unsigned modifiers = x11Modifiers(combination.modifiers);
+    for (unsigned lock : lockVariants())
+        XUngrabKey(m_display, keyCode, modifiers | lock, m_rootWindow);
+    XFlush(m_display);
+}
+
+bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (m_display == nullptr || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_KEY_PRESS) {
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if (key->event == m_rootWindow)
+            handleKeyPress(key->detail, key->state, key->time);
+    } else if (type == XCB_KEY_RELEASE) {
+        const auto* key = reinterpret_cast<const xcb_key_release_event_t*>(event);
+        if (key->event == m_rootWindow)
+            m_lastRelease = {key->detail, key->time};
+    } else if (type == XCB_MAPPING_NOTIFY ||
+               (m_xkbEventBase >= 0 && type == m_xkbEventBase && event->pad0 == xkbNewKeyboardNotify)) {
+        // A client that uses XKB, as Qt does, gets no core notice when a new keymap is loaded.
+        handleMappingChange();
+    }
+    // Qt still sees every event: it keeps its server time and keyboard state from them.
+    return false;
+}
+
+void X11HotKeyBackend::handleKeyPress(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time) {
+    // A passive grab turns into a grab of the whole keyboard on its press. End it now, or the keystrokes
+    // posted for the paste would come back to us instead of reaching the focused window. The sync makes sure
+    // the server has let go before anyone hears of the press.
+    XUngrabKeyboard(m_display, time);
+    XSync(m_display, False);
+
+    const bool isAutoRepeat = m_lastRelease.keyCode == keyCode && m_lastRelease.time == time;
+    m_lastRelease = {};
+    if (isAutoRepeat)
+        return;
+    const std::optional<int> carbonKeyCode = KeyPositionTable::carbonKeyCode(keyCode);
+    if (!carbonKeyCode)
+        return;
+    const Combination combination{*carbonKeyCode, carbonModifiers(state)};
+    // Delivered after Qt has finished with the native event, so receivers may do anything.
+    QMetaObject::invokeMethod(
+        this, [this, combination] { deliverPress(combination); }, Qt::QueuedConnection);
+}
+
+void X11HotKeyBackend::handleMappingChange() {
+    // Keys are grabbed by position, so only a Num Lock that moved to another modifier needs new grabs.
+    const unsigned newNumLockMask = numLockMask();
+    if (newNumLockMask == m_numLockMask)
+        return;
+    const std::vector<Combination> combinations = registeredCombinations();
+    for (const Combination& combination : combinations)
+        ungrab(combination);
+    m_numLockMask = newNumLockMask;
+    for (const Combination& combination : combinations) {
+        if (grab(combination) != noErr)
+            qWarning("A hot key could not be taken again after the keyboard mapping changed.");
+    }
+}
+
+std::vector<unsigned> X11HotKeyBackend::lockVariants() const {
+    std::vector<unsigned> variants{0, LockMask};
+    if (m_numLockMask != 0) {
+        variants.push_back(m_numLockMask);
+        variants.push_back(m_numLockMask | LockMask);
+    }
+    return variants;
+}
+
+unsigned X11HotKeyBackend::numLockMask() const {
+    // Read from the server each time: Xlib's keymap cache is never refreshed on a connection Qt reads.
+    int minKeyCode = 0, maxKeyCode = 0, symbolsPerKey = 0;
+    XDisplayKeycodes(m_display, &minKeyCode, &maxKeyCode);
+    KeySym* symbols =
+        XGetKeyboardMapping(m_display, KeyCode(minKeyCode), maxKeyCode - minKeyCode + 1, &symbolsPerKey);
+    XModifierKeymap* modifierMap = XGetModifierMapping(m_display);
+    unsigned mask = 0;
+    if (symbols != nullptr && modifierMap != nullptr) {
+        for (int modifier = 0; modifier < 8; ++modifier) {
+            for (int slot = 0; slot < modifierMap->max_keypermod; ++slot) {
+                const int keyCode = modifierMap->modifiermap[modifier * modifierMap->max_keypermod + slot];
+                if (keyCode < minKeyCode || keyCode > maxKeyCode)
+                    continue;
+                const KeySym* keySyms = symbols + (keyCode - minKeyCode) * symbolsPerKey;
+                if (std::find(keySyms, keySyms + symbolsPerKey, KeySym(XK_Num_Lock)) !=
+                    keySyms + symbolsPerKey)
+                    mask |= 1u << modifier;
+            }
+        }
+    }
+    if (modifierMap != nullptr)
+        XFreeModifiermap(modifierMap);
+    if (symbols != nullptr)
+        XFree(symbols);
+    return mask;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+typedef struct _XDisplay Display;
+
+// Types the paste keystroke into the focused window through XTest: Ctrl+V, or Ctrl+Shift+V in terminals.
+// Keys still held (the hot key's modifiers and letter) are released first so the target sees only the chord.
+class X11PastePoster {
+public:
+    static X11PastePoster& shared();
+
+    // An empty name means $DISPLAY.
+    explicit X11PastePoster(const QByteArray& displayName = {});
+    ~X11PastePoster();
+    X11PastePoster(const X11PastePoster&) = delete;
+    X11PastePoster& operator=(const X11PastePoster&) = delete;
+
+    // False when there is no display or it lacks XTEST.
+    bool post();
+
+private:
+    bool focusIsTerminal();
+    QStringList classNames(unsigned long window);
+
+    Display* m_display = nullptr;
+    bool m_hasTest = false;
+};

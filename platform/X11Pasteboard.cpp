@@ -1,0 +1,144 @@
+#include "platform/X11Pasteboard.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+qint64 milliseconds(double seconds) { return std::max<qint64>(0, std::llround(std::ceil(seconds * 1000.0))); }
+
+// Qt keeps its own clipboard's data in process; this is what it offers other programs under the types we use.
+std::optional<Pasteboard::Item> qtClipboardContents() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->ownsClipboard())
+        return std::nullopt;
+    Pasteboard::Item item;
+    const QMimeData* mimeData = clipboard->mimeData();
+    if (mimeData == nullptr)
+        return item;
+    for (const QString& format : mimeData->formats()) {
+        if (format == QLatin1String("text/plain")) {
+            const QByteArray text = mimeData->text().toUtf8();
+            item.append({Pasteboard::plainTextType, text});
+            item.append({Pasteboard::utf8StringType, text});
+        } else if (format == QLatin1String("application/x-qt-image")) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            qvariant_cast<QImage>(mimeData->imageData()).save(&buffer, "PNG");
+            item.append({Pasteboard::pngType, png});
+        } else {
+            item.append({format, mimeData->data(format)});
+        }
+    }
+    return item;
+}
+
+} // namespace
+
+X11Pasteboard& X11Pasteboard::shared() {
+    // Never destroyed: the clipboard must keep being served until the process ends.
+    static X11Pasteboard* pasteboard = new X11Pasteboard();
+    return *pasteboard;
+}
+
+X11Pasteboard::X11Pasteboard(const QByteArray& displayName) : m_reader(displayName), m_owner(displayName) {
+    m_reader.onOwnerChange = [this](unsigned long owner, unsigned long selectionTime, bool setByClient) {
+        noteOwnerChange(owner, selectionTime, setByClient);
+    };
+}
+
+void X11Pasteboard::noteOwnerChange(unsigned long owner, unsigned long selectionTime, bool setByClient) {
+    // Our own claims and releases were counted when we made them.
+    if (owner != 0 && owner == m_owner.window())
+        return;
+    if (owner == 0 && setByClient && m_pendingReleases.removeOne(selectionTime))
+        return;
+    ++m_changeCount;
+}
+
+qint64 X11Pasteboard::changeCount() {
+    if (isAvailable())
+        m_reader.catchUp();
+    return m_changeCount;
+}
+
+std::optional<Pasteboard::Item> X11Pasteboard::contentsHeldHere() {
+    if (m_reader.owner() == m_owner.window()) {
+        // When the serving thread has already let go, reading through X is safe: it is no longer ours.
+        if (std::optional<Item> ours = m_owner.contents())
+            return ours;
+    }
+    return qtClipboardContents();
+}
+
+Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds) {
+    if (!isAvailable())
+        return {};
+    const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
+    m_reader.catchUp();
+    if (std::optional<Item> held = contentsHeldHere()) {
+        QStringList types;
+        for (const Entry& entry : *held)
+            types.append(entry.type);
+        return {ReadStatus::ok, {types}};
+    }
+    if (m_reader.owner() == 0)
+        return {};
+    return m_reader.readTargets(deadline);
+}
+
+Pasteboard::DataRead X11Pasteboard::readData(qsizetype item, const QString& type, double timeoutSeconds,
+                                             qint64 maxBytes) {
+    if (!isAvailable() || item != 0)
+        return {ReadStatus::noData, {}};
+    const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
+    m_reader.catchUp();
+    if (std::optional<Item> held = contentsHeldHere()) {
+        const auto found =
+            std::find_if(held->begin(), held->end(), [&](const Entry& entry) { return entry.type == type; });
+        if (found == held->end())
+            return {ReadStatus::noData, {}};
+        if (found->data.size() > maxBytes)
+            return {ReadStatus::tooLarge, {}};
+        return {ReadStatus::ok, found->data};
+    }
+    return m_reader.read(type, deadline, maxBytes);
+}
+
+void X11Pasteboard::clearContents() {
+    if (!isAvailable())
+        return;
+    m_reader.catchUp();
+    const unsigned long time = m_reader.serverTime();
+    m_pendingReleases.append(time);
+    m_owner.release(time);
+    ++m_changeCount;
+}
+
+bool X11Pasteboard::writeItems(const QList<Item>& items, bool) {
+    if (!isAvailable())
+        return false;
+    // X11 offers one set of targets; the first item that has a type provides it.
+    Item targets;
+    for (const Item& item : items) {
+        for (const Entry& entry : item) {
+            const bool taken = std::any_of(targets.begin(), targets.end(),
+                                           [&](const Entry& existing) { return existing.type == entry.type; });
+            if (!taken)
+                targets.append(entry);
+        }
+    }
+    m_reader.catchUp();
+    if (!m_owner.own(targets, m_reader.serverTime()))
+        return false;
+    ++m_changeCount;
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+#include "platform/X11ClipboardOwner.h"
+#include "platform/X11ClipboardReader.h"
+
+#include <QList>
+
+// The X11 CLIPBOARD selection as a Pasteboard. It reads through its own connection (never through X when the
+// clipboard belongs to this process), writes by owning the selection, and counts owner changes seen through
+// XFixes plus its own writes, each of which raises the count exactly once.
+class X11Pasteboard : public Pasteboard {
+public:
+    // The clipboard of $DISPLAY, for the life of the process.
+    static X11Pasteboard& shared();
+
+    // An empty name means $DISPLAY. Without a display the clipboard stays empty and writes fail.
+    explicit X11Pasteboard(const QByteArray& displayName = {});
+
+    bool isAvailable() const { return m_reader.isOpen() && m_owner.isOpen(); }
+
+    qint64 changeCount() override;
+    TypesRead readTypes(double timeoutSeconds) override;
+    DataRead readData(qsizetype item, const QString& type, double timeoutSeconds, qint64 maxBytes) override;
+    void clearContents() override;
+    bool writeItems(const QList<Item>& items, bool currentHostOnly) override;
+
+private:
+    void noteOwnerChange(unsigned long owner, unsigned long selectionTime, bool setByClient);
+    // What the clipboard holds when this process owns it, so that it is never asked for through X.
+    std::optional<Item> contentsHeldHere();
+
+    X11ClipboardReader m_reader;
+    X11ClipboardOwner m_owner;
+    qint64 m_changeCount = 0;
+    // Times of our own releases whose owner-change reports have not arrived yet.
+    QList<unsigned long> m_pendingReleases;
+};

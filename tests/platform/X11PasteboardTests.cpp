@@ -1,0 +1,318 @@
+#include "platform/X11Pasteboard.h"
+#include "tests/platform/XvfbServer.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+using ReadStatus = Pasteboard::ReadStatus;
+constexpr qint64 snapshotBudget = 33554432;
+const char* const qtChildVariable = "KEYQUILL_QT_XCB_CHILD";
+
+// Lets the event loop run until the condition holds or a generous deadline passes.
+template <typename Condition> bool waitUntil(Condition condition, int milliseconds = 20000) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+QByteArray randomBytes(qsizetype size) {
+    QRandomGenerator generator(20240611);
+    QByteArray bytes(size, Qt::Uninitialized);
+    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
+}
+
+QByteArray pngBytes() {
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(QColor(200, 30, 90, 128));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A program that takes the clipboard and then never answers anyone.
+class SilentOwner {
+public:
+    explicit SilentOwner(const QByteArray& displayName) : m_display(XOpenDisplay(displayName.constData())) {
+        const Window window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(m_display, XInternAtom(m_display, "CLIPBOARD", False), window, CurrentTime);
+        XSync(m_display, False);
+    }
+    ~SilentOwner() { XCloseDisplay(m_display); }
+    SilentOwner(const SilentOwner&) = delete;
+    SilentOwner& operator=(const SilentOwner&) = delete;
+
+private:
+    Display* m_display;
+};
+
+class X11PasteboardTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start"; }
+
+    void TearDown() override {
+        for (const auto& process : copiers) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+
+    // Another program copies: xclip stays in the foreground serving the data until it loses the clipboard.
+    void copyWithXclip(X11Pasteboard& pasteboard, const QString& type, const QByteArray& data) {
+        const qint64 before = pasteboard.changeCount();
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("xclip"), {"-display", server.display(), "-selection", "clipboard", "-quiet",
+                                                 "-t", type, "-i"});
+        ASSERT_TRUE(process->waitForStarted());
+        process->write(data);
+        process->closeWriteChannel();
+        copiers.push_back(std::move(process));
+        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != before; }));
+    }
+
+    QByteArray pasteWithXclip(const QString& type) {
+        QProcess process;
+        process.start(QStringLiteral("xclip"),
+                      {"-display", server.display(), "-selection", "clipboard", "-t", type, "-o"});
+        // The writer answers from its own thread, so waiting here blocks nothing it needs.
+        EXPECT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        return process.readAllStandardOutput();
+    }
+
+    XvfbServer server;
+    std::vector<std::unique_ptr<QProcess>> copiers;
+};
+
+TEST_F(X11PasteboardTest, ReadsWhatAnotherProgramCopied) {
+    struct Case {
+        QString type;
+        QByteArray data;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("UTF8_STRING"), QStringLiteral("Grüße aus dem Clipboard ✓").toUtf8()},
+        {QStringLiteral("image/png"), pngBytes()},
+    };
+    X11Pasteboard pasteboard(server.display());
+    for (const Case& copied : cases) {
+        SCOPED_TRACE(copied.type.toStdString());
+        copyWithXclip(pasteboard, copied.type, copied.data);
+        const Pasteboard::TypesRead types = pasteboard.readTypes(1.0);
+        ASSERT_EQ(types.status, ReadStatus::ok);
+        ASSERT_EQ(types.items.size(), 1);
+        EXPECT_TRUE(types.items[0].contains(copied.type));
+        EXPECT_FALSE(types.items[0].contains(QStringLiteral("TARGETS")));
+        const Pasteboard::DataRead data = pasteboard.readData(0, copied.type, 1.0, snapshotBudget);
+        EXPECT_EQ(data.status, ReadStatus::ok);
+        EXPECT_EQ(data.data, copied.data);
+    }
+}
+
+TEST_F(X11PasteboardTest, LargeDataTravelsInChunksBothWays) {
+    const QString type = QStringLiteral("application/octet-stream");
+    const QByteArray large = randomBytes(6 * 1024 * 1024);
+    X11Pasteboard pasteboard(server.display());
+
+    copyWithXclip(pasteboard, type, large);
+    const Pasteboard::DataRead read = pasteboard.readData(0, type, 10.0, snapshotBudget);
+    EXPECT_EQ(read.status, ReadStatus::ok);
+    EXPECT_TRUE(read.data == large) << "read " << read.data.size() << " bytes";
+
+    QByteArray reversed = large;
+    std::reverse(reversed.begin(), reversed.end());
+    ASSERT_TRUE(pasteboard.writeItems({{{type, reversed}}}, false));
+    EXPECT_TRUE(pasteWithXclip(type) == reversed);
+}
+
+TEST_F(X11PasteboardTest, ReadFromAHungOwnerEndsAtItsDeadline) {
+    X11Pasteboard pasteboard(server.display());
+    const qint64 before = pasteboard.changeCount();
+    auto owner = std::make_unique<SilentOwner>(server.display());
+    EXPECT_EQ(pasteboard.changeCount(), before + 1);
+    struct Case {
+        const char* name;
+        std::function<ReadStatus()> read;
+    };
+    const std::vector<Case> cases = {
+        {"types", [&] { return pasteboard.readTypes(0.2).status; }},
+        {"data", [&] { return pasteboard.readData(0, Pasteboard::plainTextType, 0.2, snapshotBudget).status; }},
+    };
+    for (const Case& hung : cases) {
+        SCOPED_TRACE(hung.name);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(hung.read(), ReadStatus::timedOut);
+        EXPECT_GE(timer.elapsed(), 195);
+        EXPECT_LT(timer.elapsed(), 1000);
+    }
+    // Once the hung program is gone, the next owner is read normally.
+    owner.reset();
+    copyWithXclip(pasteboard, Pasteboard::utf8StringType, "after the hang");
+    EXPECT_EQ(pasteboard.readData(0, Pasteboard::utf8StringType, 1.0, snapshotBudget).data, "after the hang");
+}
+
+TEST_F(X11PasteboardTest, RefusesDataOverTheSizeBudget) {
+    struct Case {
+        const char* name;
+        qsizetype size;
+        qint64 budget;
+        bool ours;
+        ReadStatus expected;
+    };
+    const std::vector<Case> cases = {
+        {"small, one byte over", 1000, 999, false, ReadStatus::tooLarge},
+        {"small, exactly the budget", 1000, 1000, false, ReadStatus::ok},
+        {"chunked, announced over budget", 3 * 1024 * 1024, 1024 * 1024, false, ReadStatus::tooLarge},
+        {"chunked, exactly the budget", 3 * 1024 * 1024, 3 * 1024 * 1024, false, ReadStatus::ok},
+        {"our own, one byte over", 1000, 999, true, ReadStatus::tooLarge},
+    };
+    const QString type = QStringLiteral("application/octet-stream");
+    X11Pasteboard pasteboard(server.display());
+    for (const Case& sized : cases) {
+        SCOPED_TRACE(sized.name);
+        const QByteArray data = randomBytes(sized.size);
+        if (sized.ours)
+            ASSERT_TRUE(pasteboard.writeItems({{{type, data}}}, false));
+        else
+            copyWithXclip(pasteboard, type, data);
+        const Pasteboard::DataRead read = pasteboard.readData(0, type, 10.0, sized.budget);
+        EXPECT_EQ(read.status, sized.expected);
+        EXPECT_EQ(read.data.size(), sized.expected == ReadStatus::ok ? sized.size : 0);
+    }
+}
+
+TEST_F(X11PasteboardTest, ChangeCountRisesOnceForEveryChange) {
+    X11Pasteboard pasteboard(server.display());
+    const qint64 start = pasteboard.changeCount();
+
+    ASSERT_TRUE(pasteboard.writeText(QStringLiteral("ours"), {}, true));
+    EXPECT_EQ(pasteboard.changeCount(), start + 1);
+    // Rewriting while we already own the clipboard still counts as a write.
+    ASSERT_TRUE(pasteboard.writeText(QStringLiteral("ours again"), {}, true));
+    EXPECT_EQ(pasteboard.changeCount(), start + 2);
+
+    copyWithXclip(pasteboard, Pasteboard::utf8StringType, "theirs");
+    EXPECT_EQ(pasteboard.changeCount(), start + 3);
+    EXPECT_EQ(pasteboard.readData(0, Pasteboard::utf8StringType, 1.0, snapshotBudget).data, "theirs");
+
+    ASSERT_TRUE(pasteboard.writeText(QStringLiteral("ours once more"), {}, true));
+    EXPECT_EQ(pasteboard.changeCount(), start + 4);
+    ASSERT_TRUE(waitUntil([&] { return copiers.back()->state() == QProcess::NotRunning; }))
+        << "xclip should quit once it has lost the clipboard";
+    EXPECT_EQ(pasteboard.changeCount(), start + 4);
+
+    pasteboard.clearContents();
+    EXPECT_EQ(pasteboard.changeCount(), start + 5);
+    const Pasteboard::TypesRead empty = pasteboard.readTypes(1.0);
+    EXPECT_EQ(empty.status, ReadStatus::ok);
+    EXPECT_TRUE(empty.items.isEmpty());
+    EXPECT_EQ(pasteboard.changeCount(), start + 5);
+}
+
+TEST_F(X11PasteboardTest, OtherProgramsReadEveryTargetWeWrite) {
+    X11Pasteboard pasteboard(server.display());
+    const QString text = QStringLiteral("Grüße ✓");
+    const Pasteboard::Item markers{{Pasteboard::transientMarkerType, {}},
+                                   {Pasteboard::sourceMarkerType, "org.keyquill.test"}};
+    ASSERT_TRUE(pasteboard.writeText(text, markers, true));
+
+    const QStringList targets = QString::fromUtf8(pasteWithXclip(QStringLiteral("TARGETS"))).split('\n', Qt::SkipEmptyParts);
+    const QStringList expectedTargets = {QStringLiteral("TARGETS"),           QStringLiteral("TIMESTAMP"),
+                                         Pasteboard::plainTextType,          Pasteboard::utf8StringType,
+                                         Pasteboard::transientMarkerType,    Pasteboard::sourceMarkerType,
+                                         Pasteboard::passwordManagerHintType};
+    EXPECT_EQ(targets, expectedTargets);
+    EXPECT_EQ(pasteWithXclip(Pasteboard::plainTextType), text.toUtf8());
+    EXPECT_EQ(pasteWithXclip(Pasteboard::utf8StringType), text.toUtf8());
+    EXPECT_EQ(pasteWithXclip(Pasteboard::transientMarkerType), QByteArray());
+    EXPECT_EQ(pasteWithXclip(Pasteboard::sourceMarkerType), "org.keyquill.test");
+    EXPECT_EQ(pasteWithXclip(Pasteboard::passwordManagerHintType), "secret");
+
+    // Our own clipboard is answered here, in the order written.
+    const Pasteboard::TypesRead types = pasteboard.readTypes(1.0);
+    ASSERT_EQ(types.items.size(), 1);
+    EXPECT_EQ(types.items[0], expectedTargets.mid(2));
+    EXPECT_EQ(pasteboard.readData(0, Pasteboard::sourceMarkerType, 1.0, snapshotBudget).data, "org.keyquill.test");
+
+    // Another instance reads it through X; a type we do not offer is refused.
+    X11Pasteboard elsewhere(server.display());
+    EXPECT_EQ(elsewhere.readTypes(1.0).items, types.items);
+    EXPECT_EQ(elsewhere.readData(0, Pasteboard::plainTextType, 1.0, snapshotBudget).data, text.toUtf8());
+    EXPECT_EQ(elsewhere.readData(0, Pasteboard::pngType, 1.0, snapshotBudget).status, ReadStatus::noData);
+
+    // Rebuilt items: one set of targets, the first item's data winning for a type offered twice.
+    const QByteArray png = pngBytes();
+    ASSERT_TRUE(pasteboard.writeItems({{{Pasteboard::pngType, png}}, {{Pasteboard::pngType, "other"}, {Pasteboard::utf8StringType, "caption"}}}, false));
+    EXPECT_EQ(pasteWithXclip(Pasteboard::pngType), png);
+    EXPECT_EQ(pasteWithXclip(Pasteboard::utf8StringType), "caption");
+}
+
+TEST_F(X11PasteboardTest, QtInThisProcessNeitherStallsNorIsStalled) {
+    // Qt must run on X here, so the checks run in a child process of this test program.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromUtf8(server.display()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QString::fromLatin1(qtChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=QtOnX11InProcess.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
+}
+
+TEST(QtOnX11InProcess, QtClipboardIsReadWithoutAskingX) {
+    if (qEnvironmentVariableIsEmpty(qtChildVariable))
+        GTEST_SKIP() << "runs in the child process of QtInThisProcessNeitherStallsNorIsStalled";
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied in Keyquill"));
+    ASSERT_TRUE(QGuiApplication::clipboard()->ownsClipboard());
+    X11Pasteboard pasteboard(qgetenv("DISPLAY"));
+    // Qt answers only from the GUI thread, which this read occupies: through X it would time out.
+    const Pasteboard::TypesRead types = pasteboard.readTypes(1.0);
+    ASSERT_EQ(types.status, ReadStatus::ok);
+    ASSERT_EQ(types.items.size(), 1);
+    EXPECT_TRUE(types.items[0].contains(Pasteboard::plainTextType));
+    const Pasteboard::DataRead data = pasteboard.readData(0, Pasteboard::plainTextType, 1.0, snapshotBudget);
+    EXPECT_EQ(data.status, ReadStatus::ok);
+    EXPECT_EQ(data.data, "copied in Keyquill");
+}
+
+TEST(QtOnX11InProcess, QtReadsOurClipboardPromptly) {
+    if (qEnvironmentVariableIsEmpty(qtChildVariable))
+        GTEST_SKIP() << "runs in the child process of QtInThisProcessNeitherStallsNorIsStalled";
+    X11Pasteboard pasteboard(qgetenv("DISPLAY"));
+    ASSERT_TRUE(pasteboard.writeText(QStringLiteral("pasted by Keyquill"), {}, true));
+    ASSERT_TRUE(waitUntil([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));
+    // Qt blocks the GUI thread while it waits for the owner (several seconds before it gives up).
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pasted by Keyquill"));
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+} // namespace
