@@ -95,69 +95,22 @@ void recordUse(benchmark::State& state) {
 BENCHMARK(recordUse)->Unit(benchmark::kMicrosecond);
 
 // A paste's whole main-thread bookkeeping: the count, then the debounced save (pruning, snapshot,
-// hand-off), with the previous write still in flight so the count has to copy the shared map.
+// hand-off). With argument 1 the previous write is still in flight, so the count has to copy the
+// part of the records it shares with that write's snapshot.
 void pasteBookkeeping(benchmark::State& state) {
     Fixture fixture;
+    const bool writeInFlight = state.range(0) == 1;
     std::mt19937 random(13);
     for (auto _ : state) {
         fixture.store->recordUse(library().ids[random() % librarySize], QStringLiteral("Pasted"));
         fixture.scheduler.advance(0.3);
         state.PauseTiming();
-        // The writer finishes everything but the newest write.
-        fixture.writes->held.erase(fixture.writes->held.begin(), fixture.writes->held.end() - 1);
+        fixture.writes->held.erase(fixture.writes->held.begin(),
+                                   fixture.writes->held.end() - (writeInFlight ? 1 : 0));
         state.ResumeTiming();
     }
 }
-BENCHMARK(pasteBookkeeping)->Unit(benchmark::kMicrosecond);
-
-void tmpBookkeepingIdle(benchmark::State& state) {
-    Fixture fixture;
-    std::mt19937 random(13);
-    for (auto _ : state) {
-        fixture.store->recordUse(library().ids[random() % librarySize], QStringLiteral("Pasted"));
-        fixture.scheduler.advance(0.3);
-        state.PauseTiming();
-        fixture.writes->held.clear();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(tmpBookkeepingIdle)->Unit(benchmark::kMicrosecond);
-void tmpPrune(benchmark::State& state) {
-    Fixture fixture;
-    for (auto _ : state) {
-        fixture.store->prune();
-    }
-}
-BENCHMARK(tmpPrune)->Unit(benchmark::kMicrosecond);
-void tmpPause(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(tmpPause)->Unit(benchmark::kMicrosecond);
-void tmpDetach(benchmark::State& state) {
-    Fixture fixture;
-    for (auto _ : state) {
-        UsageStore::File copy = fixture.store->data();
-        fixture.store->recordUse(library().ids[5], QStringLiteral("P"));
-        state.PauseTiming();
-        copy = {};
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(tmpDetach)->Unit(benchmark::kMicrosecond);
-void tmpCopyOnly(benchmark::State& state) {
-    Fixture fixture;
-    for (auto _ : state) {
-        QMap<QString, UsageStore::Record> copy = fixture.store->data().snippets;
-        copy.detach();
-        state.PauseTiming();
-        copy = {};
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(tmpCopyOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pasteBookkeeping)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Work of the writer thread for one save of the whole library.
 void encodeFile(benchmark::State& state) {

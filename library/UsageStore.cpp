@@ -319,31 +319,33 @@ void UsageStore::sync(const QList<Snippet>& snippets) {
 }
 
 void UsageStore::resetCount(const QUuid& id, UndoManager* undoManager) {
-    auto found = m_data.snippets.find(recordKey(id));
-    if (found == m_data.snippets.end() || found->lifetimeCount <= 0)
+    const QString key = recordKey(id);
+    const Record* found = m_data.snippets.find(key);
+    if (!found || found->lifetimeCount <= 0)
         return;
     if (undoManager) {
-        undoManager->registerUndo(this, [this, id, saved = found.value(), manager = QPointer(undoManager)] {
+        undoManager->registerUndo(this, [this, id, saved = *found, manager = QPointer(undoManager)] {
             undoReset(id, saved, manager);
         });
         setLocalizedActionName(*undoManager, QStringLiteral("Reset Count"));
     }
-    found->lifetimeCount = 0;
-    found->days.clear();
-    found->lastUsedAt.reset();
+    Record& record = m_data.snippets[key];
+    record.lifetimeCount = 0;
+    record.days.clear();
+    record.lastUsedAt.reset();
     publishChange();
 }
 
 void UsageStore::undoReset(const QUuid& id, const Record& saved, QPointer<UndoManager> undoManager) {
-    auto found = m_data.snippets.find(recordKey(id));
-    if (found == m_data.snippets.end())
+    const QString key = recordKey(id);
+    if (!m_data.snippets.contains(key))
         return;
     if (undoManager) {
         undoManager->registerUndo(this, [this, id, undoManager] { resetCount(id, undoManager); });
         setLocalizedActionName(*undoManager, QStringLiteral("Reset Count"));
     }
     // Pastes counted since the reset stay counted.
-    Record& record = found.value();
+    Record& record = m_data.snippets[key];
     record.lifetimeCount = saturatingAdd(record.lifetimeCount, saved.lifetimeCount);
     if (!saved.days.isEmpty())
         noteDay(saved.days.firstKey());
@@ -399,13 +401,13 @@ std::optional<QString> UsageStore::lastUsedText(const Record& record, std::optio
 }
 
 QString UsageStore::usageSummary(const QUuid& id, std::optional<double> moment) const {
-    auto found = m_data.snippets.constFind(recordKey(id));
-    if (found == m_data.snippets.cend() || found->lifetimeCount < 1)
+    const Record* found = m_data.snippets.find(recordKey(id));
+    if (!found || found->lifetimeCount < 1)
         return QStringLiteral("Not used yet");
     const qint64 count = found->lifetimeCount;
     QString summary = QStringLiteral("Used ") + formatCount(count) +
                       (count == 1 ? QStringLiteral(" time") : QStringLiteral(" times"));
-    if (std::optional<QString> lastUsed = lastUsedText(found.value(), moment))
+    if (std::optional<QString> lastUsed = lastUsedText(*found, moment))
         summary += QStringLiteral(" · last used ") + *lastUsed;
     return summary;
 }

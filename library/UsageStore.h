@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/PartitionedStringMap.h"
 #include "library/Snippet.h"
 #include "library/UsageWriteQueue.h"
 #include "platform/ScheduledTask.h"
@@ -43,7 +44,7 @@ public:
         // Pastes ever counted; resets and pruning never lower it.
         qint64 lifetimeTotal = 0;
         // Keyed by the snippet id in upper-case UUID text.
-        QMap<QString, Record> snippets;
+        PartitionedStringMap<Record> snippets;
 
         bool operator==(const File& other) const = default;
     };

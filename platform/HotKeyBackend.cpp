@@ -39,6 +39,13 @@ void HotKeyBackend::deliverPress(Combination combination) {
         emit hotKeyPressed(found->hotKeyID.signature, found->hotKeyID.id);
 }
 
+void HotKeyBackend::reportLost(Combination combination) {
+    for (const Registration& registration : m_registrations) {
+        if (registration.combination == combination)
+            emit hotKeyLost(registration.hotKeyID.signature, registration.hotKeyID.id);
+    }
+}
+
 std::vector<HotKeyBackend::Combination> HotKeyBackend::registeredCombinations() const {
     std::vector<Combination> combinations;
     combinations.reserve(m_registrations.size());

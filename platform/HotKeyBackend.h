@@ -43,6 +43,9 @@ public:
 signals:
     // A registered combination was pressed; on the main thread, once per press.
     void hotKeyPressed(quint32 signature, quint32 id);
+    // A registered combination could not be taken again after the keyboard changed; its owner decides
+    // what to tell the user.
+    void hotKeyLost(quint32 signature, quint32 id);
 
 protected:
     struct Combination {
@@ -57,6 +60,7 @@ protected:
 
     // Reports a press of the combination to whoever registered it; presses of others are dropped.
     void deliverPress(Combination combination);
+    void reportLost(Combination combination);
     std::vector<Combination> registeredCombinations() const;
 
 private:

@@ -36,10 +36,8 @@ void UndoManager::beginUndoGrouping() {
 void UndoManager::endUndoGrouping() {
     // The group that collects inverses during undo or redo is closed by undo() or redo() alone.
     const int implicitLevels = (m_undoing || m_redoing) ? 1 : 0;
-    if (m_groupingLevel <= implicitLevels) {
-        qWarning("UndoManager: endUndoGrouping without a matching beginUndoGrouping");
-        return;
-    }
+    if (m_groupingLevel <= implicitLevels)
+        return; // an unmatched end would close a group its caller does not own
     closeGroup();
 }
 

@@ -35,8 +35,8 @@ X11ClipboardOwner::X11ClipboardOwner(const QByteArray& displayName) {
     if (m_display == nullptr)
         return;
     X11ErrorSilencer::add(m_display);
-    char* names[] = {const_cast<char*>("CLIPBOARD"), const_cast<char*>("TARGETS"), const_cast<char*>("TIMESTAMP"),
-                     const_cast<char*>("INCR")};
+    char* names[] = {const_cast<char*>("CLIPBOARD"), const_cast<char*>("TARGETS"),
+                     const_cast<char*>("TIMESTAMP"), const_cast<char*>("INCR")};
     Atom atoms[std::size(names)] = {};
     XInternAtoms(m_display, names, std::size(names), False, atoms);
     m_clipboard = atoms[0];
@@ -48,8 +48,8 @@ X11ClipboardOwner::X11ClipboardOwner(const QByteArray& displayName) {
         maximumRequest = XMaxRequestSize(m_display);
     m_chunkSize = std::min<qsizetype>(largestChunk, maximumRequest * 4 - 1024);
     XSetWindowAttributes attributes{};
-    m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
-                             CopyFromParent, 0, &attributes);
+    m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, CopyFromParent,
+                             InputOnly, CopyFromParent, 0, &attributes);
     XSync(m_display, False);
     m_wakeDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_thread = std::thread([this] { serve(); });
@@ -196,7 +196,8 @@ bool X11ClipboardOwner::putTarget(unsigned long requestor, unsigned long propert
         for (Atom atom : atoms)
             offered.push_back(static_cast<long>(atom));
         XChangeProperty(m_display, requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
+                        reinterpret_cast<const unsigned char*>(offered.data()),
+                        static_cast<int>(offered.size()));
         return true;
     }
     if (target == m_timestampAtom) {
@@ -211,7 +212,8 @@ bool X11ClipboardOwner::putTarget(unsigned long requestor, unsigned long propert
     const QByteArray data = contents[found - atoms.begin()].data;
     if (data.size() <= m_chunkSize) {
         XChangeProperty(m_display, requestor, property, target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(data.constData()), static_cast<int>(data.size()));
+                        reinterpret_cast<const unsigned char*>(data.constData()),
+                        static_cast<int>(data.size()));
         return true;
     }
     // Watch the requestor's property before announcing INCR, or its first deletion could slip by.
@@ -219,14 +221,16 @@ bool X11ClipboardOwner::putTarget(unsigned long requestor, unsigned long propert
     const long announcedSize = static_cast<long>(data.size());
     XChangeProperty(m_display, requestor, property, m_incrAtom, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&announcedSize), 1);
-    m_transfers.push_back({requestor, property, target, data, 0, QDeadlineTimer(stalledTransferMilliseconds)});
+    m_transfers.push_back(
+        {requestor, property, target, data, 0, QDeadlineTimer(stalledTransferMilliseconds)});
     return true;
 }
 
 void X11ClipboardOwner::continueTransfer(unsigned long requestor, unsigned long property) {
-    const auto transfer = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& candidate) {
-        return candidate.requestor == requestor && candidate.property == property;
-    });
+    const auto transfer =
+        std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& candidate) {
+            return candidate.requestor == requestor && candidate.property == property;
+        });
     if (transfer == m_transfers.end())
         return;
     // Each deletion asks for the next chunk; an empty chunk ends the transfer.
@@ -246,8 +250,9 @@ void X11ClipboardOwner::continueTransfer(unsigned long requestor, unsigned long 
 void X11ClipboardOwner::endTransfer(std::vector<Transfer>::iterator transfer) {
     const Window requestor = transfer->requestor;
     m_transfers.erase(transfer);
-    const bool stillInUse = std::any_of(m_transfers.begin(), m_transfers.end(),
-                                        [requestor](const Transfer& other) { return other.requestor == requestor; });
+    const bool stillInUse =
+        std::any_of(m_transfers.begin(), m_transfers.end(),
+                    [requestor](const Transfer& other) { return other.requestor == requestor; });
     if (!stillInUse) {
         XSelectInput(m_display, requestor, NoEventMask);
         XFlush(m_display);

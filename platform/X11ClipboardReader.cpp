@@ -17,8 +17,8 @@ namespace {
 
 constexpr qint64 targetListBudget = 1 << 20;
 constexpr int serverTimeWaitMilliseconds = 1000;
-// Property reads ask for everything at once; the length is counted in 32-bit units.
-constexpr long wholeProperty = LONG_MAX / 4;
+// Property reads ask for everything at once: the length is counted in 32-bit units, so this is 2 GiB.
+constexpr long wholeProperty = 0x1FFFFFFF;
 
 // The value of a window property in the form it had on the wire: 32-bit items take 4 bytes each.
 struct PropertyValue {
@@ -37,7 +37,8 @@ PropertyValue takeProperty(Display* display, Window window, Atom property) {
     if (format == 8) {
         value.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
     } else if (format == 16) {
-        value.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count * sizeof(short)));
+        value.bytes =
+            QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count * sizeof(short)));
     } else if (format == 32) {
         const long* items = reinterpret_cast<const long*>(data);
         value.bytes.resize(static_cast<qsizetype>(count * 4));
@@ -52,15 +53,16 @@ PropertyValue takeProperty(Display* display, Window window, Atom property) {
 }
 
 // Type and size of a property without fetching its data.
-PropertyValue peekProperty(Display* display, Window window, Atom property, unsigned long& size, long& firstItem) {
+PropertyValue peekProperty(Display* display, Window window, Atom property, unsigned long& size,
+                           long& firstItem) {
     PropertyValue value;
     int format = 0;
     unsigned long count = 0;
     unsigned char* data = nullptr;
     size = 0;
     firstItem = 0;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &value.type, &format, &count,
-                           &size, &data) != Success)
+    if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &value.type, &format,
+                           &count, &size, &data) != Success)
         return {};
     if (count > 0 && format == 32)
         firstItem = *reinterpret_cast<const long*>(data);
@@ -76,7 +78,8 @@ PropertyValue peekProperty(Display* display, Window window, Atom property, unsig
 }
 
 bool isMetaTarget(const char* name) {
-    static constexpr const char* metaTargets[] = {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE"};
+    static constexpr const char* metaTargets[] = {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS",
+                                                  "DELETE"};
     return std::any_of(std::begin(metaTargets), std::end(metaTargets),
                        [name](const char* meta) { return std::strcmp(meta, name) == 0; });
 }
@@ -127,7 +130,9 @@ void X11ClipboardReader::catchUp() {
     dispatchQueuedEvents();
 }
 
-unsigned long X11ClipboardReader::owner() { return XGetSelectionOwner(m_display, m_clipboard); }
+unsigned long X11ClipboardReader::owner() {
+    return XGetSelectionOwner(m_display, m_clipboard);
+}
 
 unsigned long X11ClipboardReader::serverTime() {
     // Appending nothing to a property still produces a PropertyNotify stamped with the server's time.
@@ -156,7 +161,8 @@ Pasteboard::TypesRead X11ClipboardReader::readTargets(QDeadlineTimer deadline) {
             atoms.push_back(atom);
     }
     std::vector<char*> names(atoms.size(), nullptr);
-    if (!atoms.empty() && XGetAtomNames(m_display, atoms.data(), static_cast<int>(atoms.size()), names.data())) {
+    if (!atoms.empty() &&
+        XGetAtomNames(m_display, atoms.data(), static_cast<int>(atoms.size()), names.data())) {
         for (char* name : names) {
             const QString type = QString::fromUtf8(name);
             if (!isMetaTarget(name) && !types.contains(type))
@@ -167,7 +173,8 @@ Pasteboard::TypesRead X11ClipboardReader::readTargets(QDeadlineTimer deadline) {
     return {Pasteboard::ReadStatus::ok, {types}};
 }
 
-Pasteboard::DataRead X11ClipboardReader::read(const QString& target, QDeadlineTimer deadline, qint64 maxBytes) {
+Pasteboard::DataRead X11ClipboardReader::read(const QString& target, QDeadlineTimer deadline,
+                                              qint64 maxBytes) {
     const Atom targetAtom = XInternAtom(m_display, target.toUtf8().constData(), False);
     // A fresh window per read: a late reply to an abandoned read lands on a window that no longer exists.
     const Window requestor = createRequestorWindow();
@@ -211,14 +218,16 @@ Pasteboard::DataRead X11ClipboardReader::transfer(unsigned long requestor, unsig
     return {Pasteboard::ReadStatus::ok, takeProperty(m_display, requestor, m_transferProperty).bytes};
 }
 
-Pasteboard::DataRead X11ClipboardReader::receiveIncrementally(unsigned long requestor, QDeadlineTimer deadline,
-                                                              qint64 maxBytes) {
-    // Deleting the INCR announcement asks the owner for the first chunk; deleting each chunk asks for the next.
+Pasteboard::DataRead X11ClipboardReader::receiveIncrementally(unsigned long requestor,
+                                                              QDeadlineTimer deadline, qint64 maxBytes) {
+    // Deleting the INCR announcement asks the owner for the first chunk; deleting each chunk asks for the
+    // next.
     XDeleteProperty(m_display, requestor, m_transferProperty);
     XFlush(m_display);
     const auto chunkArrived = [this, requestor](const XEvent& candidate) {
         return candidate.type == PropertyNotify && candidate.xproperty.window == requestor &&
-               candidate.xproperty.atom == m_transferProperty && candidate.xproperty.state == PropertyNewValue;
+               candidate.xproperty.atom == m_transferProperty &&
+               candidate.xproperty.state == PropertyNewValue;
     };
     QByteArray data;
     for (;;) {
@@ -235,8 +244,8 @@ Pasteboard::DataRead X11ClipboardReader::receiveIncrementally(unsigned long requ
     }
 }
 
-bool X11ClipboardReader::waitForEvent(const std::function<bool(const XEvent&)>& wanted, QDeadlineTimer deadline,
-                                      XEvent& event) {
+bool X11ClipboardReader::waitForEvent(const std::function<bool(const XEvent&)>& wanted,
+                                      QDeadlineTimer deadline, XEvent& event) {
     for (;;) {
         while (XPending(m_display) > 0) {
             XNextEvent(m_display, &event);
@@ -248,7 +257,9 @@ bool X11ClipboardReader::waitForEvent(const std::function<bool(const XEvent&)>& 
             return false;
         const qint64 nanoseconds = deadline.remainingTimeNSecs();
         const int milliseconds =
-            deadline.isForever() ? -1 : static_cast<int>(std::min<qint64>((nanoseconds + 999999) / 1000000, INT_MAX));
+            deadline.isForever()
+                ? -1
+                : static_cast<int>(std::min<qint64>((nanoseconds + 999999) / 1000000, INT_MAX));
         pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
         poll(&connection, 1, milliseconds);
     }
@@ -267,5 +278,6 @@ void X11ClipboardReader::dispatch(const XEvent& event) {
         return;
     const auto& change = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
     if (change.selection == m_clipboard && onOwnerChange)
-        onOwnerChange(change.owner, change.selection_timestamp, change.subtype == XFixesSetSelectionOwnerNotify);
+        onOwnerChange(change.owner, change.selection_timestamp,
+                      change.subtype == XFixesSetSelectionOwnerNotify);
 }

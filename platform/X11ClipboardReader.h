@@ -22,8 +22,8 @@ public:
 
     bool isOpen() const { return m_display != nullptr; }
 
-    // Runs for every change of owner the server reports: the new owner window (0 for none), the time the owner
-    // was set, and whether a client set it (rather than the old owner going away).
+    // Runs for every change of owner the server reports: the new owner window (0 for none), the time the
+    // owner was set, and whether a client set it (rather than the old owner going away).
     std::function<void(unsigned long owner, unsigned long selectionTime, bool setByClient)> onOwnerChange;
 
     // Handles everything the server has sent up to now, so that onOwnerChange has seen every change so far.
@@ -39,8 +39,10 @@ private:
     unsigned long createRequestorWindow();
     Pasteboard::DataRead transfer(unsigned long requestor, unsigned long target, QDeadlineTimer deadline,
                                   qint64 maxBytes);
-    Pasteboard::DataRead receiveIncrementally(unsigned long requestor, QDeadlineTimer deadline, qint64 maxBytes);
-    bool waitForEvent(const std::function<bool(const XEvent&)>& wanted, QDeadlineTimer deadline, XEvent& event);
+    Pasteboard::DataRead receiveIncrementally(unsigned long requestor, QDeadlineTimer deadline,
+                                              qint64 maxBytes);
+    bool waitForEvent(const std::function<bool(const XEvent&)>& wanted, QDeadlineTimer deadline,
+                      XEvent& event);
     void dispatchQueuedEvents();
     void dispatch(const XEvent& event);
 

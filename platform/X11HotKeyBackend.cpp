@@ -183,7 +183,7 @@ void X11HotKeyBackend::handleMappingChange() {
     m_numLockMask = newNumLockMask;
     for (const Combination& combination : combinations) {
         if (grab(combination) != noErr)
-            qWarning("A hot key could not be taken again after the keyboard mapping changed.");
+            reportLost(combination);
     }
 }
 

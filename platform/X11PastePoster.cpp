@@ -15,10 +15,18 @@ namespace {
 
 // Terminals take Ctrl+V as a control character and paste with Ctrl+Shift+V.
 const QStringList terminalClasses = {
-    QStringLiteral("xterm"),          QStringLiteral("urxvt"),     QStringLiteral("gnome-terminal"),
-    QStringLiteral("konsole"),        QStringLiteral("xfce4-terminal"), QStringLiteral("alacritty"),
-    QStringLiteral("kitty"),          QStringLiteral("terminator"), QStringLiteral("tilix"),
-    QStringLiteral("st"),             QStringLiteral("foot"),      QStringLiteral("wezterm"),
+    QStringLiteral("xterm"),
+    QStringLiteral("urxvt"),
+    QStringLiteral("gnome-terminal"),
+    QStringLiteral("konsole"),
+    QStringLiteral("xfce4-terminal"),
+    QStringLiteral("alacritty"),
+    QStringLiteral("kitty"),
+    QStringLiteral("terminator"),
+    QStringLiteral("tilix"),
+    QStringLiteral("st"),
+    QStringLiteral("foot"),
+    QStringLiteral("wezterm"),
     QStringLiteral("org.wezfurlong.wezterm"),
 };
 
@@ -101,8 +109,8 @@ bool X11PastePoster::focusIsTerminal() {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), activeWindow, 0, 1, False, XA_WINDOW, &type,
-                               &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), activeWindow, 0, 1, False, XA_WINDOW,
+                               &type, &format, &count, &after, &data) == Success &&
             count == 1 && format == 32)
             names = classNames(*reinterpret_cast<const Window*>(data));
         if (data != nullptr)

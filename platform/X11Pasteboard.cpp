@@ -10,7 +10,9 @@
 
 namespace {
 
-qint64 milliseconds(double seconds) { return std::max<qint64>(0, std::llround(std::ceil(seconds * 1000.0))); }
+qint64 milliseconds(double seconds) {
+    return std::max<qint64>(0, std::llround(std::ceil(seconds * 1000.0)));
+}
 
 // Qt keeps its own clipboard's data in process; this is what it offers other programs under the types we use.
 std::optional<Pasteboard::Item> qtClipboardContents() {
@@ -70,8 +72,8 @@ qint64 X11Pasteboard::changeCount() {
     return m_changeCount;
 }
 
-std::optional<Pasteboard::Item> X11Pasteboard::contentsHeldHere() {
-    if (m_reader.owner() == m_owner.window()) {
+std::optional<Pasteboard::Item> X11Pasteboard::contentsHeldHere(unsigned long owner) {
+    if (owner == m_owner.window()) {
         // When the serving thread has already let go, reading through X is safe: it is no longer ours.
         if (std::optional<Item> ours = m_owner.contents())
             return ours;
@@ -84,13 +86,14 @@ Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds) {
         return {};
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
     m_reader.catchUp();
-    if (std::optional<Item> held = contentsHeldHere()) {
+    const unsigned long owner = m_reader.owner();
+    if (std::optional<Item> held = contentsHeldHere(owner)) {
         QStringList types;
         for (const Entry& entry : *held)
             types.append(entry.type);
         return {ReadStatus::ok, {types}};
     }
-    if (m_reader.owner() == 0)
+    if (owner == 0)
         return {};
     return m_reader.readTargets(deadline);
 }
@@ -101,7 +104,7 @@ Pasteboard::DataRead X11Pasteboard::readData(qsizetype item, const QString& type
         return {ReadStatus::noData, {}};
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
     m_reader.catchUp();
-    if (std::optional<Item> held = contentsHeldHere()) {
+    if (std::optional<Item> held = contentsHeldHere(m_reader.owner())) {
         const auto found =
             std::find_if(held->begin(), held->end(), [&](const Entry& entry) { return entry.type == type; });
         if (found == held->end())
@@ -130,8 +133,9 @@ bool X11Pasteboard::writeItems(const QList<Item>& items, bool) {
     Item targets;
     for (const Item& item : items) {
         for (const Entry& entry : item) {
-            const bool taken = std::any_of(targets.begin(), targets.end(),
-                                           [&](const Entry& existing) { return existing.type == entry.type; });
+            const bool taken = std::any_of(targets.begin(), targets.end(), [&](const Entry& existing) {
+                return existing.type == entry.type;
+            });
             if (!taken)
                 targets.append(entry);
         }

@@ -28,7 +28,7 @@ public:
 private:
     void noteOwnerChange(unsigned long owner, unsigned long selectionTime, bool setByClient);
     // What the clipboard holds when this process owns it, so that it is never asked for through X.
-    std::optional<Item> contentsHeldHere();
+    std::optional<Item> contentsHeldHere(unsigned long owner);
 
     X11ClipboardReader m_reader;
     X11ClipboardOwner m_owner;

@@ -14,7 +14,9 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* stream) { *stream << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* stream) {
+    *stream << '"' << text.toStdString() << '"';
+}
 
 // A usage store in a temporary folder, on a manual clock in Berlin (which has clock changes),
 // with writes that run only when the test says so, and texts in U.S. English.

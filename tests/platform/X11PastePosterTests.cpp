@@ -97,10 +97,8 @@ TEST(X11PastePoster, ReleasesHeldKeysThenTypesThePasteChord) {
         bool terminal;
     };
     const std::vector<Case> cases = {
-        {"gedit", "Gedit", false, false},
-        {"konsole-like", "Konsolette", true, false},
-        {"xterm", "XTerm", false, true},
-        {"gnome-terminal-server", "Gnome-terminal", true, true},
+        {"gedit", "Gedit", false, false}, {"konsole-like", "Konsolette", true, false},
+        {"xterm", "XTerm", false, true},  {"gnome-terminal-server", "Gnome-terminal", true, true},
         {"KITTY", "kitty", false, true},
     };
     for (const Case& window : cases) {
@@ -115,8 +113,11 @@ TEST(X11PastePoster, ReleasesHeldKeysThenTypesThePasteChord) {
 
         const unsigned int chordState = ControlMask | (window.terminal ? ShiftMask : 0);
         std::vector<KeyEvent> expected = {
-            {true, XK_Shift_L, 0},   {true, XK_Alt_L, ShiftMask},          {false, XK_Shift_L, ShiftMask | Mod1Mask},
-            {false, XK_Alt_L, Mod1Mask}, {true, XK_Control_L, 0},
+            {true, XK_Shift_L, 0},
+            {true, XK_Alt_L, ShiftMask},
+            {false, XK_Shift_L, ShiftMask | Mod1Mask},
+            {false, XK_Alt_L, Mod1Mask},
+            {true, XK_Control_L, 0},
         };
         if (window.terminal)
             expected.push_back({true, XK_Shift_L, ControlMask});

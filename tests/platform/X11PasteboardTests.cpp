@@ -84,8 +84,11 @@ protected:
     void copyWithXclip(X11Pasteboard& pasteboard, const QString& type, const QByteArray& data) {
         const qint64 before = pasteboard.changeCount();
         auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral("xclip"), {"-display", server.display(), "-selection", "clipboard", "-quiet",
-                                                 "-t", type, "-i"});
+        // It reports every request it serves; nobody reads that, and a full pipe would stall it.
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        process->start(QStringLiteral("xclip"),
+                       {"-display", server.display(), "-selection", "clipboard", "-quiet", "-t", type, "-i"});
         ASSERT_TRUE(process->waitForStarted());
         process->write(data);
         process->closeWriteChannel();
@@ -158,7 +161,8 @@ TEST_F(X11PasteboardTest, ReadFromAHungOwnerEndsAtItsDeadline) {
     };
     const std::vector<Case> cases = {
         {"types", [&] { return pasteboard.readTypes(0.2).status; }},
-        {"data", [&] { return pasteboard.readData(0, Pasteboard::plainTextType, 0.2, snapshotBudget).status; }},
+        {"data",
+         [&] { return pasteboard.readData(0, Pasteboard::plainTextType, 0.2, snapshotBudget).status; }},
     };
     for (const Case& hung : cases) {
         SCOPED_TRACE(hung.name);
@@ -168,8 +172,9 @@ TEST_F(X11PasteboardTest, ReadFromAHungOwnerEndsAtItsDeadline) {
         EXPECT_GE(timer.elapsed(), 195);
         EXPECT_LT(timer.elapsed(), 1000);
     }
-    // Once the hung program is gone, the next owner is read normally.
+    // Its going away is a change too; the next owner is read normally.
     owner.reset();
+    EXPECT_TRUE(waitUntil([&] { return pasteboard.changeCount() == before + 2; }));
     copyWithXclip(pasteboard, Pasteboard::utf8StringType, "after the hang");
     EXPECT_EQ(pasteboard.readData(0, Pasteboard::utf8StringType, 1.0, snapshotBudget).data, "after the hang");
 }
@@ -239,8 +244,9 @@ TEST_F(X11PasteboardTest, OtherProgramsReadEveryTargetWeWrite) {
                                    {Pasteboard::sourceMarkerType, "org.keyquill.test"}};
     ASSERT_TRUE(pasteboard.writeText(text, markers, true));
 
-    const QStringList targets = QString::fromUtf8(pasteWithXclip(QStringLiteral("TARGETS"))).split('\n', Qt::SkipEmptyParts);
-    const QStringList expectedTargets = {QStringLiteral("TARGETS"),           QStringLiteral("TIMESTAMP"),
+    const QStringList targets =
+        QString::fromUtf8(pasteWithXclip(QStringLiteral("TARGETS"))).split('\n', Qt::SkipEmptyParts);
+    const QStringList expectedTargets = {QStringLiteral("TARGETS"),          QStringLiteral("TIMESTAMP"),
                                          Pasteboard::plainTextType,          Pasteboard::utf8StringType,
                                          Pasteboard::transientMarkerType,    Pasteboard::sourceMarkerType,
                                          Pasteboard::passwordManagerHintType};
@@ -255,7 +261,8 @@ TEST_F(X11PasteboardTest, OtherProgramsReadEveryTargetWeWrite) {
     const Pasteboard::TypesRead types = pasteboard.readTypes(1.0);
     ASSERT_EQ(types.items.size(), 1);
     EXPECT_EQ(types.items[0], expectedTargets.mid(2));
-    EXPECT_EQ(pasteboard.readData(0, Pasteboard::sourceMarkerType, 1.0, snapshotBudget).data, "org.keyquill.test");
+    EXPECT_EQ(pasteboard.readData(0, Pasteboard::sourceMarkerType, 1.0, snapshotBudget).data,
+              "org.keyquill.test");
 
     // Another instance reads it through X; a type we do not offer is refused.
     X11Pasteboard elsewhere(server.display());
@@ -265,7 +272,10 @@ TEST_F(X11PasteboardTest, OtherProgramsReadEveryTargetWeWrite) {
 
     // Rebuilt items: one set of targets, the first item's data winning for a type offered twice.
     const QByteArray png = pngBytes();
-    ASSERT_TRUE(pasteboard.writeItems({{{Pasteboard::pngType, png}}, {{Pasteboard::pngType, "other"}, {Pasteboard::utf8StringType, "caption"}}}, false));
+    ASSERT_TRUE(
+        pasteboard.writeItems({{{Pasteboard::pngType, png}},
+                               {{Pasteboard::pngType, "other"}, {Pasteboard::utf8StringType, "caption"}}},
+                              false));
     EXPECT_EQ(pasteWithXclip(Pasteboard::pngType), png);
     EXPECT_EQ(pasteWithXclip(Pasteboard::utf8StringType), "caption");
 }
@@ -279,7 +289,8 @@ TEST_F(X11PasteboardTest, QtInThisProcessNeitherStallsNorIsStalled) {
     environment.insert(QString::fromLatin1(qtChildVariable), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=QtOnX11InProcess.*")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=QtOnX11InProcess.*")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -23,8 +23,8 @@ XvfbServer::XvfbServer(const QStringList& extraArguments) {
     const int reading = descriptors[0];
     const int writing = fcntl(descriptors[1], F_DUPFD, 3);
     close(descriptors[1]);
-    QList<QByteArray> arguments{"Xvfb", "-displayfd", QByteArray::number(writing), "-nolisten", "tcp", "-screen",
-                                "0", "1024x768x24"};
+    QList<QByteArray> arguments{
+        "Xvfb", "-displayfd", QByteArray::number(writing), "-nolisten", "tcp", "-screen", "0", "1024x768x24"};
     for (const QString& extra : extraArguments)
         arguments.append(extra.toUtf8());
     std::vector<char*> argv;

@@ -1,0 +1,430 @@
+#include "library/DraftStore.h"
+
+#include "library/CanonicalText.h"
+#include "library/DurableWriter.h"
+#include "library/SideFileLoader.h"
+#include "library/StatusCenter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+using nlohmann::json;
+
+namespace {
+
+// Writing JSON back recurses once per level; deeper quarantines are refused like any other malformed file.
+constexpr int maximumQuarantineDepth = 512;
+
+QString text(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+QByteArray bytesOf(const json& value) {
+    // nlohmann keeps object members ordered by their UTF-8 bytes: the file's sorted keys.
+    return QByteArray::fromStdString(value.dump());
+}
+
+bool isHexDigit(char16_t character) {
+    return (character >= u'0' && character <= u'9') || (character >= u'a' && character <= u'f') ||
+           (character >= u'A' && character <= u'F');
+}
+
+// The hyphenated 36-character form, in either case.
+bool isUUIDText(const QString& candidate) {
+    if (candidate.size() != 36)
+        return false;
+    for (qsizetype index = 0; index < candidate.size(); ++index) {
+        const char16_t character = candidate[index].unicode();
+        if (index == 8 || index == 13 || index == 18 || index == 23) {
+            if (character != u'-')
+                return false;
+        } else if (!isHexDigit(character)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<qint64> integerValue(const json& value) {
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return value.get<qint64>();
+    if (value.is_number_unsigned() && value.get<quint64>() <= quint64(std::numeric_limits<qint64>::max()))
+        return qint64(value.get<quint64>());
+    return std::nullopt;
+}
+
+json encoded(const DraftStore::File& file) {
+    json snippets = json::object();
+    for (auto draft = file.snippets.cbegin(); draft != file.snippets.cend(); ++draft)
+        snippets[utf8(draft.key())] = utf8(draft.value());
+    QStringList pendingIDs;
+    for (const QUuid& id : file.pendingPurge)
+        pendingIDs << DraftStore::uuidText(id);
+    // The order carries no meaning; a fixed one keeps equal content byte for byte equal.
+    pendingIDs.sort();
+    json pendingPurge = json::array();
+    for (const QString& id : pendingIDs)
+        pendingPurge.push_back(utf8(id));
+    json root = {{"pendingPurge", std::move(pendingPurge)},
+                 {"schemaVersion", file.schemaVersion},
+                 {"snippets", std::move(snippets)}};
+    if (file.importedVersions) {
+        json importedVersions = json::object();
+        for (auto entry = file.importedVersions->cbegin(); entry != file.importedVersions->cend(); ++entry)
+            importedVersions[utf8(entry.key())] = entry.value();
+        root["importedVersions"] = std::move(importedVersions);
+    }
+    return root;
+}
+
+int listFolderEntries(const QString& folder, QStringList& names) {
+    DIR* directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return errno;
+    names.clear();
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory);
+        if (!entry)
+            break;
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QFile::decodeName(entry->d_name);
+    }
+    const int error = errno;
+    ::closedir(directory);
+    return error;
+}
+
+// What the system says of a file that is not in the shape the program needs.
+QString corruptFileDescription(const QString& path) {
+    return QStringLiteral("The file “") + QFileInfo(path).fileName() +
+           QStringLiteral("” couldn't be opened because it isn't in the correct format");
+}
+
+} // namespace
+
+DraftStore::DraftStore(const QString& fileURL, StatusCenter& statusCenter, FileOperations& files)
+    : m_fileURL(fileURL), m_statusCenter(statusCenter), m_files(files), m_listFolder(listFolderEntries) {
+    load();
+}
+
+QString DraftStore::uuidText(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<DraftStore::File> DraftStore::decodeFile(QByteArrayView bytes) {
+    const json root = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!root.is_object())
+        return std::nullopt;
+    const auto schemaVersion = root.find("schemaVersion");
+    const auto snippets = root.find("snippets");
+    const auto pendingPurge = root.find("pendingPurge");
+    if (schemaVersion == root.end() || snippets == root.end() || !snippets->is_object() ||
+        pendingPurge == root.end() || !pendingPurge->is_array())
+        return std::nullopt;
+    File file;
+    const std::optional<qint64> version = integerValue(*schemaVersion);
+    if (version != 1)
+        return std::nullopt;
+    for (const auto& [key, draft] : snippets->items()) {
+        const QString id = text(key);
+        if (!draft.is_string() || !isUUIDText(id))
+            return std::nullopt;
+        file.snippets.insert(id, text(draft.get_ref<const std::string&>()));
+    }
+    for (const json& entry : *pendingPurge) {
+        if (!entry.is_string())
+            return std::nullopt;
+        const QString id = text(entry.get_ref<const std::string&>());
+        if (!isUUIDText(id))
+            return std::nullopt;
+        file.pendingPurge.insert(QUuid::fromString(id));
+    }
+    const auto importedVersions = root.find("importedVersions");
+    if (importedVersions != root.end() && !importedVersions->is_null()) {
+        if (!importedVersions->is_object())
+            return std::nullopt;
+        QMap<QString, qint64> numbers;
+        for (const auto& [key, value] : importedVersions->items()) {
+            const QString id = text(key);
+            const std::optional<qint64> number = integerValue(value);
+            if (!number || *number < 1 || !file.snippets.contains(id))
+                return std::nullopt;
+            numbers.insert(id, *number);
+        }
+        file.importedVersions = numbers;
+    }
+    return file;
+}
+
+void DraftStore::load() {
+    std::optional<File> decoded;
+    const SideFileLoader::Result result = SideFileLoader::load(
+        m_files, m_fileURL,
+        [&](const QByteArray& bytes) {
+            decoded = decodeFile(bytes);
+            return decoded.has_value();
+        },
+        [&] { return writeFile(*decoded, m_fileURL, false); });
+    switch (result.outcome) {
+    case SideFileLoader::Outcome::Missing:
+        break;
+    case SideFileLoader::Outcome::Decoded:
+        m_data = *decoded;
+        break;
+    case SideFileLoader::Outcome::RestoredFromBackup:
+        m_data = *decoded;
+        m_savedThisLaunch = true;
+        m_statusCenter.setLastError(QStringLiteral("Recovered snippet drafts from drafts.json.bak. "
+                                                   "The original was saved at ") +
+                                    result.quarantinePath + QLatin1Char('.'));
+        break;
+    case SideFileLoader::Outcome::Removed:
+        m_statusCenter.setLastError(
+            QStringLiteral("Could not load snippet drafts. The original was saved at ") +
+            result.quarantinePath + QStringLiteral(". Your saved snippets are unchanged."));
+        break;
+    case SideFileLoader::Outcome::ReadFailed:
+    case SideFileLoader::Outcome::QuarantineFailed:
+    case SideFileLoader::Outcome::RecoveryFailed:
+        m_isWritable = false;
+        report(result.error);
+        break;
+    }
+}
+
+std::optional<QString> DraftStore::draft(const QUuid& id) const {
+    if (m_data.pendingPurge.contains(id))
+        return std::nullopt;
+    const auto entry = m_data.snippets.constFind(uuidText(id));
+    if (entry == m_data.snippets.cend())
+        return std::nullopt;
+    return *entry;
+}
+
+void DraftStore::setDraft(const std::optional<QString>& text, const QUuid& id) {
+    if (!m_isWritable || m_data.pendingPurge.contains(id))
+        return;
+    const QString key = uuidText(id);
+    const auto current = m_data.snippets.constFind(key);
+    const bool hasDraft = current != m_data.snippets.cend();
+    if (text.has_value() == hasDraft && (!text || CanonicalText::equal(*text, *current)))
+        return;
+    if (text) {
+        m_data.snippets.insert(key, *text);
+    } else {
+        m_data.snippets.remove(key);
+        // A number without its draft would make the whole file unreadable at the next launch.
+        if (m_data.importedVersions && m_data.importedVersions->remove(key) > 0 &&
+            m_data.importedVersions->isEmpty())
+            m_data.importedVersions.reset();
+    }
+    markChanged();
+}
+
+void DraftStore::setImportedVersion(std::optional<qint64> number, const QUuid& id) {
+    if (!m_isWritable)
+        return;
+    const QString key = uuidText(id);
+    std::optional<qint64> current;
+    if (m_data.importedVersions && m_data.importedVersions->contains(key))
+        current = m_data.importedVersions->value(key);
+    if (number == current)
+        return;
+    // Numbers start at 1; a file holding a lower one could not be read again.
+    if (number && (*number < 1 || !m_data.snippets.contains(key)))
+        return;
+    QMap<QString, qint64> numbers = m_data.importedVersions.value_or(QMap<QString, qint64>());
+    if (number)
+        numbers.insert(key, *number);
+    else
+        numbers.remove(key);
+    m_data.importedVersions = numbers.isEmpty() ? std::nullopt : std::optional(numbers);
+    markChanged();
+}
+
+void DraftStore::dropDraftsEqualToSaved(const QList<Snippet>& snippets) {
+    bool removedAny = false;
+    for (const Snippet& snippet : snippets) {
+        const QString key = uuidText(snippet.id);
+        const auto draft = m_data.snippets.constFind(key);
+        if (draft == m_data.snippets.cend() || !CanonicalText::equal(*draft, snippet.text))
+            continue;
+        m_data.snippets.erase(draft);
+        if (m_data.importedVersions)
+            m_data.importedVersions->remove(key);
+        removedAny = true;
+    }
+    if (!removedAny)
+        return;
+    if (m_data.importedVersions && m_data.importedVersions->isEmpty())
+        m_data.importedVersions.reset();
+    markChanged();
+}
+
+void DraftStore::markPendingPurge(const QUuid& id) {
+    m_completedPurge.remove(id);
+    m_data.pendingPurge.insert(id);
+    m_scrubBackups = true;
+    markChanged();
+}
+
+void DraftStore::finishPurge(const QSet<QUuid>& idsInLibrary) {
+    if (m_data.pendingPurge.isEmpty())
+        return;
+    m_completedPurge = m_data.pendingPurge;
+    m_quarantinePurge = m_data.pendingPurge - idsInLibrary;
+    for (const QUuid& id : std::as_const(m_quarantinePurge)) {
+        const QString key = uuidText(id);
+        m_data.snippets.remove(key);
+        // An emptied map stays and is written as an empty object.
+        if (m_data.importedVersions)
+            m_data.importedVersions->remove(key);
+    }
+    m_scrubBackups = true;
+    markChanged();
+}
+
+void DraftStore::reconcile(const QList<Snippet>& snippets) {
+    QSet<QUuid> stillPending = m_data.pendingPurge;
+    for (const Snippet& snippet : snippets)
+        stillPending.remove(snippet.id);
+    if (stillPending == m_data.pendingPurge)
+        return;
+    m_data.pendingPurge = stillPending;
+    markChanged();
+}
+
+void DraftStore::publishDraft(const QUuid& id, const QString& text) {
+    m_publishedDrafts.insert(id, text);
+}
+
+void DraftStore::clearPublishedDrafts() {
+    if (m_publishedDrafts.isEmpty())
+        return;
+    m_publishedDrafts.clear();
+    m_dirty = true;
+}
+
+void DraftStore::save() {
+    if (!m_dirty || !m_isWritable)
+        return;
+    File content = m_data;
+    for (auto published = m_publishedDrafts.cbegin(); published != m_publishedDrafts.cend(); ++published) {
+        const QString key = uuidText(published.key());
+        // A draft in the store wins over a published one.
+        if (!content.snippets.contains(key) && !content.pendingPurge.contains(published.key()))
+            content.snippets.insert(key, published.value());
+    }
+    if (m_scrubBackups) {
+        // The backup must not keep what was purged: it gets the new content instead of the old file.
+        if (const int error = writeFile(content, DurableWriter::backupOf(m_fileURL), false)) {
+            report(error);
+            return;
+        }
+    }
+    if (const int error = writeFile(content, m_fileURL, !m_savedThisLaunch && !m_scrubBackups)) {
+        report(error);
+        return;
+    }
+    m_savedThisLaunch = true;
+    if (!m_completedPurge.isEmpty()) {
+        if (!m_quarantinePurge.isEmpty())
+            scrubQuarantines(m_quarantinePurge);
+        File finished = content;
+        finished.pendingPurge -= m_completedPurge;
+        if (const int error = writeFile(finished, m_fileURL, false)) {
+            report(error);
+            return;
+        }
+        if (const int error = DurableWriter::refreshBackup(m_files, m_fileURL)) {
+            report(error);
+            return;
+        }
+        m_data.pendingPurge = finished.pendingPurge;
+    }
+    m_completedPurge.clear();
+    m_scrubBackups = false;
+    m_quarantinePurge.clear();
+    m_dirty = false;
+    m_saveError.reset();
+}
+
+void DraftStore::scrubQuarantines(const QSet<QUuid>& ids) {
+    const QString folder = FileOperations::folderOf(m_fileURL);
+    QStringList names;
+    if (const int error = m_listFolder(folder, names)) {
+        m_statusCenter.setLastError(QStringLiteral("Could not inspect quarantined snippet drafts: ") +
+                                    FileOperations::errorText(error) +
+                                    QStringLiteral(". The quarantines were kept."));
+        return;
+    }
+    QStringList keys;
+    for (const QUuid& id : ids)
+        keys << uuidText(id);
+    const QString prefix = QFileInfo(m_fileURL).fileName() + QStringLiteral(".corrupt-");
+    for (const QString& name : std::as_const(names)) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        const QString problem = scrubQuarantine(path, keys);
+        if (!problem.isEmpty()) {
+            m_statusCenter.setLastError(QStringLiteral("Could not scrub snippet drafts at ") + path +
+                                        QStringLiteral(": ") + problem +
+                                        QStringLiteral(". The quarantine was kept."));
+        }
+    }
+}
+
+QString DraftStore::scrubQuarantine(const QString& path, const QStringList& keys) {
+    QByteArray bytes;
+    if (const int error = m_files.readFile(path, bytes))
+        return FileOperations::errorText(error);
+    bool tooDeep = false;
+    const auto checkDepth = [&tooDeep](int depth, json::parse_event_t, json&) {
+        tooDeep = tooDeep || depth > maximumQuarantineDepth;
+        return true;
+    };
+    json root = json::parse(bytes.cbegin(), bytes.cend(), checkDepth, false);
+    if (tooDeep || !root.is_object())
+        return corruptFileDescription(path);
+    const auto snippets = root.find("snippets");
+    if (snippets == root.end() || !snippets->is_object())
+        return corruptFileDescription(path);
+    const auto importedVersions = root.find("importedVersions");
+    const bool hasImportedVersions = importedVersions != root.end() && importedVersions->is_object();
+    for (const QString& key : keys) {
+        snippets->erase(utf8(key));
+        if (hasImportedVersions)
+            importedVersions->erase(utf8(key));
+    }
+    if (const int error = DurableWriter::durableWrite(m_files, bytesOf(root), path, false))
+        return FileOperations::errorText(error);
+    return {};
+}
+
+int DraftStore::writeFile(const File& file, const QString& path, bool rotateBackup) {
+    return DurableWriter::durableWrite(m_files, bytesOf(encoded(file)), path, rotateBackup);
+}
+
+void DraftStore::report(int error) {
+    m_saveError = FileOperations::errorDescription(error);
+    m_statusCenter.setLastError(QStringLiteral("Could not save or load snippet drafts: ") +
+                                FileOperations::errorText(error) +
+                                QStringLiteral(". Your saved snippets are separate."));
+}
+
+void DraftStore::markChanged() {
+    m_dirty = true;
+    m_onChange();
+}

@@ -1,0 +1,651 @@
+#include "library/VersionStore.h"
+
+#include "library/CanonicalText.h"
+#include "library/DurableWriter.h"
+#include "library/SideFileLoader.h"
+#include "library/StatusCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/UndoManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <limits>
+
+using nlohmann::json;
+
+namespace {
+
+constexpr qint64 largestNumber = std::numeric_limits<qint64>::max();
+
+const std::pair<VersionStore::Kind, const char*> kindRawValues[] = {
+    {VersionStore::Kind::saved, "saved"},
+    {VersionStore::Kind::baseline, "baseline"},
+    {VersionStore::Kind::beforeRestore, "beforeRestore"},
+    {VersionStore::Kind::unsavedBeforeRestore, "unsavedBeforeRestore"},
+    {VersionStore::Kind::beforeImport, "beforeImport"},
+    {VersionStore::Kind::imported, "imported"},
+};
+
+// The canonical form only: 8-4-4-4-12 hex digits, either case, no braces.
+std::optional<QUuid> uuidFromText(const QString& text) {
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (hyphenPlace ? c != '-' : !hex)
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
+
+QString text(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::optional<qint64> integerValue(const json& value) {
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return value.get<qint64>();
+    if (value.is_number_unsigned() && value.get<quint64>() <= quint64(largestNumber))
+        return qint64(value.get<quint64>());
+    return std::nullopt;
+}
+
+const json* member(const json& object, const char* name) {
+    const auto found = object.find(name);
+    return found == object.end() ? nullptr : &*found;
+}
+
+std::optional<VersionStore::Version> decodeVersion(const json& value) {
+    if (!value.is_object())
+        return std::nullopt;
+    const json* date = member(value, "date");
+    const json* kind = member(value, "kind");
+    const json* number = member(value, "number");
+    const json* source = member(value, "source");
+    const json* versionText = member(value, "text");
+    if (!date || !date->is_number() || !kind || !kind->is_string() || !number || !versionText ||
+        !versionText->is_string())
+        return std::nullopt;
+    VersionStore::Version version;
+    version.date = date->get<double>();
+    const std::optional<VersionStore::Kind> decodedKind =
+        VersionStore::kindFromRawValue(text(kind->get_ref<const std::string&>()));
+    const std::optional<qint64> decodedNumber = integerValue(*number);
+    if (!decodedKind || !decodedNumber)
+        return std::nullopt;
+    version.kind = *decodedKind;
+    version.number = *decodedNumber;
+    version.text = text(versionText->get_ref<const std::string&>());
+    if (source && !source->is_null()) {
+        if (!source->is_string())
+            return std::nullopt;
+        version.source = text(source->get_ref<const std::string&>());
+    }
+    return version;
+}
+
+std::optional<VersionStore::History> decodeHistory(const json& value) {
+    if (!value.is_object())
+        return std::nullopt;
+    const json* baselineTaken = member(value, "baselineTaken");
+    const json* nextNumber = member(value, "nextNumber");
+    const json* versions = member(value, "versions");
+    if (!baselineTaken || !baselineTaken->is_boolean() || !nextNumber || !versions || !versions->is_array())
+        return std::nullopt;
+    VersionStore::History history;
+    history.baselineTaken = baselineTaken->get<bool>();
+    const std::optional<qint64> decodedNextNumber = integerValue(*nextNumber);
+    if (!decodedNextNumber)
+        return std::nullopt;
+    history.nextNumber = *decodedNextNumber;
+    for (const json& element : *versions) {
+        std::optional<VersionStore::Version> version = decodeVersion(element);
+        if (!version)
+            return std::nullopt;
+        history.versions.append(std::move(*version));
+    }
+    return history;
+}
+
+json encodeVersion(const VersionStore::Version& version) {
+    json encoded = json::object();
+    // nlohmann writes the shortest text that reads back as the same double, so no date loses precision.
+    encoded["date"] = version.date;
+    encoded["kind"] = VersionStore::rawValue(version.kind).toStdString();
+    encoded["number"] = version.number;
+    if (version.source)
+        encoded["source"] = version.source->toStdString();
+    encoded["text"] = version.text.toStdString();
+    return encoded;
+}
+
+QByteArray encodeFile(const VersionStore::File& file) {
+    // nlohmann's objects keep their members sorted by name.
+    json snippets = json::object();
+    for (auto entry = file.snippets.cbegin(); entry != file.snippets.cend(); ++entry) {
+        json versions = json::array();
+        for (const VersionStore::Version& version : entry->versions)
+            versions.push_back(encodeVersion(version));
+        json history = json::object();
+        history["baselineTaken"] = entry->baselineTaken;
+        history["nextNumber"] = entry->nextNumber;
+        history["versions"] = std::move(versions);
+        snippets[entry.key().toStdString()] = std::move(history);
+    }
+    // Sorted only so that the same content always gives the same bytes.
+    QStringList pendingTexts;
+    for (const QUuid& id : file.pendingPurge)
+        pendingTexts.append(VersionStore::historyKey(id));
+    pendingTexts.sort();
+    json pendingPurge = json::array();
+    for (const QString& id : pendingTexts)
+        pendingPurge.push_back(id.toStdString());
+    json root = json::object();
+    root["pendingPurge"] = std::move(pendingPurge);
+    root["schemaVersion"] = file.schemaVersion;
+    root["snippets"] = std::move(snippets);
+    return QByteArray::fromStdString(root.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+QSet<QUuid> idsOf(const QList<Snippet>& snippets) {
+    QSet<QUuid> ids;
+    ids.reserve(snippets.size());
+    for (const Snippet& snippet : snippets)
+        ids.insert(snippet.id);
+    return ids;
+}
+
+QList<VersionStore::Version> versionsMissingFrom(const QList<VersionStore::Version>& versions,
+                                                 const QList<VersionStore::Version>& others) {
+    QList<VersionStore::Version> missing;
+    for (const VersionStore::Version& version : versions) {
+        if (!others.contains(version))
+            missing.append(version);
+    }
+    return missing;
+}
+
+// The number to drop from a history over the limit: the oldest version not being put back that the user
+// did not save, else the oldest one not being put back, else the oldest.
+qint64 numberToDrop(const QList<VersionStore::Version>& versions, const QSet<qint64>& numbersPutBack) {
+    const VersionStore::Version* oldestNotPutBack = nullptr;
+    for (const VersionStore::Version& version : versions) {
+        if (numbersPutBack.contains(version.number))
+            continue;
+        if (version.kind != VersionStore::Kind::saved)
+            return version.number;
+        if (!oldestNotPutBack)
+            oldestNotPutBack = &version;
+    }
+    return oldestNotPutBack ? oldestNotPutBack->number : versions.first().number;
+}
+
+} // namespace
+
+std::optional<QString> VersionStore::Version::label() const {
+    switch (kind) {
+    case Kind::saved:
+        return std::nullopt;
+    case Kind::baseline:
+        return QStringLiteral("Saved automatically before your first edit");
+    case Kind::beforeRestore:
+        return QStringLiteral("Saved automatically before restoring");
+    case Kind::unsavedBeforeRestore:
+        return QStringLiteral("Unsaved changes, saved automatically before restoring");
+    case Kind::beforeImport:
+        return QStringLiteral("Saved automatically before import");
+    case Kind::imported:
+        return QStringLiteral("Imported from ") + source.value_or(QStringLiteral("file"));
+    }
+    return std::nullopt;
+}
+
+bool VersionStore::Version::operator==(const Version& other) const {
+    const bool sameSource = source.has_value() == other.source.has_value() &&
+                            (!source || CanonicalText::equal(*source, *other.source));
+    return number == other.number && date == other.date && kind == other.kind && sameSource &&
+           CanonicalText::equal(text, other.text);
+}
+
+VersionStore::VersionStore(const QString& fileURL, Scheduler& scheduler, StatusCenter& statusCenter,
+                           FileOperations& files, QObject* parent)
+    : QObject(parent), m_fileURL(fileURL), m_scheduler(scheduler), m_statusCenter(statusCenter),
+      m_files(files) {
+    load();
+}
+
+QString VersionStore::rawValue(Kind kind) {
+    for (const auto& [candidate, raw] : kindRawValues) {
+        if (candidate == kind)
+            return QLatin1String(raw);
+    }
+    return {};
+}
+
+std::optional<VersionStore::Kind> VersionStore::kindFromRawValue(const QString& rawValue) {
+    for (const auto& [kind, raw] : kindRawValues) {
+        if (rawValue == QLatin1String(raw))
+            return kind;
+    }
+    return std::nullopt;
+}
+
+QString VersionStore::historyKey(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool VersionStore::isValidHistory(const QString& key, const History& history) {
+    if (!uuidFromText(key) || history.nextNumber < 1 || history.versions.size() > maximumVersions)
+        return false;
+    qint64 previous = 0;
+    for (const Version& version : history.versions) {
+        if (version.number <= previous || version.number >= history.nextNumber)
+            return false;
+        previous = version.number;
+    }
+    return true;
+}
+
+std::optional<VersionStore::File> VersionStore::decodeFile(QByteArrayView bytes) {
+    const json root = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!root.is_object())
+        return std::nullopt;
+    const json* pendingPurge = member(root, "pendingPurge");
+    const json* schemaVersion = member(root, "schemaVersion");
+    const json* snippets = member(root, "snippets");
+    if (!pendingPurge || !pendingPurge->is_array() || !schemaVersion || !snippets || !snippets->is_object())
+        return std::nullopt;
+    File file;
+    const std::optional<qint64> decodedSchemaVersion = integerValue(*schemaVersion);
+    if (decodedSchemaVersion != 1)
+        return std::nullopt;
+    for (const json& element : *pendingPurge) {
+        if (!element.is_string())
+            return std::nullopt;
+        const std::optional<QUuid> id = uuidFromText(text(element.get_ref<const std::string&>()));
+        if (!id)
+            return std::nullopt;
+        file.pendingPurge.insert(*id);
+    }
+    for (const auto& [name, value] : snippets->items()) {
+        std::optional<History> history = decodeHistory(value);
+        const QString key = text(name);
+        if (!history || !isValidHistory(key, *history))
+            return std::nullopt;
+        file.snippets.insert(key, std::move(*history));
+    }
+    return file;
+}
+
+void VersionStore::setData(const File& data) {
+    m_data = data;
+    emit dataChanged();
+}
+
+void VersionStore::markChanged() {
+    m_dirty = true;
+    m_onChange();
+}
+
+void VersionStore::setSaveError(const std::optional<QString>& error) {
+    if (m_saveError == error)
+        return;
+    m_saveError = error;
+    emit saveErrorChanged();
+}
+
+// Loading.
+
+void VersionStore::load() {
+    std::optional<File> decoded;
+    const SideFileLoader::Result result = SideFileLoader::load(
+        m_files, m_fileURL,
+        [&](const QByteArray& bytes) {
+            decoded = decodeFile(bytes);
+            return decoded.has_value();
+        },
+        [&] { return writeFile(*decoded, m_fileURL, false); });
+    switch (result.outcome) {
+    case SideFileLoader::Outcome::Missing:
+        break;
+    case SideFileLoader::Outcome::Decoded:
+        m_data = std::move(*decoded);
+        break;
+    case SideFileLoader::Outcome::RestoredFromBackup:
+        m_data = std::move(*decoded);
+        // The backup already holds this content; the first save must not replace it.
+        m_savedThisLaunch = true;
+        m_statusCenter.setLastError(
+            QStringLiteral("Recovered snippet history from versions.json.bak. The original was saved at ") +
+            result.quarantinePath + QLatin1Char('.'));
+        break;
+    case SideFileLoader::Outcome::Removed:
+        m_statusCenter.setLastError(
+            QStringLiteral("Could not load snippet history. The original was saved at ") +
+            result.quarantinePath + QStringLiteral(". Your snippets are unchanged."));
+        break;
+    case SideFileLoader::Outcome::ReadFailed:
+    case SideFileLoader::Outcome::QuarantineFailed:
+        m_writable = false;
+        report(result.error);
+        break;
+    case SideFileLoader::Outcome::RecoveryFailed:
+        m_writable = false;
+        report(result.error);
+        m_statusCenter.setLastError(
+            QStringLiteral("Could not recover snippet history. The original was saved at ") +
+            result.quarantinePath + QLatin1Char('.'));
+        break;
+    }
+}
+
+// Saving.
+
+void VersionStore::report(int error) {
+    setSaveError(FileOperations::errorDescription(error));
+    m_statusCenter.setLastError(QStringLiteral("Could not save or load snippet history: ") +
+                                FileOperations::errorText(error) +
+                                QStringLiteral(". Your snippet library is separate."));
+}
+
+int VersionStore::writeFile(const File& file, const QString& path, bool rotateBackup) {
+    return DurableWriter::durableWrite(m_files, encodeFile(file), path, rotateBackup);
+}
+
+void VersionStore::save(const QString& libraryURL) {
+    if (!m_dirty || !m_writable)
+        return;
+    // Any failure leaves the flags set, so the next save repeats every step.
+    if (m_scrubBackups) {
+        if (const int error = writeFile(m_data, DurableWriter::backupOf(m_fileURL), false)) {
+            report(error);
+            return;
+        }
+    }
+    if (const int error = writeFile(m_data, m_fileURL, !m_savedThisLaunch && !m_scrubBackups)) {
+        report(error);
+        return;
+    }
+    m_savedThisLaunch = true;
+    if (m_scrubSnippetBackup) {
+        if (const int error = DurableWriter::refreshBackup(m_files, libraryURL)) {
+            report(error);
+            return;
+        }
+    }
+    if (!m_completedPurge.isEmpty()) {
+        File purged = m_data;
+        purged.pendingPurge.subtract(m_completedPurge);
+        if (const int error = writeFile(purged, m_fileURL, false)) {
+            report(error);
+            return;
+        }
+        if (const int error = DurableWriter::refreshBackup(m_files, m_fileURL)) {
+            report(error);
+            return;
+        }
+        setData(purged);
+    }
+    m_completedPurge.clear();
+    m_scrubBackups = false;
+    m_scrubSnippetBackup = false;
+    m_dirty = false;
+    setSaveError(std::nullopt);
+}
+
+// Queries.
+
+VersionStore::History VersionStore::history(const QUuid& id) const {
+    return m_data.snippets.value(historyKey(id));
+}
+
+void VersionStore::storeHistory(const QUuid& id, const History& history) {
+    m_data.snippets.insert(historyKey(id), history);
+    emit dataChanged();
+    markChanged();
+}
+
+QList<VersionStore::Version> VersionStore::versions(const QUuid& id) const {
+    if (m_data.pendingPurge.contains(id))
+        return {};
+    return history(id).versions;
+}
+
+bool VersionStore::canAddVersion(const QUuid& id, const QString& text) const {
+    if (!m_writable || m_data.pendingPurge.contains(id))
+        return false;
+    const auto entry = m_data.snippets.constFind(historyKey(id));
+    if (entry != m_data.snippets.cend() && entry->nextNumber == largestNumber)
+        return false;
+    const QList<Version> current = versions(id);
+    return current.isEmpty() || !CanonicalText::equal(current.last().text, text);
+}
+
+QMap<QString, VersionStore::History> VersionStore::liveHistories() const {
+    QMap<QString, History> live;
+    for (auto entry = m_data.snippets.cbegin(); entry != m_data.snippets.cend(); ++entry) {
+        const std::optional<QUuid> id = uuidFromText(entry.key());
+        if (id && !m_data.pendingPurge.contains(*id))
+            live.insert(entry.key(), entry.value());
+    }
+    return live;
+}
+
+QString VersionStore::statisticsText() const {
+    qint64 versionCount = 0;
+    qint64 snippetCount = 0;
+    for (const History& history : liveHistories()) {
+        versionCount += history.versions.size();
+        if (!history.versions.isEmpty())
+            ++snippetCount;
+    }
+    return QString::number(versionCount) +
+           (versionCount == 1 ? QStringLiteral(" version across ") : QStringLiteral(" versions across ")) +
+           QString::number(snippetCount) +
+           (snippetCount == 1 ? QStringLiteral(" snippet") : QStringLiteral(" snippets")) +
+           QStringLiteral(". Each snippet keeps its last 5.");
+}
+
+// Automatic versions.
+
+void VersionStore::takeBaseline(const QUuid& id, const QString& savedText) {
+    if (!m_writable)
+        return;
+    History updated = history(id);
+    if (updated.baselineTaken)
+        return;
+    if (!m_data.pendingPurge.contains(id) && updated.nextNumber < largestNumber) {
+        updated.versions.append(
+            Version{updated.nextNumber, m_scheduler.now(), savedText, Kind::baseline, {}});
+        while (updated.versions.size() > maximumVersions)
+            updated.versions.removeFirst();
+        ++updated.nextNumber;
+    }
+    updated.baselineTaken = true;
+    storeHistory(id, updated);
+}
+
+void VersionStore::markBaselineTaken(const QUuid& id) {
+    if (!m_writable)
+        return;
+    History updated = history(id);
+    if (updated.baselineTaken)
+        return;
+    updated.baselineTaken = true;
+    storeHistory(id, updated);
+}
+
+// Deletions with undo.
+
+void VersionStore::deleteVersion(const QUuid& id, const QString& actionName, UndoManager* undoManager,
+                                 qint64 number) {
+    removeVersions(id, actionName, undoManager,
+                   [number](const Version& version) { return version.number == number; });
+}
+
+void VersionStore::deleteOlderVersions(const QUuid& id, const QString& actionName, UndoManager* undoManager,
+                                       qint64 number) {
+    removeVersions(id, actionName, undoManager,
+                   [number](const Version& version) { return version.number < number; });
+}
+
+void VersionStore::removeVersions(const QUuid& id, const QString& actionName, UndoManager* undoManager,
+                                  const std::function<bool(const Version&)>& isRemoved) {
+    if (!m_writable || m_data.pendingPurge.contains(id))
+        return;
+    const auto entry = m_data.snippets.constFind(historyKey(id));
+    if (entry == m_data.snippets.cend())
+        return;
+    History updated = entry.value();
+    QList<Version> kept;
+    for (const Version& version : updated.versions) {
+        if (!isRemoved(version))
+            kept.append(version);
+    }
+    if (kept.size() == updated.versions.size())
+        return;
+    if (undoManager)
+        registerHistoryUndo(*undoManager, id, {}, versionsMissingFrom(updated.versions, kept), actionName);
+    updated.versions = kept;
+    storeHistory(id, updated);
+}
+
+void VersionStore::clearHistory(const QUuid& id, const QString& actionName, UndoManager* undoManager) {
+    if (!m_writable || m_data.pendingPurge.contains(id))
+        return;
+    const auto entry = m_data.snippets.constFind(historyKey(id));
+    if (entry == m_data.snippets.cend() || entry->versions.isEmpty())
+        return;
+    History updated = entry.value();
+    if (undoManager)
+        registerHistoryUndo(*undoManager, id, {}, updated.versions, actionName);
+    updated.versions.clear();
+    storeHistory(id, updated);
+}
+
+void VersionStore::registerHistoryUndo(UndoManager& undoManager, const QUuid& id,
+                                       const QList<Version>& versionsToRemove,
+                                       const QList<Version>& versionsToAdd, const QString& actionName) {
+    undoManager.registerUndo(static_cast<QObject*>(this),
+                             [this, id, versionsToRemove, versionsToAdd, actionName,
+                              manager = QPointer<UndoManager>(&undoManager)] {
+                                 undoHistoryChange(id, versionsToRemove, versionsToAdd, actionName, manager);
+                             });
+    undoManager.setActionName(actionName);
+}
+
+void VersionStore::undoHistoryChange(const QUuid& id, const QList<Version>& versionsToRemove,
+                                     const QList<Version>& versionsToAdd, const QString& actionName,
+                                     const QPointer<UndoManager>& undoManager) {
+    History updated = history(id);
+    const QList<Version> before = updated.versions;
+    QSet<qint64> numbersToRemove;
+    for (const Version& version : versionsToRemove)
+        numbersToRemove.insert(version.number);
+    QList<Version> versions;
+    QSet<qint64> presentNumbers;
+    for (const Version& version : before) {
+        if (!numbersToRemove.contains(version.number)) {
+            versions.append(version);
+            presentNumbers.insert(version.number);
+        }
+    }
+    QSet<qint64> numbersPutBack;
+    for (const Version& version : versionsToAdd) {
+        numbersPutBack.insert(version.number);
+        if (!presentNumbers.contains(version.number)) {
+            versions.append(version);
+            presentNumbers.insert(version.number);
+        }
+    }
+    std::stable_sort(versions.begin(), versions.end(),
+                     [](const Version& left, const Version& right) { return left.number < right.number; });
+    while (versions.size() > maximumVersions) {
+        const qint64 dropped = numberToDrop(versions, numbersPutBack);
+        versions.removeIf([dropped](const Version& version) { return version.number == dropped; });
+    }
+    if (undoManager)
+        registerHistoryUndo(*undoManager, id, versionsMissingFrom(versions, before),
+                            versionsMissingFrom(before, versions), actionName);
+    updated.versions = versions;
+    storeHistory(id, updated);
+}
+
+void VersionStore::clearAll(const QList<UndoManager*>& undoManagers) {
+    if (!m_writable)
+        return;
+    ++m_clearGeneration;
+    for (UndoManager* undoManager : undoManagers) {
+        if (undoManager)
+            undoManager->removeAllActions(static_cast<const QObject*>(this));
+    }
+    for (History& history : m_data.snippets)
+        history.versions.clear();
+    // No backup may keep what was cleared.
+    m_scrubBackups = true;
+    emit dataChanged();
+    markChanged();
+}
+
+// Deleted snippets.
+
+void VersionStore::markPendingPurge(const QUuid& id) {
+    if (!m_writable)
+        return;
+    m_completedPurge.remove(id);
+    m_data.pendingPurge.insert(id);
+    m_scrubBackups = true;
+    emit dataChanged();
+    markChanged();
+}
+
+void VersionStore::reconcile(const QList<Snippet>& oldSnippets, const QList<Snippet>& newSnippets) {
+    if (!m_writable)
+        return;
+    const QSet<QUuid> newIDs = idsOf(newSnippets);
+    QSet<QUuid> pending = m_data.pendingPurge;
+    pending.subtract(newIDs);
+    const bool someoneLeft =
+        std::any_of(oldSnippets.cbegin(), oldSnippets.cend(),
+                    [&](const Snippet& snippet) { return !newIDs.contains(snippet.id); });
+    if (pending == m_data.pendingPurge && !someoneLeft)
+        return;
+    // Also when unchanged: a snippet leaving the list must lead to a history save.
+    m_data.pendingPurge = pending;
+    emit dataChanged();
+    markChanged();
+}
+
+void VersionStore::finishPurge(const QSet<QUuid>& idsInLibrary) {
+    if (!m_writable || m_data.pendingPurge.isEmpty())
+        return;
+    m_completedPurge = m_data.pendingPurge;
+    for (const QUuid& id : std::as_const(m_data.pendingPurge)) {
+        if (idsInLibrary.contains(id))
+            continue;
+        // The entry stays with its next number, so numbers are never reused should the id return.
+        const auto entry = m_data.snippets.find(historyKey(id));
+        if (entry != m_data.snippets.end())
+            entry->versions.clear();
+    }
+    m_scrubBackups = true;
+    m_scrubSnippetBackup = true;
+    emit dataChanged();
+    markChanged();
+}
+
+void VersionStore::replaceHistories(const QSet<QUuid>& ids, const QMap<QString, History>& histories) {
+    for (const QUuid& id : ids) {
+        const QString key = historyKey(id);
+        const auto replacement = histories.constFind(key);
+        if (replacement != histories.cend())
+            m_data.snippets.insert(key, replacement.value());
+        else
+            m_data.snippets.remove(key);
+    }
+    emit dataChanged();
+    markChanged();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "paste/ShortcutHotKey.h"
+
+// The global shortcut of the Quick Picker ('Pick'). A press is `pressed()`, which toggles the panel.
+// Snippet hot keys never take the combination it holds (`registeredShortcut()`).
+class QuickPickerShortcut : public ShortcutHotKey {
+public:
+    static constexpr quint32 signature = HotKeyBackend::fourCharCode("Pick");
+
+    QuickPickerShortcut(HotKeyBackend& backend, Scheduler& scheduler, const HotKeyManager& hotKeys,
+                        std::function<QList<Snippet>()> snippets, QObject* parent = nullptr);
+
+    static QuickPickerShortcut& shared();
+};
