@@ -1,20 +1,20 @@
-#include "library/SnippetStore.h"
-#include "library/StatusCenter.h"
+#include "app/KeyquillApp.h"
+#include "platform/TerminationSignalSource.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QApplication>
 
-// Until the application shell lands, Keyquill opens the library and prints its status report.
+#ifdef KEYQUILL_DEBUG_BUILD
+constexpr bool selfTestBuild = true;
+#else
+constexpr bool selfTestBuild = false;
+#endif
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const StatusCenter& board = StatusCenter::shared();
-    const SnippetStore& store = SnippetStore::shared();
-    QTextStream err(stderr);
-    err << "status: trusted=" << (board.accessibilityGranted() ? "true" : "false")
-        << " snippets=" << store.snippets().size() << " conflicts=" << board.conflictedSnippetIDs().size()
-        << " duplicates=" << board.duplicateShortcutIDs().size()
-        << " saveError=" << store.saveError().value_or(QString()) << Qt::endl;
-    if (board.lastError())
-        err << "note: " << *board.lastError() << Qt::endl;
-    return 0;
+    // Before Qt starts its threads, so that SIGTERM reaches Keyquill only through its event loop.
+    TerminationSignalSource::blockBeforeThreadsStart();
+    QApplication application(argc, argv);
+    KeyquillApp keyquill(QApplication::arguments(), selfTestBuild);
+    if (const std::optional<int> status = keyquill.launch())
+        return *status;
+    return QApplication::exec();
 }

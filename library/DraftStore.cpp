@@ -4,12 +4,10 @@
 #include "library/DurableWriter.h"
 #include "library/SideFileLoader.h"
 #include "library/StatusCenter.h"
+#include "library/StoredJson.h"
+#include "library/UuidText.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -20,53 +18,11 @@ namespace {
 
 // Writing JSON back recurses once per level; deeper quarantines are refused like any other malformed file.
 constexpr int maximumQuarantineDepth = 512;
-
-QString text(const std::string& utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
-
-QByteArray bytesOf(const json& value) {
-    // nlohmann keeps object members ordered by their UTF-8 bytes: the file's sorted keys.
-    return QByteArray::fromStdString(value.dump());
-}
-
-bool isHexDigit(char16_t character) {
-    return (character >= u'0' && character <= u'9') || (character >= u'a' && character <= u'f') ||
-           (character >= u'A' && character <= u'F');
-}
-
 // The hyphenated 36-character form, in either case.
-bool isUUIDText(const QString& candidate) {
-    if (candidate.size() != 36)
-        return false;
-    for (qsizetype index = 0; index < candidate.size(); ++index) {
-        const char16_t character = candidate[index].unicode();
-        if (index == 8 || index == 13 || index == 18 || index == 23) {
-            if (character != u'-')
-                return false;
-        } else if (!isHexDigit(character)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::optional<qint64> integerValue(const json& value) {
-    if (value.is_number_integer() && !value.is_number_unsigned())
-        return value.get<qint64>();
-    if (value.is_number_unsigned() && value.get<quint64>() <= quint64(std::numeric_limits<qint64>::max()))
-        return qint64(value.get<quint64>());
-    return std::nullopt;
-}
-
 json encoded(const DraftStore::File& file) {
     json snippets = json::object();
     for (auto draft = file.snippets.cbegin(); draft != file.snippets.cend(); ++draft)
-        snippets[utf8(draft.key())] = utf8(draft.value());
+        snippets[StoredJson::utf8(draft.key())] = StoredJson::utf8(draft.value());
     QStringList pendingIDs;
     for (const QUuid& id : file.pendingPurge)
         pendingIDs << DraftStore::uuidText(id);
@@ -74,35 +30,17 @@ json encoded(const DraftStore::File& file) {
     pendingIDs.sort();
     json pendingPurge = json::array();
     for (const QString& id : pendingIDs)
-        pendingPurge.push_back(utf8(id));
+        pendingPurge.push_back(StoredJson::utf8(id));
     json root = {{"pendingPurge", std::move(pendingPurge)},
                  {"schemaVersion", file.schemaVersion},
                  {"snippets", std::move(snippets)}};
     if (file.importedVersions) {
         json importedVersions = json::object();
         for (auto entry = file.importedVersions->cbegin(); entry != file.importedVersions->cend(); ++entry)
-            importedVersions[utf8(entry.key())] = entry.value();
+            importedVersions[StoredJson::utf8(entry.key())] = entry.value();
         root["importedVersions"] = std::move(importedVersions);
     }
     return root;
-}
-
-int listFolderEntries(const QString& folder, QStringList& names) {
-    DIR* directory = ::opendir(QFile::encodeName(folder).constData());
-    if (!directory)
-        return errno;
-    names.clear();
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(directory);
-        if (!entry)
-            break;
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names << QFile::decodeName(entry->d_name);
-    }
-    const int error = errno;
-    ::closedir(directory);
-    return error;
 }
 
 // What the system says of a file that is not in the shape the program needs.
@@ -114,12 +52,12 @@ QString corruptFileDescription(const QString& path) {
 } // namespace
 
 DraftStore::DraftStore(const QString& fileURL, StatusCenter& statusCenter, FileOperations& files)
-    : m_fileURL(fileURL), m_statusCenter(statusCenter), m_files(files), m_listFolder(listFolderEntries) {
+    : m_fileURL(fileURL), m_statusCenter(statusCenter), m_files(files) {
     load();
 }
 
 QString DraftStore::uuidText(const QUuid& id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return UuidText::format(id);
 }
 
 std::optional<DraftStore::File> DraftStore::decodeFile(QByteArrayView bytes) {
@@ -133,20 +71,20 @@ std::optional<DraftStore::File> DraftStore::decodeFile(QByteArrayView bytes) {
         pendingPurge == root.end() || !pendingPurge->is_array())
         return std::nullopt;
     File file;
-    const std::optional<qint64> version = integerValue(*schemaVersion);
+    const std::optional<qint64> version = StoredJson::integer(*schemaVersion);
     if (version != 1)
         return std::nullopt;
     for (const auto& [key, draft] : snippets->items()) {
-        const QString id = text(key);
-        if (!draft.is_string() || !isUUIDText(id))
+        const QString id = StoredJson::text(key);
+        if (!draft.is_string() || !UuidText::parse(id))
             return std::nullopt;
-        file.snippets.insert(id, text(draft.get_ref<const std::string&>()));
+        file.snippets.insert(id, StoredJson::text(draft.get_ref<const std::string&>()));
     }
     for (const json& entry : *pendingPurge) {
         if (!entry.is_string())
             return std::nullopt;
-        const QString id = text(entry.get_ref<const std::string&>());
-        if (!isUUIDText(id))
+        const QString id = StoredJson::text(entry.get_ref<const std::string&>());
+        if (!UuidText::parse(id))
             return std::nullopt;
         file.pendingPurge.insert(QUuid::fromString(id));
     }
@@ -156,8 +94,8 @@ std::optional<DraftStore::File> DraftStore::decodeFile(QByteArrayView bytes) {
             return std::nullopt;
         QMap<QString, qint64> numbers;
         for (const auto& [key, value] : importedVersions->items()) {
-            const QString id = text(key);
-            const std::optional<qint64> number = integerValue(value);
+            const QString id = StoredJson::text(key);
+            const std::optional<qint64> number = StoredJson::integer(value);
             if (!number || *number < 1 || !file.snippets.contains(id))
                 return std::nullopt;
             numbers.insert(id, *number);
@@ -363,7 +301,7 @@ void DraftStore::save() {
 void DraftStore::scrubQuarantines(const QSet<QUuid>& ids) {
     const QString folder = FileOperations::folderOf(m_fileURL);
     QStringList names;
-    if (const int error = m_listFolder(folder, names)) {
+    if (const int error = m_files.listDirectory(folder, names)) {
         m_statusCenter.setLastError(QStringLiteral("Could not inspect quarantined snippet drafts: ") +
                                     FileOperations::errorText(error) +
                                     QStringLiteral(". The quarantines were kept."));
@@ -404,17 +342,17 @@ QString DraftStore::scrubQuarantine(const QString& path, const QStringList& keys
     const auto importedVersions = root.find("importedVersions");
     const bool hasImportedVersions = importedVersions != root.end() && importedVersions->is_object();
     for (const QString& key : keys) {
-        snippets->erase(utf8(key));
+        snippets->erase(StoredJson::utf8(key));
         if (hasImportedVersions)
-            importedVersions->erase(utf8(key));
+            importedVersions->erase(StoredJson::utf8(key));
     }
-    if (const int error = DurableWriter::durableWrite(m_files, bytesOf(root), path, false))
+    if (const int error = DurableWriter::durableWrite(m_files, StoredJson::bytesOf(root), path, false))
         return FileOperations::errorText(error);
     return {};
 }
 
 int DraftStore::writeFile(const File& file, const QString& path, bool rotateBackup) {
-    return DurableWriter::durableWrite(m_files, bytesOf(encoded(file)), path, rotateBackup);
+    return DurableWriter::durableWrite(m_files, StoredJson::bytesOf(encoded(file)), path, rotateBackup);
 }
 
 void DraftStore::report(int error) {

@@ -35,9 +35,6 @@ public:
         bool operator==(const File&) const = default;
     };
 
-    // Lists the names in a folder; returns 0 or the errno value of the failure.
-    using FolderListing = std::function<int(const QString& folder, QStringList& names)>;
-
     // Loads the drafts file at `fileURL` (a path), recovering an undecodable one from its backup.
     DraftStore(const QString& fileURL, StatusCenter& statusCenter,
                FileOperations& files = FileOperations::live());
@@ -79,7 +76,6 @@ public:
     bool dirty() const { return m_dirty; }
     const QHash<QUuid, QString>& publishedDrafts() const { return m_publishedDrafts; }
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
-    void setFolderListing(FolderListing listing) { m_listFolder = std::move(listing); }
 
 private:
     void load();
@@ -104,5 +100,4 @@ private:
     QSet<QUuid> m_quarantinePurge;
     StatusCenter& m_statusCenter;
     FileOperations& m_files;
-    FolderListing m_listFolder;
 };

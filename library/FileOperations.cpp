@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,6 +181,28 @@ int FileOperations::createDirectories(const QString& path) {
 
 int FileOperations::createDirectory(const QString& path) {
     return ::mkdir(encoded(path).constData(), 0777) == 0 ? 0 : errno;
+}
+
+int FileOperations::listDirectory(const QString& path, QStringList& names) {
+    DIR* directory = ::opendir(encoded(path).constData());
+    if (!directory)
+        return errno;
+    QStringList found;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(directory);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            found << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(directory);
+    if (error == 0)
+        names = std::move(found);
+    return error;
 }
 
 int FileOperations::synchronizeDirectory(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The file system calls of the stores. Each is virtual so that tests can make any one of them fail.
 // Every call returns 0 on success or the errno value of its failure.
@@ -28,6 +29,8 @@ public:
     virtual int createDirectories(const QString& path);
     // One new folder; fails when it exists or its parent does not.
     virtual int createDirectory(const QString& path);
+    // The names in a folder, without "." and "..", in the order the system lists them.
+    virtual int listDirectory(const QString& path, QStringList& names);
     // Makes a rename inside the folder permanent.
     virtual int synchronizeDirectory(const QString& path);
     // True for any entry of that name, also a dangling symbolic link.

@@ -1,12 +1,13 @@
 #include "library/SideFileLoader.h"
 
 #include "library/DurableWriter.h"
+#include "library/UuidText.h"
 
 #include <QUuid>
 
 namespace {
 QString newQuarantinePath(const QString& path) {
-    return path + QStringLiteral(".corrupt-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return path + QStringLiteral(".corrupt-") + UuidText::format(QUuid::createUuid());
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "library/SnippetJSON.h"
 
+#include "library/UuidText.h"
+
 #include "library/SnippetJSONReader.h"
 
 #include <array>
@@ -26,21 +28,6 @@ bool isKnownNameInOtherCase(const QString& name) {
     return lower == idName || lower == labelName || lower == textName || lower == QLatin1String("keycode") ||
            lower == modifiersName || lower == windowsName;
 }
-
-// Strict canonical form only: 8-4-4-4-12 hex digits, either case, no braces.
-std::optional<QUuid> uuidFromText(const QString& text) {
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < 36; ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (hyphenPlace ? c != '-' : !hex)
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
-}
-
 QString memberProblem(qsizetype number, const QString& name, const char* problem) {
     return QStringLiteral("The \"%1\" member of snippet %2 %3.")
         .arg(name)
@@ -107,7 +94,7 @@ std::optional<Snippet> SnippetJSON::decodeSnippet(const SnippetJSONNode& node, q
     if (!id)
         return fail(memberProblem(number, idName, "is missing"));
     const std::optional<QUuid> uuid =
-        id->kind() == SnippetJSONNode::Kind::String ? uuidFromText(id->string()) : std::nullopt;
+        id->kind() == SnippetJSONNode::Kind::String ? UuidText::parse(id->string()) : std::nullopt;
     if (!uuid)
         return fail(memberProblem(number, idName, "isn't a UUID"));
     snippet.id = *uuid;
@@ -206,7 +193,7 @@ void SnippetJSON::appendSnippet(QByteArray& out, const Snippet& snippet, bool so
         appendName(*known[index].name);
         switch (index) {
         case 0:
-            out.append('"').append(snippet.id.toByteArray(QUuid::WithoutBraces).toUpper()).append('"');
+            out.append('"').append(UuidText::format(snippet.id).toLatin1()).append('"');
             break;
         case 1:
             SnippetJSONValue::appendJsonString(out, snippet.label);

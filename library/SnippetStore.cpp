@@ -1,15 +1,19 @@
 #include "library/SnippetStore.h"
 
+#include "library/CanonicalText.h"
 #include "library/DurableWriter.h"
 #include "library/SnippetJSON.h"
 #include "library/StatusCenter.h"
+#include "library/UuidText.h"
 #include "platform/LiveScheduler.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemClock.h"
+#include "platform/UndoManager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
@@ -18,10 +22,31 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
+const QString deleteActionName = QStringLiteral("Delete Snippet");
+
 QString newUUIDText() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return UuidText::format(QUuid::createUuid());
+}
+
+QSet<QUuid> idsOf(const QList<Snippet>& snippets) {
+    QSet<QUuid> ids;
+    ids.reserve(snippets.size());
+    for (const Snippet& snippet : snippets)
+        ids.insert(snippet.id);
+    return ids;
+}
+
+qsizetype indexOf(const QList<Snippet>& snippets, const QUuid& id) {
+    const auto found = std::find_if(snippets.cbegin(), snippets.cend(),
+                                    [&](const Snippet& snippet) { return snippet.id == id; });
+    return found == snippets.cend() ? -1 : found - snippets.cbegin();
+}
+
+bool sameDraft(const std::optional<QString>& left, const std::optional<QString>& right) {
+    return left.has_value() == right.has_value() && (!left || CanonicalText::equal(*left, *right));
 }
 } // namespace
 
@@ -209,17 +234,220 @@ void SnippetStore::reconcileStores() {
 }
 
 void SnippetStore::finishSideStorePurges() {
-    // The version and draft stores finish deletions that a quit interrupted here, once they exist.
+    // Deletions that a quit interrupted are carried out now that the library is known.
+    const QSet<QUuid> ids = idsOf(m_snippets);
+    versions().finishPurge(ids);
+    DraftStore& draftStore = drafts();
+    draftStore.finishPurge(ids);
+    draftStore.dropDraftsEqualToSaved(m_snippets);
+}
+
+UsageStore& SnippetStore::usage() {
+    return lazyStore(m_usage, [this] {
+        return std::make_unique<UsageStore>(QFileInfo(m_fileURL).dir().filePath(QStringLiteral("usage.json")),
+                                            m_scheduler);
+    });
+}
+
+VersionStore& SnippetStore::versions() {
+    return lazyStore(m_versions, [this] {
+        auto store = std::make_unique<VersionStore>(FileOperations::folderOf(m_fileURL) +
+                                                        QStringLiteral("/versions.json"),
+                                                    m_scheduler, m_statusCenter, m_files);
+        store->setOnChange([library = QPointer<SnippetStore>(this)] {
+            if (library)
+                library->scheduleSave();
+        });
+        return store;
+    });
+}
+
+DraftStore& SnippetStore::drafts() {
+    return lazyStore(m_drafts, [this] {
+        auto store = std::make_unique<DraftStore>(
+            FileOperations::folderOf(m_fileURL) + QStringLiteral("/drafts.json"), m_statusCenter, m_files);
+        store->setOnChange([library = QPointer<SnippetStore>(this)] {
+            if (!library)
+                return;
+            library->raiseDraftRevision();
+            library->scheduleSave();
+        });
+        return store;
+    });
+}
+
+void SnippetStore::raiseDraftRevision() {
+    ++m_draftRevision;
+    emit draftRevisionChanged();
+}
+
+std::optional<QString> SnippetStore::publicationNote(const QUuid& id) const {
+    const auto note = m_publicationNotes.constFind(id);
+    if (note == m_publicationNotes.cend())
+        return std::nullopt;
+    return *note;
+}
+
+void SnippetStore::setPublicationNote(const QUuid& id, const std::optional<QString>& note) {
+    if (note)
+        m_publicationNotes.insert(id, *note);
+    else
+        m_publicationNotes.remove(id);
 }
 
 void SnippetStore::setSnippets(const QList<Snippet>& snippets) {
-    m_snippets = snippets;
+    const QList<Snippet> previous = std::exchange(m_snippets, snippets);
     emit snippetsChanged();
-    snippetsDidSet();
+    snippetsDidSet(previous);
 }
 
-void SnippetStore::snippetsDidSet() {
+void SnippetStore::snippetsDidSet(const QList<Snippet>& previous) {
+    QHash<QUuid, QString> previousTexts;
+    previousTexts.reserve(previous.size());
+    for (const Snippet& snippet : previous) {
+        if (!previousTexts.contains(snippet.id))
+            previousTexts.insert(snippet.id, snippet.text);
+    }
+    DraftStore& draftStore = drafts();
+    for (const Snippet& snippet : std::as_const(m_snippets)) {
+        const auto before = previousTexts.constFind(snippet.id);
+        if (before != previousTexts.cend() && CanonicalText::equal(*before, snippet.text))
+            continue;
+        if (draftStore.data().pendingPurge.contains(snippet.id))
+            continue;
+        // The draft became the saved text: it stays in the drafts file until the library holding it is
+        // written.
+        const auto draft = draftStore.data().snippets.constFind(DraftStore::uuidText(snippet.id));
+        if (draft != draftStore.data().snippets.cend() && CanonicalText::equal(*draft, snippet.text))
+            draftStore.publishDraft(snippet.id, snippet.text);
+    }
+    usage().sync(m_snippets);
+    versions().reconcile(previous, m_snippets);
+    draftStore.reconcile(m_snippets);
+    const QSet<QUuid> ids = idsOf(m_snippets);
+    // Drafts of deleted snippets go as soon as the snippets have left the list.
+    if (!QSet<QUuid>(draftStore.data().pendingPurge).subtract(ids).isEmpty())
+        draftStore.finishPurge(ids);
     scheduleSave();
+}
+
+Snippet SnippetStore::newSnippet() {
+    const Snippet snippet = Snippet::makeNew();
+    QList<Snippet> snippets = m_snippets;
+    snippets.append(snippet);
+    setSnippets(snippets);
+    return snippet;
+}
+
+bool SnippetStore::purgeHistoryAndDrafts(const QList<Snippet>& snippets) {
+    if (snippets.isEmpty())
+        return true;
+    VersionStore& versionStore = versions();
+    DraftStore& draftStore = drafts();
+    if (versionStore.writable() && draftStore.isWritable()) {
+        for (const Snippet& snippet : snippets) {
+            versionStore.markPendingPurge(snippet.id);
+            draftStore.markPendingPurge(snippet.id);
+        }
+        flushPendingSave();
+        if (!m_isDirty && !versionStore.saveError() && !draftStore.saveError())
+            return true;
+        // The snippets are still in the list, so reconciling with it takes their marks away again.
+        versionStore.reconcile(m_snippets, m_snippets);
+        draftStore.reconcile(m_snippets);
+    }
+    m_statusCenter.setLastError(deletionFailureMessage(snippets));
+    return false;
+}
+
+QString SnippetStore::deletionFailureMessage(const QList<Snippet>& snippets) const {
+    const bool one = snippets.size() == 1;
+    const QString subject = one ? QStringLiteral("“") + snippets.first().displayLabel() + QStringLiteral("”")
+                                : QString::number(snippets.size()) + QStringLiteral(" snippets");
+    return QStringLiteral("Couldn't delete ") + subject + QStringLiteral(": ") +
+           (one ? QStringLiteral("its") : QStringLiteral("their")) +
+           QStringLiteral(" snippet history couldn't be updated. ") +
+           (one ? QStringLiteral("The snippet was") : QStringLiteral("The snippets were")) +
+           QStringLiteral(" kept.");
+}
+
+void SnippetStore::deleteSnippet(const QUuid& id, UndoManager* undoManager) {
+    const qsizetype index = indexOf(m_snippets, id);
+    if (index < 0)
+        return;
+    const Snippet snippet = m_snippets.at(index);
+    const std::optional<QString> draft = drafts().draft(id);
+    const std::optional<qint64> imported = importedVersion(id);
+    if (!purgeHistoryAndDrafts({snippet}))
+        return;
+    if (undoManager) {
+        undoManager->registerUndo(
+            this, [this, snippet, index, draft, imported, manager = QPointer<UndoManager>(undoManager)] {
+                undoDeletion(snippet, index, draft, imported, manager);
+            });
+        setLocalizedActionName(*undoManager, deleteActionName);
+    }
+    QList<Snippet> snippets = m_snippets;
+    snippets.removeAt(index);
+    setSnippets(snippets);
+}
+
+void SnippetStore::undoDeletion(const Snippet& snippet, qsizetype index, const std::optional<QString>& draft,
+                                std::optional<qint64> importedVersion,
+                                const QPointer<UndoManager>& undoManager) {
+    if (undoManager) {
+        undoManager->registerUndo(
+            this, [this, id = snippet.id, undoManager] { deleteSnippet(id, undoManager.data()); });
+        setLocalizedActionName(*undoManager, deleteActionName);
+    }
+    if (indexOf(m_snippets, snippet.id) >= 0)
+        return;
+    QList<Snippet> snippets = m_snippets;
+    snippets.insert(std::min(index, snippets.size()), snippet);
+    setSnippets(snippets);
+    setDraft(draft, snippet.id, true);
+    drafts().setImportedVersion(importedVersion, snippet.id);
+}
+
+void SnippetStore::setDraft(const std::optional<QString>& text, const QUuid& id, bool takingBaseline) {
+    if (m_isReadOnly || !drafts().isWritable())
+        return;
+    const qsizetype index = indexOf(m_snippets, id);
+    if (index < 0)
+        return;
+    const QString savedText = m_snippets.at(index).text;
+    std::optional<QString> draft = text;
+    if (draft && CanonicalText::equal(*draft, savedText)) {
+        draft.reset();
+    } else if (takingBaseline && draft) {
+        versions().takeBaseline(id, savedText);
+    }
+    if (!sameDraft(draft, drafts().draft(id))) {
+        drafts().setImportedVersion(std::nullopt, id);
+        m_publicationNotes.remove(id);
+    }
+    drafts().setDraft(draft, id);
+}
+
+QList<Snippet> SnippetStore::snippetsWithDrafts() {
+    const DraftStore::File& data = drafts().data();
+    QList<Snippet> result;
+    for (const Snippet& snippet : std::as_const(m_snippets)) {
+        if (!data.pendingPurge.contains(snippet.id) &&
+            data.snippets.contains(DraftStore::uuidText(snippet.id)))
+            result.append(snippet);
+    }
+    return result;
+}
+
+std::optional<qint64> SnippetStore::importedVersion(const QUuid& id) {
+    const std::optional<QMap<QString, qint64>>& numbers = drafts().data().importedVersions;
+    if (!numbers)
+        return std::nullopt;
+    const auto number = numbers->constFind(DraftStore::uuidText(id));
+    if (number == numbers->cend())
+        return std::nullopt;
+    return *number;
 }
 
 void SnippetStore::scheduleSave() {
@@ -244,6 +472,13 @@ void SnippetStore::flushPendingSave() {
     m_firstPendingEdit.reset();
     if (m_isDirty)
         save();
+    // A library that failed to save keeps its history unwritten too.
+    if (!m_isDirty && !m_isReadOnly)
+        versions().save(m_targetURL);
+    // Deletion marks are written only together with the library that no longer holds those snippets.
+    DraftStore& draftStore = drafts();
+    if (draftStore.data().pendingPurge.isEmpty() || (!m_isDirty && !m_isReadOnly))
+        draftStore.save();
 }
 
 void SnippetStore::save() {
@@ -261,6 +496,8 @@ void SnippetStore::save() {
         return;
     }
     setDirty(false);
+    // Drafts that became saved text are now in the library file.
+    drafts().clearPublishedDrafts();
     setSaveError(std::nullopt);
     m_lastSavedAt = m_scheduler.now();
     emit lastSavedAtChanged();

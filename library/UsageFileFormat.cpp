@@ -1,5 +1,7 @@
 #include "library/UsageFileFormat.h"
 
+#include "library/StoredJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <limits>
@@ -7,15 +9,6 @@
 using nlohmann::json;
 
 namespace {
-
-std::optional<qint64> integerValue(const json& value) {
-    if (value.is_number_integer() && !value.is_number_unsigned())
-        return value.get<qint64>();
-    if (value.is_number_unsigned() && value.get<quint64>() <= quint64(std::numeric_limits<qint64>::max()))
-        return qint64(value.get<quint64>());
-    return std::nullopt;
-}
-
 // A missing or null date is absent; anything but a number makes the file undecodable.
 bool readOptionalDate(const json& record, const char* key, std::optional<double>& date) {
     auto member = record.find(key);
@@ -26,11 +19,6 @@ bool readOptionalDate(const json& record, const char* key, std::optional<double>
     date = member->get<double>();
     return true;
 }
-
-QString text(const std::string& utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
 std::optional<UsageStore::Record> decodeRecord(const json& value, qint64 lifetimeTotal) {
     if (!value.is_object())
         return std::nullopt;
@@ -41,8 +29,8 @@ std::optional<UsageStore::Record> decodeRecord(const json& value, qint64 lifetim
         !days->is_object())
         return std::nullopt;
     UsageStore::Record record;
-    record.name = text(name->get_ref<const std::string&>());
-    const std::optional<qint64> count = integerValue(*lifetimeCount);
+    record.name = StoredJson::text(name->get_ref<const std::string&>());
+    const std::optional<qint64> count = StoredJson::integer(*lifetimeCount);
     if (!count || *count < 0 || *count > lifetimeTotal)
         return std::nullopt;
     record.lifetimeCount = *count;
@@ -50,8 +38,8 @@ std::optional<UsageStore::Record> decodeRecord(const json& value, qint64 lifetim
         !readOptionalDate(value, "lastUsedAt", record.lastUsedAt))
         return std::nullopt;
     for (const auto& [key, dayValue] : days->items()) {
-        const std::optional<qint64> dayCount = integerValue(dayValue);
-        const QString dayKey = text(key);
+        const std::optional<qint64> dayCount = StoredJson::integer(dayValue);
+        const QString dayKey = StoredJson::text(key);
         if (!dayCount || *dayCount < 0 || *dayCount > record.lifetimeCount ||
             !UsageFileFormat::isValidDayKey(dayKey))
             return std::nullopt;
@@ -73,8 +61,8 @@ std::optional<UsageStore::File> UsageFileFormat::decode(QByteArrayView bytes) {
         !snippets->is_object())
         return std::nullopt;
     UsageStore::File file;
-    const std::optional<qint64> version = integerValue(*schemaVersion);
-    const std::optional<qint64> total = integerValue(*lifetimeTotal);
+    const std::optional<qint64> version = StoredJson::integer(*schemaVersion);
+    const std::optional<qint64> total = StoredJson::integer(*lifetimeTotal);
     if (version != 1 || !total || *total < 0)
         return std::nullopt;
     file.lifetimeTotal = *total;
@@ -82,7 +70,7 @@ std::optional<UsageStore::File> UsageFileFormat::decode(QByteArrayView bytes) {
         std::optional<UsageStore::Record> record = decodeRecord(value, file.lifetimeTotal);
         if (!record)
             return std::nullopt;
-        file.snippets.insert(text(key), std::move(*record));
+        file.snippets.insert(StoredJson::text(key), std::move(*record));
     }
     return file;
 }

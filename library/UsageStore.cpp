@@ -2,6 +2,7 @@
 
 #include "library/UsageFileFormat.h"
 #include "library/UsageWriterThread.h"
+#include "library/UuidText.h"
 #include "platform/SystemClock.h"
 #include "platform/UndoManager.h"
 
@@ -82,7 +83,7 @@ QString UsageStore::dayKey(double moment) const {
 }
 
 QString UsageStore::recordKey(const QUuid& id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return UuidText::format(id);
 }
 
 void UsageStore::load() {
@@ -108,8 +109,8 @@ void UsageStore::load() {
 }
 
 void UsageStore::setAside() {
-    const QString corruptPath = m_fileURL + QStringLiteral(".corrupt-") +
-                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString corruptPath =
+        m_fileURL + QStringLiteral(".corrupt-") + UuidText::format(QUuid::createUuid());
     QFile file(m_fileURL);
     if (file.rename(corruptPath))
         return;

@@ -4,6 +4,8 @@
 #include "library/DurableWriter.h"
 #include "library/SideFileLoader.h"
 #include "library/StatusCenter.h"
+#include "library/StoredJson.h"
+#include "library/UuidText.h"
 #include "platform/Scheduler.h"
 #include "platform/UndoManager.h"
 
@@ -26,33 +28,6 @@ const std::pair<VersionStore::Kind, const char*> kindRawValues[] = {
     {VersionStore::Kind::beforeImport, "beforeImport"},
     {VersionStore::Kind::imported, "imported"},
 };
-
-// The canonical form only: 8-4-4-4-12 hex digits, either case, no braces.
-std::optional<QUuid> uuidFromText(const QString& text) {
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < 36; ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (hyphenPlace ? c != '-' : !hex)
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
-}
-
-QString text(const std::string& utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-std::optional<qint64> integerValue(const json& value) {
-    if (value.is_number_integer() && !value.is_number_unsigned())
-        return value.get<qint64>();
-    if (value.is_number_unsigned() && value.get<quint64>() <= quint64(largestNumber))
-        return qint64(value.get<quint64>());
-    return std::nullopt;
-}
-
 const json* member(const json& object, const char* name) {
     const auto found = object.find(name);
     return found == object.end() ? nullptr : &*found;
@@ -72,17 +47,17 @@ std::optional<VersionStore::Version> decodeVersion(const json& value) {
     VersionStore::Version version;
     version.date = date->get<double>();
     const std::optional<VersionStore::Kind> decodedKind =
-        VersionStore::kindFromRawValue(text(kind->get_ref<const std::string&>()));
-    const std::optional<qint64> decodedNumber = integerValue(*number);
+        VersionStore::kindFromRawValue(StoredJson::text(kind->get_ref<const std::string&>()));
+    const std::optional<qint64> decodedNumber = StoredJson::integer(*number);
     if (!decodedKind || !decodedNumber)
         return std::nullopt;
     version.kind = *decodedKind;
     version.number = *decodedNumber;
-    version.text = text(versionText->get_ref<const std::string&>());
+    version.text = StoredJson::text(versionText->get_ref<const std::string&>());
     if (source && !source->is_null()) {
         if (!source->is_string())
             return std::nullopt;
-        version.source = text(source->get_ref<const std::string&>());
+        version.source = StoredJson::text(source->get_ref<const std::string&>());
     }
     return version;
 }
@@ -97,7 +72,7 @@ std::optional<VersionStore::History> decodeHistory(const json& value) {
         return std::nullopt;
     VersionStore::History history;
     history.baselineTaken = baselineTaken->get<bool>();
-    const std::optional<qint64> decodedNextNumber = integerValue(*nextNumber);
+    const std::optional<qint64> decodedNextNumber = StoredJson::integer(*nextNumber);
     if (!decodedNextNumber)
         return std::nullopt;
     history.nextNumber = *decodedNextNumber;
@@ -234,11 +209,11 @@ std::optional<VersionStore::Kind> VersionStore::kindFromRawValue(const QString& 
 }
 
 QString VersionStore::historyKey(const QUuid& id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    return UuidText::format(id);
 }
 
 bool VersionStore::isValidHistory(const QString& key, const History& history) {
-    if (!uuidFromText(key) || history.nextNumber < 1 || history.versions.size() > maximumVersions)
+    if (!UuidText::parse(key) || history.nextNumber < 1 || history.versions.size() > maximumVersions)
         return false;
     qint64 previous = 0;
     for (const Version& version : history.versions) {
@@ -259,20 +234,20 @@ std::optional<VersionStore::File> VersionStore::decodeFile(QByteArrayView bytes)
     if (!pendingPurge || !pendingPurge->is_array() || !schemaVersion || !snippets || !snippets->is_object())
         return std::nullopt;
     File file;
-    const std::optional<qint64> decodedSchemaVersion = integerValue(*schemaVersion);
+    const std::optional<qint64> decodedSchemaVersion = StoredJson::integer(*schemaVersion);
     if (decodedSchemaVersion != 1)
         return std::nullopt;
     for (const json& element : *pendingPurge) {
         if (!element.is_string())
             return std::nullopt;
-        const std::optional<QUuid> id = uuidFromText(text(element.get_ref<const std::string&>()));
+        const std::optional<QUuid> id = UuidText::parse(StoredJson::text(element.get_ref<const std::string&>()));
         if (!id)
             return std::nullopt;
         file.pendingPurge.insert(*id);
     }
     for (const auto& [name, value] : snippets->items()) {
         std::optional<History> history = decodeHistory(value);
-        const QString key = text(name);
+        const QString key = StoredJson::text(name);
         if (!history || !isValidHistory(key, *history))
             return std::nullopt;
         file.snippets.insert(key, std::move(*history));
@@ -427,7 +402,7 @@ bool VersionStore::canAddVersion(const QUuid& id, const QString& text) const {
 QMap<QString, VersionStore::History> VersionStore::liveHistories() const {
     QMap<QString, History> live;
     for (auto entry = m_data.snippets.cbegin(); entry != m_data.snippets.cend(); ++entry) {
-        const std::optional<QUuid> id = uuidFromText(entry.key());
+        const std::optional<QUuid> id = UuidText::parse(entry.key());
         if (id && !m_data.pendingPurge.contains(*id))
             live.insert(entry.key(), entry.value());
     }

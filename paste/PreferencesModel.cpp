@@ -54,7 +54,7 @@ PreferencesModel& PreferencesModel::shared() {
 }
 
 QString PreferencesModel::userDefaultsPath() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Keyquill"),
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Keyquill"),
                      QStringLiteral("Keyquill"))
         .fileName();
 }

@@ -3,6 +3,7 @@
 #include "library/SnippetStore.h"
 #include "paste/HotKeyManager.h"
 #include "paste/PreferencesModel.h"
+#include "paste/QuickPickerController.h"
 #include "platform/LiveScheduler.h"
 #include "platform/X11HotKeyBackend.h"
 
@@ -21,6 +22,9 @@ QuickPickerShortcut& QuickPickerShortcut::shared() {
         QObject::connect(created, &ShortcutHotKey::registrationLost, created, [](const QString& message) {
             PreferencesModel::shared().setShortcutError(message);
         });
+        // The panel and its controller come into being with the first press.
+        QObject::connect(created, &ShortcutHotKey::pressed, created,
+                         [] { QuickPickerController::shared().toggle(); });
         return created;
     }();
     return *shortcut;

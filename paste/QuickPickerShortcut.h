@@ -2,7 +2,8 @@
 
 #include "paste/ShortcutHotKey.h"
 
-// The global shortcut of the Quick Picker ('Pick'). A press is `pressed()`, which toggles the panel.
+// The global shortcut of the Quick Picker ('Pick'). A press is `pressed()`; the shared instance answers it by
+// toggling the shared Quick Picker panel.
 // Snippet hot keys never take the combination it holds (`registeredShortcut()`).
 class QuickPickerShortcut : public ShortcutHotKey {
 public:

@@ -19,12 +19,12 @@ public:
     std::optional<QString> setEnabled(bool enabled) const;
     LoginItemService service() const;
 
-    // The desktop entry's text.
-    QByteArray contents() const;
     // The Exec value that runs `executablePath` as one argument, whatever characters its path holds.
     static QString execValue(const QString& executablePath);
 
 private:
+    QByteArray contents() const;
+
     QString m_filePath;
     QString m_executablePath;
 };

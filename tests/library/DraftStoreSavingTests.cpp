@@ -290,7 +290,7 @@ TEST(DraftStoreScrubTest, AQuarantineThatCannotBeScrubbedIsKeptAndTheOthersAndTh
 }
 
 TEST_F(DraftStorePurgeTest, AFolderThatCannotBeListedKeepsEveryQuarantineAndTheSaveGoesOn) {
-    d.store->setFolderListing([](const QString&, QStringList&) { return EMFILE; });
+    d.folder.files.fail(Operation::ListDirectory, EMFILE);
 
     d.store->save();
 

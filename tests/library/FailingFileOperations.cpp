@@ -94,3 +94,9 @@ int FailingFileOperations::createDirectories(const QString& path) {
         return error;
     return FileOperations::createDirectories(path);
 }
+
+int FailingFileOperations::listDirectory(const QString& path, QStringList& names) {
+    if (const int error = intercept(Operation::ListDirectory, path))
+        return error;
+    return FileOperations::listDirectory(path, names);
+}

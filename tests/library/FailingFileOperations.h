@@ -21,6 +21,7 @@ public:
         Move,
         Remove,
         CreateDirectories,
+        ListDirectory,
     };
 
     void fail(Operation operation, int error, const QString& pathSuffix = {});
@@ -38,6 +39,7 @@ public:
     int move(const QString& from, const QString& to) override;
     int remove(const QString& path) override;
     int createDirectories(const QString& path) override;
+    int listDirectory(const QString& path, QStringList& names) override;
 
 private:
     struct Failure {

@@ -4,12 +4,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 constexpr int startupMilliseconds = 20000;
@@ -31,10 +29,18 @@ XvfbServer::XvfbServer(const QStringList& extraArguments) {
     for (QByteArray& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, argv.data(), environ);
+    const pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+        // The server dies with the test program, even when a crash skips the destructor.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
     close(writing);
-    if (spawned != 0) {
-        m_pid = -1;
+    if (m_pid < 0) {
         close(reading);
         return;
     }

@@ -1,0 +1,387 @@
+#include "app/AppDelegate.h"
+
+#include "app/DockPresence.h"
+#include "app/LogindPowerEvents.h"
+#include "app/SingleInstance.h"
+#include "app/WindowFront.h"
+#include "app/WindowOpenDispatcher.h"
+#include "app/WindowRequests.h"
+#include "info_windows/WelcomeWindowModel.h"
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "library/UsageStore.h"
+#include "paste/CopyOnlyNotifier.h"
+#include "paste/HotKeyManager.h"
+#include "paste/PasteService.h"
+#include "paste/PreferencesModel.h"
+#include "platform/PostEventPermission.h"
+#include "platform/Scheduler.h"
+#include "platform/TerminationSignalSource.h"
+#include "platform/X11ClipboardHandOver.h"
+#include "platform/X11Pasteboard.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+void writeToStandardError(const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = write(STDERR_FILENO, bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return;
+        written += count;
+    }
+}
+
+// The user's clipboard that Keyquill holds (after a restore) would die with the process: a clipboard manager
+// takes it over instead.
+void handOverHeldClipboard() {
+    X11Pasteboard& pasteboard = X11Pasteboard::shared();
+    if (!pasteboard.isAvailable())
+        return;
+    X11ClipboardHandOver handOver;
+    if (!handOver.hasClipboardManager())
+        return;
+    // Given no time to wait, the pasteboard can only answer with what this process holds itself: another
+    // owner cannot reply that fast, so its clipboard is left alone.
+    const Pasteboard::TypesRead types = pasteboard.readTypes(0);
+    if (types.status != Pasteboard::ReadStatus::ok || types.items.isEmpty())
+        return;
+    Pasteboard::Item contents;
+    for (const QString& type : types.items.constFirst()) {
+        const Pasteboard::DataRead read = pasteboard.readData(0, type, 0, PasteService::sizeBudget);
+        if (read.status != Pasteboard::ReadStatus::ok)
+            return;
+        contents.append({type, read.data});
+    }
+    handOver.handOver(contents, AppDelegate::clipboardHandOverTimeout);
+}
+
+bool isWhitespace(QStringView cluster) {
+    // A user-perceived character counts as its first code point, as a combined "\r\n" is one line break.
+    return !cluster.isEmpty() && QChar::isSpace(cluster.toUcs4().constFirst());
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild, QObject* parent)
+    : QObject(parent),
+      store([]() -> SnippetStore& { return SnippetStore::shared(); }),
+      statusCenter([]() -> StatusCenter& { return StatusCenter::shared(); }),
+      preferences([]() -> PreferencesModel& { return PreferencesModel::shared(); }),
+      welcome([]() -> WelcomeWindowModel& { return WelcomeWindowModel::shared(); }),
+      dockPresence([]() -> DockPresence& { return DockPresence::shared(); }),
+      registerHotKeys([](const QList<Snippet>& snippets) { HotKeyManager::shared().registerSnippets(snippets); }),
+      postEventAccessGranted(&PostEventPermission::check),
+      hasTray(&QSystemTrayIcon::isSystemTrayAvailable),
+      showSnippetsWindowLater([] { WindowOpenDispatcher::shared().showSnippetsWindowLater(); }),
+      bringToFront([](QWidget* window) { WindowFront::shared().bringToFront(window); }),
+      cancelPastes([] { PasteService::shared().cancel(true); }), handOverClipboard(&handOverHeldClipboard),
+      exitApplication(&QCoreApplication::exit), sessionBus(&QDBusConnection::sessionBus),
+      systemBus(&QDBusConnection::systemBus), writeStandardError(&writeToStandardError), m_arguments(arguments),
+      m_scheduler(scheduler), m_selfTestBuild(selfTestBuild) {
+    const auto step = [this](const char* name, std::optional<int> (AppDelegate::*run)()) {
+        return LaunchStep{QString::fromLatin1(name), [this, run] { return (this->*run)(); }};
+    };
+    launchSteps = {
+        step("setAccessoryPolicy", &AppDelegate::setAccessoryPolicy),
+        step("startDockPresence", &AppDelegate::startDockPresence),
+        step("handleCommandLine", &AppDelegate::handleCommandLine),
+        step("handOverToRunningInstance", &AppDelegate::handOverToRunningInstance),
+        step("watchTerminationRequests", &AppDelegate::watchTerminationRequests),
+        step("watchSleep", &AppDelegate::watchSleep),
+        step("createCopyOnlyNotifier", &AppDelegate::createCopyOnlyNotifier),
+        step("openLibrary", &AppDelegate::openLibrary),
+        step("startUpdater", &AppDelegate::startUpdater),
+        step("requestPostEventAccess", &AppDelegate::requestPostEventAccess),
+        step("scheduleSnippetsWindowWithoutMenuIcon", &AppDelegate::scheduleSnippetsWindowWithoutMenuIcon),
+        step("scheduleShortcutRegistration", &AppDelegate::scheduleShortcutRegistration),
+        step("subscribeHotKeysToSnippets", &AppDelegate::subscribeHotKeysToSnippets),
+        step("showLaunchSplash", &AppDelegate::showLaunchSplash),
+    };
+    // Any other way out of the event loop still writes everything.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &AppDelegate::applicationWillTerminate);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                applicationDidBecomeActive();
+        });
+    }
+}
+
+AppDelegate::~AppDelegate() = default;
+
+std::optional<int> AppDelegate::applicationDidFinishLaunching() {
+    for (const LaunchStep& step : std::as_const(launchSteps)) {
+        if (const std::optional<int> status = step.run())
+            return status;
+    }
+    return std::nullopt;
+}
+
+bool AppDelegate::hasArgument(const QString& argument) const {
+    return m_arguments.contains(argument);
+}
+
+std::optional<int> AppDelegate::setAccessoryPolicy() {
+    dockPresence().setPolicy(DockPresence::ActivationPolicy::accessory);
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::startDockPresence() {
+    dockPresence().start();
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::handleCommandLine() {
+    const bool selfTest = hasArgument(QStringLiteral("--selftest"));
+    if (hasArgument(QStringLiteral("--snapshot")) && !selfTest) {
+        writeStandardError(snapshotWithoutSelfTestMessage);
+        return misuseExitStatus;
+    }
+    if (selfTest && !m_selfTestBuild) {
+        writeStandardError(selfTestNeedsDebugBuildMessage);
+        return misuseExitStatus;
+    }
+    if (hasArgument(QStringLiteral("--status"))) {
+        // A running Keyquill holds the hot keys and knows its state; a self-test reports on its own store.
+        std::optional<QString> report;
+        if (!selfTest)
+            report = SingleInstance::runningStatusReport(sessionBus());
+        writeStandardError((report.value_or(statusReport()) + QLatin1Char('\n')).toUtf8());
+        return 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::handOverToRunningInstance() {
+    // A self-test runs on a store of its own, beside a running Keyquill.
+    if (hasArgument(QStringLiteral("--selftest")))
+        return std::nullopt;
+    const QDBusConnection bus = sessionBus();
+    m_singleInstance = std::make_unique<SingleInstance>(
+        bus, [this] { reopen(); }, [this] { return statusReport(); });
+    if (m_singleInstance->claim())
+        return std::nullopt;
+    m_singleInstance.reset();
+    SingleInstance::askRunningToReopen(bus);
+    return 0;
+}
+
+std::optional<int> AppDelegate::watchTerminationRequests() {
+    m_terminationSource = std::make_unique<TerminationSignalSource>();
+    connect(m_terminationSource.get(), &TerminationSignalSource::received, this, &AppDelegate::quitProgram);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // The session manager asks for the data to be committed when the user logs out.
+        connect(application, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { quitForSessionEnd(); });
+    }
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::watchSleep() {
+    m_powerEvents = std::make_unique<LogindPowerEvents>(systemBus());
+    connect(m_powerEvents.get(), &LogindPowerEvents::willSleep, this, &AppDelegate::flushStoreOnSleep);
+    connect(m_powerEvents.get(), &LogindPowerEvents::willShutDown, this, &AppDelegate::quitForSessionEnd);
+    m_powerEvents->start();
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::createCopyOnlyNotifier() {
+    CopyOnlyNotifier::shared();
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::openLibrary() {
+    SnippetStore& library = store();
+    if (!library.isReadOnly())
+        library.usage().sync(library.snippets());
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::startUpdater() {
+    // The updater comes with its own issue; until then this build has none to start.
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::requestPostEventAccess() {
+    // X11 lets every client type through XTEST: there is nobody to ask.
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::scheduleSnippetsWindowWithoutMenuIcon() {
+    if (!isMenuIconShown())
+        m_scheduler.after(snippetsWindowDelay, [] { WindowRequests::shared().post(); });
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::scheduleShortcutRegistration() {
+    m_scheduler.after(0, [this] {
+        preferences().registerAllShortcuts();
+        registerHotKeys(store().snippets());
+    });
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::subscribeHotKeysToSnippets() {
+    SnippetStore& library = store();
+    m_cancellable = connect(&library, &SnippetStore::snippetsChanged, this,
+                            [this, &library] { registerHotKeys(library.snippets()); });
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::showLaunchSplash() {
+    // The launch splash comes with its own issue; until then the launch ends without one.
+    return std::nullopt;
+}
+
+QString AppDelegate::statusLine() {
+    SnippetStore& library = store();
+    registerHotKeys(library.snippets());
+    const bool trusted = postEventAccessGranted();
+    const StatusCenter& board = statusCenter();
+    return QStringLiteral("status: trusted=") + (trusted ? QStringLiteral("true") : QStringLiteral("false")) +
+           QStringLiteral(" snippets=") + QString::number(library.snippets().size()) +
+           QStringLiteral(" conflicts=") + QString::number(board.conflictedSnippetIDs().size()) +
+           QStringLiteral(" duplicates=") + QString::number(board.duplicateShortcutIDs().size()) +
+           QStringLiteral(" saveError=") + saveErrorText(library.saveError());
+}
+
+std::optional<QString> AppDelegate::statusNotes() const {
+    const StatusCenter& board = statusCenter();
+    QStringList lines;
+    if (board.lastError())
+        lines.append(QStringLiteral("note: ") + *board.lastError());
+    if (board.pasteError())
+        lines.append(QStringLiteral("pasteError: ") + *board.pasteError());
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString AppDelegate::statusReport() {
+    QString report = statusLine();
+    if (const std::optional<QString> notes = statusNotes())
+        report += QLatin1Char('\n') + *notes;
+    return report;
+}
+
+QString AppDelegate::saveErrorText(const std::optional<QString>& saveError) {
+    if (!saveError)
+        return QStringLiteral("n/a");
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, *saveError);
+    QString text;
+    qsizetype start = 0;
+    for (qsizetype count = 0; count < saveErrorLimit; ++count) {
+        const qsizetype end = finder.toNextBoundary();
+        if (end < 0)
+            break;
+        const QStringView cluster = QStringView(*saveError).sliced(start, end - start);
+        if (isWhitespace(cluster))
+            text += QLatin1Char('_');
+        else
+            text += cluster;
+        start = end;
+    }
+    return text;
+}
+
+bool AppDelegate::isMenuIconShown() {
+    return preferences().values().showMenuIcon && hasTray();
+}
+
+void AppDelegate::requestQuit() {
+    if (applicationShouldTerminate() == TerminateReply::terminateCancel)
+        return;
+    applicationWillTerminate();
+    exitApplication(0);
+}
+
+void AppDelegate::quitProgram() {
+    quitRequested = true;
+    requestQuit();
+    quitRequested = false;
+}
+
+void AppDelegate::quitForSessionEnd() {
+    m_quitEventHasReason = true;
+    requestQuit();
+    m_quitEventHasReason = false;
+}
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
+    if (quitRequested || isQuitEventWithReason() || hasArgument(QStringLiteral("--selftest")) ||
+        !isMenuIconShown()) {
+        welcome().isTerminating = true;
+        return TerminateReply::terminateNow;
+    }
+    if (isHiddenForQuit())
+        unhideForQuit();
+    closeTrackedWindows();
+    dockPresence().update(true);
+    return TerminateReply::terminateCancel;
+}
+
+void AppDelegate::closeTrackedWindows() {
+    // Closing runs each window's close guard, which may keep it open.
+    for (QWidget* window : DockPresence::trackedWindows()) {
+        if (window->isVisible() || window->isMinimized())
+            window->close();
+    }
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    cancelPastes();
+    SnippetStore& library = store();
+    library.flushPendingSave();
+    library.usage().flush();
+    handOverClipboard();
+}
+
+void AppDelegate::flushStoreOnSleep() {
+    SnippetStore& library = store();
+    library.flushPendingSave();
+    library.usage().flush();
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    preferences().refreshLoginStatus();
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
+    if (hasVisibleWindows)
+        return true;
+    for (QWidget* window : DockPresence::trackedWindows()) {
+        if (window->isMinimized()) {
+            window->showNormal();
+            return true;
+        }
+    }
+    showSnippetsWindowLater();
+    return true;
+}
+
+void AppDelegate::reopen() {
+    const QList<QWidget*> windows = DockPresence::applicationWindows();
+    const bool hasVisibleWindows = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && !window->isMinimized();
+    });
+    applicationShouldHandleReopen(hasVisibleWindows);
+    // Launching a program again brings it forward: its first open window comes to the front.
+    for (QWidget* window : DockPresence::trackedWindows(windows)) {
+        if (window->isVisible() && !window->isMinimized()) {
+            bringToFront(window);
+            return;
+        }
+    }
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "library/Snippet.h"
+
+#include <QDBusConnection>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DockPresence;
+class LogindPowerEvents;
+class PreferencesModel;
+class Scheduler;
+class SingleInstance;
+class SnippetStore;
+class StatusCenter;
+class TerminationSignalSource;
+class WelcomeWindowModel;
+
+// The program's spine: the ordered launch steps with the command-line modes, the status report, the quit
+// rule that keeps Keyquill in the tray when a window asks it to quit, the flushes on quit and sleep, and
+// reopening. Everything runs on the GUI thread.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    enum class TerminateReply { terminateNow, terminateCancel };
+
+    // One step of the launch; a step that ends the process answers its exit status.
+    struct LaunchStep {
+        QString name;
+        std::function<std::optional<int>()> run;
+    };
+
+    static inline const QByteArray snapshotWithoutSelfTestMessage = "--snapshot requires --selftest\n";
+    static inline const QByteArray selfTestNeedsDebugBuildMessage =
+        "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n";
+    static constexpr int misuseExitStatus = 64;
+    static constexpr double snippetsWindowDelay = 1.0;
+    // User-perceived characters of a save error that the status report keeps.
+    static constexpr qsizetype saveErrorLimit = 160;
+    // How long quitting waits for a clipboard manager to take the clipboard over.
+    static constexpr double clipboardHandOverTimeout = 5.0;
+
+    // True while a terminate request must really quit: set by the tray's Quit and SIGTERM around their
+    // request, and for good by an updater about to relaunch the program.
+    static inline bool quitRequested = false;
+
+    // `selfTestBuild`: this build has the self-test mode ("--selftest" then runs instead of being refused).
+    AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Runs the launch steps in order; the exit status when a step ended the launch.
+    std::optional<int> applicationDidFinishLaunching();
+    // In their order; each may be replaced.
+    QList<LaunchStep> launchSteps;
+
+    // The one line of "--status".
+    QString statusLine();
+    // The note lines of "--status"; none when there is nothing to note.
+    std::optional<QString> statusNotes() const;
+    // The line and its notes, as "--status" prints them without the final line break.
+    QString statusReport();
+    // A save error as the status line shows it: its first 160 user-perceived characters with every
+    // whitespace or line-break character turned into "_"; "n/a" for none.
+    static QString saveErrorText(const std::optional<QString>& saveError);
+
+    // A terminate request from anywhere: the quit rule decides whether the program quits or only closes
+    // its windows.
+    void requestQuit();
+    // A terminate request that quits whatever the rule would say (the tray's Quit, SIGTERM).
+    void quitProgram();
+    // A terminate request that carries a reason: the session is ending or the system shuts down.
+    void quitForSessionEnd();
+    bool isQuitEventWithReason() const { return m_quitEventHasReason; }
+
+    TerminateReply applicationShouldTerminate();
+    // Drops waiting pastes (restoring the clipboard), writes every store and hands a clipboard that Keyquill
+    // still holds to the clipboard manager. Runs once.
+    void applicationWillTerminate();
+    // The store flushes of quitting, without touching pastes.
+    void flushStoreOnSleep();
+    void applicationDidBecomeActive();
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // Reopen as a later launch asks for it.
+    void reopen();
+    // The tray icon is there to show: wanted in the preferences and the desktop has a tray.
+    bool isMenuIconShown();
+
+    // Answers whether the application is hidden, and unhides it without activating it; X11 has no
+    // application-wide hiding, so the live ones answer false and do nothing.
+    std::function<bool()> isHiddenForQuit = [] { return false; };
+    std::function<void()> unhideForQuit = [] {};
+
+    // Replaceable services, live by default.
+    std::function<SnippetStore&()> store;
+    std::function<StatusCenter&()> statusCenter;
+    std::function<PreferencesModel&()> preferences;
+    std::function<WelcomeWindowModel&()> welcome;
+    std::function<DockPresence&()> dockPresence;
+    std::function<void(const QList<Snippet>&)> registerHotKeys;
+    std::function<bool()> postEventAccessGranted;
+    std::function<bool()> hasTray;
+    std::function<void()> showSnippetsWindowLater;
+    std::function<void(QWidget*)> bringToFront;
+    std::function<void()> cancelPastes;
+    std::function<void()> handOverClipboard;
+    std::function<void(int status)> exitApplication;
+    std::function<QDBusConnection()> sessionBus;
+    std::function<QDBusConnection()> systemBus;
+    std::function<void(const QByteArray&)> writeStandardError;
+
+private:
+    std::optional<int> setAccessoryPolicy();
+    std::optional<int> startDockPresence();
+    std::optional<int> handleCommandLine();
+    std::optional<int> handOverToRunningInstance();
+    std::optional<int> watchTerminationRequests();
+    std::optional<int> watchSleep();
+    std::optional<int> createCopyOnlyNotifier();
+    std::optional<int> openLibrary();
+    std::optional<int> startUpdater();
+    std::optional<int> requestPostEventAccess();
+    std::optional<int> scheduleSnippetsWindowWithoutMenuIcon();
+    std::optional<int> scheduleShortcutRegistration();
+    std::optional<int> subscribeHotKeysToSnippets();
+    std::optional<int> showLaunchSplash();
+
+    void closeTrackedWindows();
+    bool hasArgument(const QString& argument) const;
+
+    QStringList m_arguments;
+    Scheduler& m_scheduler;
+    bool m_selfTestBuild;
+    bool m_quitEventHasReason = false;
+    bool m_terminated = false;
+    // The hot-key subscription of the launch, kept for the whole run.
+    QMetaObject::Connection m_cancellable;
+    std::unique_ptr<TerminationSignalSource> m_terminationSource;
+    std::unique_ptr<LogindPowerEvents> m_powerEvents;
+    std::unique_ptr<SingleInstance> m_singleInstance;
+};

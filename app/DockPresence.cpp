@@ -1,0 +1,116 @@
+#include "app/DockPresence.h"
+
+#include "info_windows/OneWindowIdentity.h"
+#include "info_windows/ReleaseNotesIdentity.h"
+#include "info_windows/WelcomeWindowIdentity.h"
+#include "platform/LiveScheduler.h"
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWindow>
+#include <algorithm>
+
+DockPresence::DockPresence(Scheduler& scheduler, QObject* parent)
+    : QObject(parent),
+      // No Dock on Linux desktops: the program has no activation policy to set.
+      setPolicy([](ActivationPolicy) {}), windows([] {
+          QList<WindowState> states;
+          for (const QWidget* window : trackedWindows())
+              states.append(state(window));
+          return states;
+      }),
+      // Linux desktops cannot hide a whole application.
+      isHidden([] { return false; }), m_scheduler(scheduler) {}
+
+DockPresence& DockPresence::shared() {
+    static DockPresence presence(LiveScheduler::shared());
+    return presence;
+}
+
+void DockPresence::start() {
+    if (m_started)
+        return;
+    m_started = true;
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void DockPresence::update(bool force) {
+    if (!force && isHidden())
+        return;
+    const QList<WindowState> states = windows();
+    const bool anyShown = std::any_of(states.begin(), states.end(), [](const WindowState& windowState) {
+        return windowState.visible || windowState.miniaturized;
+    });
+    const ActivationPolicy wanted = anyShown ? ActivationPolicy::regular : ActivationPolicy::accessory;
+    if (wanted == m_policy)
+        return;
+    m_policy = wanted;
+    setPolicy(wanted);
+}
+
+QList<QWidget*> DockPresence::knownWindows() {
+    QList<QWidget*> known;
+    for (QWidget* window : {SnippetsWindowModel::window(), OneWindowIdentity::window(),
+                            WelcomeWindowIdentity::window(), ReleaseNotesIdentity::window()}) {
+        if (window)
+            known.append(window);
+    }
+    return known;
+}
+
+QList<QWidget*> DockPresence::applicationWindows() {
+    // In the order their platform windows were made; windows never shown have none and come last.
+    const QWindowList order = QGuiApplication::allWindows();
+    const auto rank = [&order](const QWidget* window) {
+        const QWindow* handle = window->windowHandle();
+        const qsizetype index = handle ? order.indexOf(handle) : -1;
+        return index < 0 ? order.size() : index;
+    };
+    QList<QWidget*> windows = QApplication::topLevelWidgets();
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&rank](const QWidget* a, const QWidget* b) { return rank(a) < rank(b); });
+    return windows;
+}
+
+QList<QWidget*> DockPresence::trackedWindows(const QList<QWidget*>& windows) {
+    const QList<QWidget*> known = knownWindows();
+    QList<QWidget*> tracked;
+    for (QWidget* window : windows) {
+        const QString identifier = window->objectName();
+        const bool isTracked = identifier == SnippetsWindowModel::windowIdentifier ||
+                               identifier == OneWindowIdentity::windowIdentifier || known.contains(window);
+        if (isTracked && !tracked.contains(window))
+            tracked.append(window);
+    }
+    return tracked;
+}
+
+DockPresence::WindowState DockPresence::state(const QWidget* window) {
+    const bool shown = window->isVisible();
+    return {shown && !window->isMinimized(), shown && window->isMinimized()};
+}
+
+bool DockPresence::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::Close:
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        break;
+    case QEvent::ApplicationStateChange:
+        break;
+    default:
+        return false;
+    }
+    // Answered one turn later, when a closing window has already left the screen.
+    m_scheduler.after(0, [self = QPointer<DockPresence>(this)] {
+        if (self)
+            self->update(false);
+    });
+    return false;
+}

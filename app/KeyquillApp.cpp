@@ -1,0 +1,108 @@
+#include "app/KeyquillApp.h"
+
+#include "app/AppWindow.h"
+#include "app/DockPresence.h"
+#include "app/SceneWindows.h"
+#include "app/SettingsOpener.h"
+#include "app/WindowRequests.h"
+#include "library/SnippetStore.h"
+#include "paste/PreferencesModel.h"
+#include "platform/LiveScheduler.h"
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QApplication>
+#include <QWindow>
+
+KeyquillApp::KeyquillApp(const QStringList& arguments, bool selfTestBuild, QObject* parent)
+    : QObject(parent), m_appDelegate(arguments, LiveScheduler::shared(), selfTestBuild) {
+    // Closing the last window leaves Keyquill in the tray.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    m_saveVersion = addCommand(saveVersionTitle, QKeySequence(QStringLiteral("Ctrl+S")));
+    m_revert = addCommand(revertTitle, {});
+    connect(addCommand(aboutTitle, {}), &QAction::triggered, this, &KeyquillApp::showAbout);
+    connect(addCommand(settingsTitle, QKeySequence(QStringLiteral("Ctrl+,"))), &QAction::triggered, this,
+            &KeyquillApp::openSettings);
+    connect(addCommand(helpTitle, {}), &QAction::triggered, this, &KeyquillApp::openHelp);
+    connect(addCommand(quitTitle, QKeySequence(QStringLiteral("Ctrl+Q"))), &QAction::triggered, this,
+            &KeyquillApp::quit);
+    m_saveVersion->setEnabled(false);
+    m_revert->setEnabled(false);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeyquillApp::windowActivated);
+}
+
+KeyquillApp::~KeyquillApp() = default;
+
+QAction* KeyquillApp::addCommand(const QString& title, const QKeySequence& shortcut) {
+    auto* command = new QAction(title, this);
+    command->setShortcut(shortcut);
+    m_menuCommands.append(command);
+    return command;
+}
+
+std::optional<int> KeyquillApp::launch() {
+    if (const std::optional<int> status = m_appDelegate.applicationDidFinishLaunching())
+        return status;
+    showMenuBarExtra();
+    SnippetsWindowModel& snippetsWindow = SnippetsWindowModel::shared();
+    connect(&snippetsWindow, &SnippetsWindowModel::selectedIDChanged, this, &KeyquillApp::updateCommandStates);
+    connect(&snippetsWindow.store(), &SnippetStore::snippetsChanged, this, &KeyquillApp::updateCommandStates);
+    connect(&snippetsWindow.store(), &SnippetStore::draftRevisionChanged, this,
+            &KeyquillApp::updateCommandStates);
+    return std::nullopt;
+}
+
+void KeyquillApp::showAbout() {
+    WindowRequests::shared().post(AppWindow(AppWindow::about));
+}
+
+void KeyquillApp::openSettings() {
+    WindowRequests::shared().post(QStringLiteral("preferences"));
+}
+
+void KeyquillApp::openHelp() {
+    WindowRequests::shared().post(AppWindow(AppWindow::help));
+}
+
+void KeyquillApp::quit() {
+    m_appDelegate.requestQuit();
+}
+
+void KeyquillApp::updateCommandStates() {
+    QWidget* snippetsWindow = SnippetsWindowModel::window();
+    const bool snippetsWindowIsKey = snippetsWindow != nullptr && snippetsWindow == QApplication::activeWindow();
+    const SnippetsWindowModel& model = SnippetsWindowModel::shared();
+    m_saveVersion->setEnabled(snippetsWindowIsKey && model.canSaveVersion());
+    m_revert->setEnabled(snippetsWindowIsKey && model.canRevert());
+}
+
+void KeyquillApp::windowActivated(QWindow* window) {
+    // The commands act in the scene windows; each carries them from the first time it becomes active.
+    if (window != nullptr) {
+        for (QWidget* candidate : DockPresence::trackedWindows()) {
+            if (candidate->windowHandle() == window && !candidate->actions().contains(m_menuCommands.constFirst()))
+                candidate->addActions(m_menuCommands);
+        }
+    }
+    updateCommandStates();
+}
+
+void KeyquillApp::showMenuBarExtra() {
+    m_menuBarMenu = std::make_unique<QMenu>();
+    connect(m_menuBarMenu->addAction(quitTitle), &QAction::triggered, &m_appDelegate, &AppDelegate::quitProgram);
+    m_menuBarExtra = std::make_unique<QSystemTrayIcon>(SettingsOpener::menuBarIcon());
+    m_menuBarExtra->setContextMenu(m_menuBarMenu.get());
+    m_menuBarOpener = SceneWindows::shared().makeOpener(this);
+    connect(&PreferencesModel::shared(), &PreferencesModel::menuIconInsertedChanged, this,
+            &KeyquillApp::syncMenuBarExtra);
+    syncMenuBarExtra();
+}
+
+void KeyquillApp::syncMenuBarExtra() {
+    const bool inserted = PreferencesModel::shared().menuIconBinding();
+    m_menuBarExtra->setVisible(inserted);
+    // Without a tray on the desktop the icon is never shown, so its opener never appears.
+    const bool shown = inserted && m_appDelegate.hasTray();
+    if (shown && !m_menuBarExtraShown)
+        m_menuBarOpener->appear();
+    m_menuBarExtraShown = shown;
+}

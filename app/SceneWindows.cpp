@@ -1,0 +1,103 @@
+#include "app/SceneWindows.h"
+
+#include "app/AppWindow.h"
+#include "app/SceneWindow.h"
+#include "app/WindowOpenDispatcher.h"
+#include "info_windows/OneWindowIdentity.h"
+#include "info_windows/OneWindowModel.h"
+#include "info_windows/OneWindowView.h"
+#include "info_windows/ReleaseNotesView.h"
+#include "info_windows/WelcomeView.h"
+#include "info_windows/WelcomeWindowModel.h"
+#include "library/StatusCenter.h"
+#include "paste/PreferencesModel.h"
+#include "snippets_window/SettingsView.h"
+#include "snippets_window/SnippetsWindowModel.h"
+
+SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, Models models, QObject* parent)
+    : QObject(parent), m_dispatcher(dispatcher), m_models(models) {}
+
+SceneWindows& SceneWindows::shared() {
+    static SceneWindows scenes(WindowOpenDispatcher::shared(),
+                               {SnippetsWindowModel::shared(), StatusCenter::shared(),
+                                OneWindowModel::shared(), WelcomeWindowModel::shared(),
+                                PreferencesModel::shared()});
+    return scenes;
+}
+
+void SceneWindows::open(const QString& sceneIdentifier) {
+    QWidget* window = this->window(sceneIdentifier);
+    if (!window) {
+        window = makeWindow(sceneIdentifier);
+        if (!window)
+            return;
+        // A scene's window is freed when it closes; opening the scene again builds a new one.
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_windows.insert(sceneIdentifier, window);
+    }
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QWidget* SceneWindows::window(const QString& sceneIdentifier) const {
+    return m_windows.value(sceneIdentifier);
+}
+
+QWidget* SceneWindows::makeSnippetsWindow() {
+    auto* root = new SettingsView(m_models.snippets.store(), m_models.statusCenter, m_models.snippets);
+    SettingsOpener* opener = makeOpener(root);
+    auto* window = new SceneWindow(root, [opener, &preferences = m_models.preferences](QWidget* shown) {
+        preferences.syncMenuIcon();
+        opener->appear();
+        AppWindow::frontIfPending(shown, AppWindow::snippets);
+    });
+    window->setWindowTitle(QStringLiteral("Snippets"));
+    window->setObjectName(SnippetsWindowModel::windowIdentifier);
+    window->resize(SettingsView::minimumFrame);
+    return window;
+}
+
+SettingsOpener* SceneWindows::makeOpener(QObject* parent) {
+    return new SettingsOpener([this](const QString& sceneIdentifier) { open(sceneIdentifier); }, m_dispatcher,
+                              m_models.welcome, parent);
+}
+
+QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
+    if (sceneIdentifier == AppWindow(AppWindow::snippets).sceneIdentifier())
+        return makeSnippetsWindow();
+    if (sceneIdentifier == AppWindow(AppWindow::preferences).sceneIdentifier()) {
+        auto* root = new OneWindowView(m_models.settings, m_models.snippets.store());
+        SettingsOpener* opener = makeOpener(root);
+        auto* window = new SceneWindow(root, [opener, &preferences = m_models.preferences](QWidget* shown) {
+            preferences.syncMenuIcon();
+            opener->appear();
+            AppWindow::frontIfPending(shown, AppWindow::preferences);
+        });
+        window->setWindowTitle(QStringLiteral("Keyquill"));
+        window->setObjectName(OneWindowIdentity::windowIdentifier);
+        window->resize(settingsDefaultSize);
+        return window;
+    }
+    if (sceneIdentifier == AppWindow(AppWindow::whatsNew).sceneIdentifier()) {
+        auto* window = new SceneWindow(new ReleaseNotesView, [](QWidget* shown) {
+            AppWindow::frontIfPending(shown, AppWindow::whatsNew);
+        });
+        window->setWindowTitle(QStringLiteral("What's New"));
+        window->setObjectName(sceneIdentifier);
+        window->resize(whatsNewDefaultSize);
+        return window;
+    }
+    if (sceneIdentifier == AppWindow(AppWindow::welcome).sceneIdentifier()) {
+        auto* root = new WelcomeView(m_models.welcome, m_models.snippets, m_models.preferences);
+        auto* window = new SceneWindow(
+            root, [](QWidget* shown) { AppWindow::frontIfPending(shown, AppWindow::welcome); });
+        window->setWindowTitle(QStringLiteral("Welcome to Keyquill"));
+        window->setObjectName(sceneIdentifier);
+        window->resize(welcomeDefaultSize);
+        return window;
+    }
+    return nullptr;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/SettingsOpener.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class OneWindowModel;
+class PreferencesModel;
+class SnippetsWindowModel;
+class StatusCenter;
+class WelcomeWindowModel;
+class WindowOpenDispatcher;
+
+// The windows of the program's scenes: "snippets" (titled "Snippets"), "preferences" ("Keyquill"),
+// "whatsNew" ("What's New") and "welcome" ("Welcome to Keyquill"). A scene's window is built when the scene
+// is opened, brought back while it exists, and freed when it is closed. `open` is the open-window action
+// that the SettingsOpeners of the menu-bar icon and of the windows capture.
+class SceneWindows : public QObject {
+    Q_OBJECT
+public:
+    struct Models {
+        SnippetsWindowModel& snippets;
+        StatusCenter& statusCenter;
+        OneWindowModel& settings;
+        WelcomeWindowModel& welcome;
+        PreferencesModel& preferences;
+    };
+
+    static constexpr QSize settingsDefaultSize{1000, 700};
+    static constexpr QSize whatsNewDefaultSize{540, 420};
+    static constexpr QSize welcomeDefaultSize{500, 652};
+
+    SceneWindows(WindowOpenDispatcher& dispatcher, Models models, QObject* parent = nullptr);
+
+    static SceneWindows& shared();
+
+    // Builds the scene's window and shows it, or shows the one that exists; unknown identifiers do nothing.
+    void open(const QString& sceneIdentifier);
+    // The scene's window while it exists.
+    QWidget* window(const QString& sceneIdentifier) const;
+    // The Snippets window's frame around its root view, with its opener, front check and menu-icon sync;
+    // the stand-alone Snippets window is one of these too.
+    QWidget* makeSnippetsWindow();
+    // A SettingsOpener bound to `open`, owned by `parent`.
+    SettingsOpener* makeOpener(QObject* parent);
+
+private:
+    QWidget* makeWindow(const QString& sceneIdentifier);
+
+    WindowOpenDispatcher& m_dispatcher;
+    Models m_models;
+    QHash<QString, QPointer<QWidget>> m_windows;
+};

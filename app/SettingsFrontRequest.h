@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QUuid>
+#include <QWidget>
+#include <optional>
+
+// The one pending request to front the settings window, which serves the help, statistics, preferences and
+// about kinds. The first settings window to come up consumes it; it lapses after three seconds.
+class SettingsFrontRequest {
+public:
+    struct Token {
+        QUuid id;
+        // Seconds of system uptime.
+        double deadline = 0;
+    };
+
+    static const std::optional<Token>& token();
+    // A new token valid for three seconds, replacing any other.
+    static void request();
+    // Drops the token only while it is still the one with `id`.
+    static void clearIfCurrent(const QUuid& id);
+    // Consumes a pending token and fronts the window when the token has not expired.
+    static void frontIfPending(QWidget* window);
+};

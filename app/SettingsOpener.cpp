@@ -1,0 +1,64 @@
+#include "app/SettingsOpener.h"
+
+#include "app/AppWindow.h"
+#include "app/WindowFront.h"
+#include "app/WindowOpenDispatcher.h"
+#include "info_windows/WelcomeWindowIdentity.h"
+#include "info_windows/WelcomeWindowModel.h"
+
+#include <QFile>
+
+namespace {
+const QString menuBarIconPath = QStringLiteral(":/MenuBarIcon.png");
+}
+
+SettingsOpener::SettingsOpener(OpenWindowAction openWindow, WindowOpenDispatcher& dispatcher,
+                               WelcomeWindowModel& welcome, QObject* parent)
+    : QObject(parent), openWindow(std::move(openWindow)), m_dispatcher(dispatcher), m_welcome(welcome) {}
+
+QIcon SettingsOpener::menuBarIcon() {
+    if (!QFile::exists(menuBarIconPath))
+        return QIcon::fromTheme(QStringLiteral("input-keyboard"));
+    QIcon icon(menuBarIconPath);
+    icon.setIsMask(true);
+    return icon;
+}
+
+void SettingsOpener::appear() {
+    offerWelcome();
+    install();
+}
+
+void SettingsOpener::offerWelcome() {
+    if (m_welcome.checkedLaunch)
+        return;
+    m_welcome.checkedLaunch = true;
+    if (m_welcome.readSeen())
+        return;
+    AppWindow::frontDeadlines()[AppWindow::welcome] =
+        WindowFront::shared().uptime() + AppWindow::frontRequestLifetime;
+    openWindow(AppWindow(AppWindow::welcome).sceneIdentifier());
+    if (QWidget* window = WelcomeWindowIdentity::window())
+        AppWindow::frontIfPending(window, AppWindow::welcome);
+    WelcomeWindowIdentity::fitWindow();
+    m_welcome.startPolling();
+}
+
+void SettingsOpener::install() {
+    const auto operation = [open = openWindow, welcome = &m_welcome](AppWindow kind) {
+        return [open, welcome, kind] {
+            AppWindow::open(kind, [&open, kind] { open(kind.sceneIdentifier()); });
+            if (kind == AppWindow::welcome) {
+                WelcomeWindowIdentity::fitWindow();
+                welcome->startPolling();
+            }
+        };
+    };
+    m_dispatcher.openSnippets = operation(AppWindow::snippets);
+    m_dispatcher.openPreferences = operation(AppWindow::preferences);
+    m_dispatcher.openAbout = operation(AppWindow::about);
+    m_dispatcher.openWhatsNew = operation(AppWindow::whatsNew);
+    m_dispatcher.openStatistics = operation(AppWindow::statistics);
+    m_dispatcher.openHelp = operation(AppWindow::help);
+    m_dispatcher.openWelcome = operation(AppWindow::welcome);
+}

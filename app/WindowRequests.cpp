@@ -1,0 +1,10 @@
+#include "app/WindowRequests.h"
+
+WindowRequests& WindowRequests::shared() {
+    static WindowRequests requests;
+    return requests;
+}
+
+void WindowRequests::post(const Object& object) {
+    emit openSettingsRequest(object);
+}

@@ -1,0 +1,97 @@
+#include "library/StatusCenter.h"
+#include "paste/PasteService.h"
+#include "platform/FakePasteboard.h"
+#include "platform/ManualScheduler.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+// What a paste finds on the clipboard: a copied line of text, or a copied image that comes as PNG and as
+// a much larger TIFF.
+QList<Pasteboard::Item> clipboard(bool image) {
+    if (!image) {
+        const QByteArray text("A line someone copied from a web page, with a link: https://example.org/page");
+        return {{{QStringLiteral("text/html"), "<a href=\"https://example.org/page\">" + text + "</a>"},
+                 {Pasteboard::plainTextType, text},
+                 {Pasteboard::utf8StringType, text}}};
+    }
+    return {
+        {{Pasteboard::pngType, QByteArray(1 << 20, 'p')}, {Pasteboard::tiffType, QByteArray(8 << 20, 't')}}};
+}
+
+// The paste service on the in-memory clipboard and a manual clock, with every platform operation inert.
+struct Rig {
+    explicit Rig(bool image, bool permitted) {
+        service.canPostEvents = [permitted] { return permitted; };
+        service.poster = [] { return true; };
+        service.notifyCopyOnly = [](const QString&) {};
+        service.notifyPasteFailure = [](std::optional<PasteService::SnapshotFailure>) {};
+        service.recordUsage = [](const QUuid&, const QString&) {};
+        service.preferences = [] { return PreferenceValues(); };
+        service.sound = [] {};
+        service.beep = [] {};
+        pasteboard.copyFromElsewhere(clipboard(image));
+    }
+
+    ManualScheduler scheduler;
+    ManualScheduler boardScheduler;
+    StatusCenter board{[] { return true; }, boardScheduler};
+    FakePasteboard pasteboard;
+    PasteService service{pasteboard, scheduler, board};
+};
+
+// Main-thread work from the paste request to the typed keystroke: queue, preferences, snapshot, write and
+// the post step. The 0.05 s wait itself is not counted, nor the restore afterwards.
+void requestToKeystroke(benchmark::State& state) {
+    Rig rig(state.range(0) != 0, true);
+    const QString snippet = QStringLiteral("Kind regards,\nAlex Example\nexample.org");
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        rig.service.paste(snippet);
+        rig.scheduler.advance(PasteService::postDelay);
+        const auto typed = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(typed - started).count());
+        rig.scheduler.advance(1.0);
+    }
+}
+BENCHMARK(requestToKeystroke)
+    ->ArgName("image")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A whole request, the restore included.
+void wholePaste(benchmark::State& state) {
+    Rig rig(state.range(0) != 0, true);
+    const QString snippet = QStringLiteral("Kind regards,\nAlex Example\nexample.org");
+    for (auto _ : state) {
+        rig.service.paste(snippet);
+        rig.scheduler.advance(1.0);
+    }
+}
+BENCHMARK(wholePaste)->ArgName("image")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Copying only, when Keyquill may not type.
+void copyOnly(benchmark::State& state) {
+    Rig rig(false, false);
+    const QString snippet = QStringLiteral("Kind regards,\nAlex Example\nexample.org");
+    for (auto _ : state) {
+        rig.service.paste(snippet);
+        rig.scheduler.advance(1.0);
+    }
+}
+BENCHMARK(copyOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

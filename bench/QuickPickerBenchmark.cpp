@@ -1,0 +1,79 @@
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "paste/QuickPickerController.h"
+#include "platform/FakeWindowActivation.h"
+#include "platform/ManualScheduler.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 10,000 snippets of a few hundred characters with an accented letter in every text, a third with shortcuts.
+QList<Snippet> makeLibrary() {
+    QList<Snippet> library;
+    library.reserve(10'000);
+    const QString paragraph =
+        QString::fromUtf8("Dear customer,\nthank you for your message. We will get back to you "
+                          "within two working days. Kind regards, Zoë — \"Support\" ");
+    for (int i = 0; i < 10'000; ++i) {
+        Snippet snippet = Snippet::makeNew();
+        snippet.label = i % 50 == 0 ? QString() : QStringLiteral("Snippet number %1").arg(i);
+        snippet.text = paragraph.repeated(1 + i % 3);
+        if (i % 3 == 0) {
+            snippet.keyCode = 0;
+            snippet.modifiers = Snippet::commandModifier | Snippet::optionModifier;
+        }
+        library.append(std::move(snippet));
+    }
+    return library;
+}
+
+struct Picker {
+    QTemporaryDir folder;
+    ManualScheduler scheduler;
+    StatusCenter board{[] { return true; }, scheduler};
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
+    FakeWindowActivation windows;
+    QuickPickerController controller{store, board, windows, [](const Snippet&) {}, [](const QString&) {}};
+
+    Picker() { store.setSnippets(makeLibrary()); }
+};
+
+// One keystroke in the search field: the whole library is filtered again and the table reset.
+void filterKeystroke(benchmark::State& state, const char* query) {
+    Picker picker;
+    picker.controller.searchField().setText(QString::fromUtf8(query));
+    for (auto _ : state) {
+        picker.controller.reload(picker.store.snippets());
+        benchmark::DoNotOptimize(picker.controller.rows().size());
+    }
+}
+BENCHMARK_CAPTURE(filterKeystroke, matchesNothing, "zebra")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKeystroke, matchesEveryText, "regards")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(filterKeystroke, accentedQuery, "zoë —")->Unit(benchmark::kMillisecond);
+
+// Showing the panel (cleared, full list, first rows drawn) and hiding it again.
+void showAndHide(benchmark::State& state) {
+    Picker picker;
+    for (auto _ : state) {
+        picker.controller.toggle();
+        picker.controller.table().viewport()->repaint();
+        picker.controller.toggle();
+    }
+}
+BENCHMARK(showAndHide)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

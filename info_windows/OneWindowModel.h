@@ -1,0 +1,24 @@
+#pragma once
+
+#include "info_windows/SettingsPane.h"
+
+#include <QObject>
+
+// Which pane the settings window shows. One model for the whole run, so the window router can choose the
+// pane before it opens or fronts the window; every launch starts at General.
+class OneWindowModel : public QObject {
+    Q_OBJECT
+public:
+    explicit OneWindowModel(QObject* parent = nullptr);
+
+    static OneWindowModel& shared();
+
+    SettingsPane selectedPane() const { return m_selectedPane; }
+    void setSelectedPane(SettingsPane pane);
+
+signals:
+    void selectedPaneChanged();
+
+private:
+    SettingsPane m_selectedPane = SettingsPane::general;
+};

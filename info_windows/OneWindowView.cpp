@@ -1,0 +1,13 @@
+#include "info_windows/OneWindowView.h"
+
+#include "info_windows/OneWindowIdentity.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+OneWindowView::OneWindowView(OneWindowModel& model, SnippetStore& store, QWidget* parent)
+    : QWidget(parent), m_model(model), m_store(store) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Keyquill"), this), 0, Qt::AlignCenter);
+    new OneWindowIdentity::Marker(this);
+}

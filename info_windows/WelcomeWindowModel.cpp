@@ -1,0 +1,71 @@
+#include "info_windows/WelcomeWindowModel.h"
+
+#include "paste/PreferencesModel.h"
+#include "platform/PostEventPermission.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+const QString hasShownWelcomeKey = QStringLiteral("hasShownWelcome");
+
+std::function<void()> startRepeatingTimer(double interval, std::function<void()> action) {
+    QPointer<QTimer> timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(static_cast<int>(std::lround(interval * 1000.0)));
+    QObject::connect(timer, &QTimer::timeout, timer, std::move(action));
+    timer->start();
+    return [timer] {
+        if (timer)
+            timer->deleteLater();
+    };
+}
+} // namespace
+
+WelcomeWindowModel::WelcomeWindowModel(QObject* parent)
+    : QObject(parent), readSeen([] { return false; }), readPermission([] { return false; }),
+      schedule([](double, std::function<void()>) { return std::function<void()>([] {}); }) {}
+
+WelcomeWindowModel& WelcomeWindowModel::shared() {
+    static WelcomeWindowModel* model = [] {
+        auto* made = new WelcomeWindowModel;
+        const QStringList arguments = QCoreApplication::arguments();
+        if (arguments.contains(QStringLiteral("--selftest")))
+            return made;
+        if (arguments.contains(QStringLiteral("--status"))) {
+            made->readSeen = [] { return true; };
+            return made;
+        }
+        made->readSeen = [] {
+            return QSettings(PreferencesModel::userDefaultsPath(), QSettings::IniFormat)
+                .value(hasShownWelcomeKey, false)
+                .toBool();
+        };
+        made->readPermission = [] { return PostEventPermission::check(); };
+        made->schedule = startRepeatingTimer;
+        return made;
+    }();
+    return *model;
+}
+
+void WelcomeWindowModel::startPolling() {
+    if (m_isPolling)
+        return;
+    m_isPolling = true;
+    m_completed = false;
+    readPermissionNow();
+    m_cancelPoll = schedule(pollInterval, [model = QPointer<WelcomeWindowModel>(this)] {
+        if (model && model->m_isPolling)
+            model->readPermissionNow();
+    });
+}
+
+void WelcomeWindowModel::readPermissionNow() {
+    const bool granted = readPermission();
+    if (granted == m_permissionGranted)
+        return;
+    m_permissionGranted = granted;
+    emit permissionGrantedChanged();
+}

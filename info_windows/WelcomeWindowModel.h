@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+// The first-run welcome: whether it was completed before, the once-per-launch check, and the permission poll
+// while it is pending.
+class WelcomeWindowModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double pollInterval = 1.0;
+
+    // Inert operations: nothing read, written or scheduled.
+    explicit WelcomeWindowModel(QObject* parent = nullptr);
+
+    // Live operations; "--selftest" and "--status" get the inert ones, with `readSeen` answering false and
+    // true.
+    static WelcomeWindowModel& shared();
+
+    bool permissionGranted() const { return m_permissionGranted; }
+    bool isPolling() const { return m_isPolling; }
+    bool completed() const { return m_completed; }
+
+    // Starts the poll unless it runs: the welcome becomes pending, the permission is read now and then every
+    // second.
+    void startPolling();
+
+    // Set by the shell's once-per-launch welcome check.
+    bool checkedLaunch = false;
+    // Set by the shell just before the program really quits.
+    bool isTerminating = false;
+
+    // Replaceable operations.
+    std::function<bool()> readSeen;
+    std::function<bool()> readPermission;
+    // Starts a repeating timer; returns the operation that stops it.
+    std::function<std::function<void()>(double, std::function<void()>)> schedule;
+
+signals:
+    void permissionGrantedChanged();
+
+private:
+    void readPermissionNow();
+
+    bool m_permissionGranted = false;
+    bool m_isPolling = false;
+    bool m_completed = true;
+    std::function<void()> m_cancelPoll;
+};

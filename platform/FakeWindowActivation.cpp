@@ -1,0 +1,6 @@
+#include "platform/FakeWindowActivation.h"
+
+void FakeWindowActivation::activate(quint64 window) {
+    activated.push_back(window);
+    active = window;
+}

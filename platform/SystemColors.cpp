@@ -1,0 +1,17 @@
+#include "platform/SystemColors.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+bool SystemColors::isDark() {
+    // Qt 6.4 cannot ask the desktop for its colour scheme; a dark window background tells the same.
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+QColor SystemColors::orange() {
+    return isDark() ? QColor(255, 159, 10) : QColor(255, 149, 0);
+}
+
+QColor SystemColors::secondaryLabel() {
+    return isDark() ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
+}

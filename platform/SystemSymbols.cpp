@@ -1,0 +1,62 @@
+#include "platform/SystemSymbols.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+#include <map>
+
+namespace {
+
+struct Symbol {
+    QString themeIcon;
+    // Draws the stand-in in black on a transparent square of side 1.
+    std::function<void(QPainter&)> draw;
+};
+
+void drawWarningTriangle(QPainter& painter) {
+    QPainterPath triangle;
+    triangle.moveTo(0.5, 0.04);
+    triangle.lineTo(0.98, 0.92);
+    triangle.lineTo(0.02, 0.92);
+    triangle.closeSubpath();
+    painter.fillPath(triangle, Qt::black);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(QRectF(0.45, 0.32, 0.10, 0.34), Qt::transparent);
+    painter.fillRect(QRectF(0.45, 0.72, 0.10, 0.10), Qt::transparent);
+}
+
+const std::map<QString, Symbol>& table() {
+    static const std::map<QString, Symbol> symbols = {
+        {QStringLiteral("exclamationmark.triangle.fill"),
+         {QStringLiteral("dialog-warning-symbolic"), drawWarningTriangle}},
+    };
+    return symbols;
+}
+
+} // namespace
+
+QPixmap SystemSymbols::image(const QString& symbol, const QSize& size, const QColor& tint,
+                             qreal devicePixelRatio) {
+    const auto found = table().find(symbol);
+    if (found == table().end() || size.isEmpty())
+        return {};
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QIcon themed = QIcon::fromTheme(found->second.themeIcon);
+    if (!themed.isNull()) {
+        themed.paint(&painter, QRect(QPoint(0, 0), size));
+    } else {
+        painter.save();
+        painter.scale(size.width(), size.height());
+        found->second.draw(painter);
+        painter.restore();
+    }
+    // Symbolic icons are shapes; they take the colour they are given.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), size), tint);
+    return pixmap;
+}

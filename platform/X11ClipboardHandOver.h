@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <vector>
+
+typedef struct _XDisplay Display;
+typedef union _XEvent XEvent;
+
+// An X11 clipboard dies with the client that owns it. Before Keyquill exits while it still holds the user's
+// clipboard, this hands the contents to the desktop's clipboard manager (the owner of CLIPBOARD_MANAGER):
+// it takes the clipboard over with the contents on a connection of its own, asks the manager to save them
+// (SAVE_TARGETS) and answers the manager's reads, MULTIPLE and INCR included, on the calling thread until
+// the manager reports back.
+class X11ClipboardHandOver {
+public:
+    // An empty name means $DISPLAY.
+    explicit X11ClipboardHandOver(const QByteArray& displayName = {});
+    ~X11ClipboardHandOver();
+    X11ClipboardHandOver(const X11ClipboardHandOver&) = delete;
+    X11ClipboardHandOver& operator=(const X11ClipboardHandOver&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+    bool hasClipboardManager() const;
+    // True when the manager confirmed that it saved the contents within `timeoutSeconds`. Nothing happens
+    // without a manager or without contents.
+    bool handOver(const Pasteboard::Item& contents, double timeoutSeconds);
+
+private:
+    struct Transfer;
+    // Interned once per connection; the names are the ICCCM's and the clipboard-manager convention's.
+    struct Atoms {
+        unsigned long clipboard = 0;
+        unsigned long clipboardManager = 0;
+        unsigned long saveTargets = 0;
+        unsigned long targets = 0;
+        unsigned long multiple = 0;
+        unsigned long timestamp = 0;
+        unsigned long atomPair = 0;
+        unsigned long incr = 0;
+        unsigned long timeProperty = 0;
+        unsigned long saveProperty = 0;
+    };
+
+    unsigned long serverTime();
+    bool waitForEvent(XEvent& event, QDeadlineTimer deadline);
+    void answerRequest(const XEvent& event);
+    void answerMultiple(unsigned long requestor, unsigned long property);
+    bool putTarget(unsigned long requestor, unsigned long property, unsigned long target);
+    void continueTransfer(unsigned long requestor, unsigned long property);
+
+    Display* m_display = nullptr;
+    Atoms m_atoms;
+    unsigned long m_window = 0;
+    unsigned long m_ownedSince = 0;
+    qsizetype m_chunkSize = 0;
+    Pasteboard::Item m_contents;
+    std::vector<unsigned long> m_contentAtoms;
+    std::vector<Transfer> m_transfers;
+};

@@ -1,0 +1,77 @@
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include "library/SnippetStore.h"
+
+#include <limits>
+
+namespace {
+QPointer<QWidget>& snippetsWindow() {
+    static QPointer<QWidget> window;
+    return window;
+}
+} // namespace
+
+SnippetsWindowModel::SnippetsWindowModel(SnippetStore& store, QObject* parent)
+    : QObject(parent), m_store(store) {}
+
+SnippetsWindowModel& SnippetsWindowModel::shared() {
+    static SnippetsWindowModel model(SnippetStore::shared());
+    return model;
+}
+
+QWidget* SnippetsWindowModel::window() {
+    return snippetsWindow();
+}
+
+void SnippetsWindowModel::setWindow(QWidget* window) {
+    snippetsWindow() = window;
+}
+
+void SnippetsWindowModel::setSelectedID(const std::optional<QUuid>& id) {
+    if (id == m_selectedID)
+        return;
+    m_selectedID = id;
+    emit selectedIDChanged();
+}
+
+void SnippetsWindowModel::setSearchText(const QString& text) {
+    m_searchText = text;
+    emit searchTextChanged();
+}
+
+void SnippetsWindowModel::setShortcutFilter(const std::optional<ShortcutFilter>& filter) {
+    if (filter == m_shortcutFilter)
+        return;
+    m_shortcutFilter = filter;
+    emit shortcutFilterChanged();
+}
+
+void SnippetsWindowModel::newSnippet() {
+    if (m_store.isReadOnly())
+        return;
+    const Snippet snippet = m_store.newSnippet();
+    setShortcutFilter(std::nullopt);
+    setSearchText(QString());
+    setSelectedID(snippet.id);
+}
+
+std::optional<QString> SnippetsWindowModel::selectedDraft() const {
+    if (m_store.isReadOnly() || !m_store.drafts().isWritable() || !m_selectedID)
+        return std::nullopt;
+    return m_store.drafts().draft(*m_selectedID);
+}
+
+bool SnippetsWindowModel::canSaveVersion() const {
+    if (!selectedDraft())
+        return false;
+    const VersionStore& versions = m_store.versions();
+    if (!versions.writable())
+        return true;
+    const auto& histories = versions.data().snippets;
+    const auto history = histories.find(VersionStore::historyKey(*m_selectedID));
+    return history == histories.end() || history->nextNumber != std::numeric_limits<qint64>::max();
+}
+
+bool SnippetsWindowModel::canRevert() const {
+    return selectedDraft().has_value();
+}

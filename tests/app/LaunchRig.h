@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/AppDelegate.h"
+#include "app/DockPresence.h"
+#include "info_windows/WelcomeWindowModel.h"
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "paste/PreferencesModel.h"
+#include "platform/ManualScheduler.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+// An AppDelegate on a library in a temporary folder, a manual clock and recording stand-ins for everything
+// that would reach the desktop: hot-key registration, the paste service, the clipboard hand-over, leaving
+// the event loop, the window router and standard error.
+struct LaunchRig {
+    explicit LaunchRig(const QStringList& arguments = {QStringLiteral("keyquill")}, bool selfTestBuild = false);
+
+    // Runs only the named launch step; its exit status.
+    std::optional<int> runStep(const QString& name);
+    // Replaces every step with one that records its name and then runs the original.
+    void recordSteps();
+
+    ManualScheduler scheduler;
+    QTemporaryDir folder;
+    StatusCenter statusCenter{[] { return false; }, scheduler};
+    std::unique_ptr<SnippetStore> store;
+    PreferencesModel preferences;
+    WelcomeWindowModel welcome;
+    DockPresence dock{scheduler};
+    std::unique_ptr<AppDelegate> delegate;
+
+    bool tray = true;
+    QList<QList<Snippet>> registrations;
+    int pasteCancellations = 0;
+    int clipboardHandOvers = 0;
+    int snippetsWindowRequests = 0;
+    QList<QWidget*> frontedWindows;
+    QList<int> exits;
+    QByteArray standardError;
+    QStringList stepsRun;
+    QList<DockPresence::ActivationPolicy> appliedPolicies;
+};

@@ -1,0 +1,163 @@
+#include "app/WindowRequests.h"
+#include "library/UsageStore.h"
+#include "tests/app/LaunchRig.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList allSteps{
+    "setAccessoryPolicy",
+    "startDockPresence",
+    "handleCommandLine",
+    "handOverToRunningInstance",
+    "watchTerminationRequests",
+    "watchSleep",
+    "createCopyOnlyNotifier",
+    "openLibrary",
+    "startUpdater",
+    "requestPostEventAccess",
+    "scheduleSnippetsWindowWithoutMenuIcon",
+    "scheduleShortcutRegistration",
+    "subscribeHotKeysToSnippets",
+    "showLaunchSplash",
+};
+
+Snippet snippetWithLabel(const QString& label) {
+    Snippet snippet = Snippet::makeNew();
+    snippet.label = label;
+    snippet.text = label + QStringLiteral(" text");
+    return snippet;
+}
+
+// Counts the requests for the Snippets window (no object) posted while it lives.
+struct SnippetsWindowRequests {
+    SnippetsWindowRequests() {
+        connection = QObject::connect(&WindowRequests::shared(), &WindowRequests::openSettingsRequest,
+                                      [this](const WindowRequests::Object& object) {
+                                          if (std::holds_alternative<std::monostate>(object))
+                                              ++count;
+                                      });
+    }
+    ~SnippetsWindowRequests() { QObject::disconnect(connection); }
+    int count = 0;
+    QMetaObject::Connection connection;
+};
+
+} // namespace
+
+TEST(LaunchSteps, RunInTheirOrderAndTheModesStopAfterTheCommandLine) {
+    struct Case {
+        QStringList arguments;
+        bool selfTestBuild;
+        std::optional<int> status;
+        QByteArray message;
+    };
+    const QList<Case> cases{
+        {{}, false, std::nullopt, {}},
+        {{"--status"}, false, 0, "status: trusted=false snippets=0 conflicts=0 duplicates=0 saveError=n/a\n"},
+        {{"--snapshot"}, false, 64, "--snapshot requires --selftest\n"},
+        {{"--snapshot", "--selftest"}, false, 64, "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n"},
+        {{"--status", "--selftest"}, false, 64, "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n"},
+        {{"--selftest", "--status"}, true, 0,
+         "status: trusted=false snippets=0 conflicts=0 duplicates=0 saveError=n/a\n"},
+        // Whole words only.
+        {{"--status=1", "--snapshots"}, false, std::nullopt, {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.arguments.join(' ').toStdString());
+        LaunchRig rig(QStringList{"keyquill"} + testCase.arguments, testCase.selfTestBuild);
+        rig.recordSteps();
+        EXPECT_EQ(rig.delegate->applicationDidFinishLaunching(), testCase.status);
+        EXPECT_EQ(rig.stepsRun, testCase.status ? allSteps.mid(0, 3) : allSteps);
+        EXPECT_EQ(rig.standardError, testCase.message);
+        // The activation policy is set before anything else, modes included.
+        EXPECT_EQ(rig.appliedPolicies, QList{DockPresence::ActivationPolicy::accessory});
+        EXPECT_TRUE(rig.dock.isStarted());
+        EXPECT_TRUE(rig.registrations.isEmpty() || testCase.status == 0);
+    }
+}
+
+TEST(LaunchSteps, StatusModePrintsTheNotesAfterTheLine) {
+    LaunchRig rig({"keyquill", "--status"});
+    rig.statusCenter.setLastError(QStringLiteral("Library notice."));
+    rig.statusCenter.setPasteError(QStringLiteral("Couldn't paste."));
+    EXPECT_EQ(rig.delegate->applicationDidFinishLaunching(), 0);
+    EXPECT_EQ(rig.standardError, "status: trusted=false snippets=0 conflicts=0 duplicates=0 saveError=n/a\n"
+                                 "note: Library notice.\n"
+                                 "pasteError: Couldn't paste.\n");
+}
+
+TEST(LaunchSteps, WithoutAShownMenuIconTheSnippetsWindowOpensOneSecondLater) {
+    struct Case {
+        bool showMenuIcon;
+        bool tray;
+        int requests;
+    };
+    for (const Case& testCase : {Case{true, true, 0}, Case{false, true, 1}, Case{true, false, 1}}) {
+        SCOPED_TRACE(testing::Message() << "showMenuIcon " << testCase.showMenuIcon << ", tray " << testCase.tray);
+        LaunchRig rig;
+        PreferenceValues values = rig.preferences.values();
+        values.showMenuIcon = testCase.showMenuIcon;
+        rig.preferences.setValues(values);
+        rig.tray = testCase.tray;
+        SnippetsWindowRequests requests;
+        rig.runStep("scheduleSnippetsWindowWithoutMenuIcon");
+        rig.scheduler.advance(0.999);
+        EXPECT_EQ(requests.count, 0);
+        rig.scheduler.advance(0.001);
+        EXPECT_EQ(requests.count, testCase.requests);
+        rig.scheduler.advance(10);
+        EXPECT_EQ(requests.count, testCase.requests);
+    }
+}
+
+TEST(LaunchSteps, HotKeysRegisterOnceOnTheNextTurnThenOnEveryChangeOfTheSnippets) {
+    LaunchRig rig;
+    const Snippet first = snippetWithLabel("First");
+    rig.store->setSnippets({first});
+    ASSERT_EQ(rig.delegate->applicationDidFinishLaunching(), std::nullopt);
+    EXPECT_TRUE(rig.registrations.isEmpty());
+    rig.scheduler.runDue();
+    ASSERT_EQ(rig.registrations.size(), 1);
+    EXPECT_EQ(rig.registrations[0], QList{first});
+    rig.scheduler.runDue();
+    EXPECT_EQ(rig.registrations.size(), 1);
+
+    const Snippet second = snippetWithLabel("Second");
+    rig.store->setSnippets({first, second});
+    ASSERT_EQ(rig.registrations.size(), 2);
+    EXPECT_EQ(rig.registrations[1], (QList{first, second}));
+    rig.store->setSnippets({second});
+    ASSERT_EQ(rig.registrations.size(), 3);
+    EXPECT_EQ(rig.registrations[2], QList{second});
+}
+
+TEST(LaunchSteps, OpeningTheLibraryReconcilesTheUsageCountsUnlessItIsReadOnly) {
+    LaunchRig writable;
+    const Snippet snippet = snippetWithLabel("Greeting");
+    // Written to the file behind the store's back, so that the store knows it only from loading.
+    writable.store->setSnippets({snippet});
+    writable.store->flushPendingSave();
+    LaunchRig reloaded;
+    QFile::remove(reloaded.folder.filePath("snippets.json"));
+    QFile::copy(writable.folder.filePath("snippets.json"), reloaded.folder.filePath("snippets.json"));
+    reloaded.store = std::make_unique<SnippetStore>(reloaded.folder.filePath("snippets.json"), reloaded.scheduler,
+                                                    reloaded.statusCenter);
+    ASSERT_FALSE(reloaded.store->usage().data().snippets.contains(UsageStore::recordKey(snippet.id)));
+    reloaded.runStep("openLibrary");
+    const UsageStore::Record* record = reloaded.store->usage().data().snippets.find(UsageStore::recordKey(snippet.id));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->name, QStringLiteral("Greeting"));
+
+    // A library that cannot be read (here a folder where the file should be) stays read-only.
+    LaunchRig unreadable;
+    QDir(unreadable.folder.path()).mkdir("snippets.json");
+    unreadable.store = std::make_unique<SnippetStore>(unreadable.folder.filePath("snippets.json"),
+                                                      unreadable.scheduler, unreadable.statusCenter);
+    ASSERT_TRUE(unreadable.store->isReadOnly());
+    const UsageStore::File before = unreadable.store->usage().data();
+    unreadable.runStep("openLibrary");
+    EXPECT_EQ(unreadable.store->usage().data(), before);
+}

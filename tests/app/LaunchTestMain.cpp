@@ -1,0 +1,40 @@
+#include "platform/TerminationSignalSource.h"
+#include "tests/app/PrivateBus.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+// Everything that could reach the user's files or desktop is moved aside before Qt starts: the data and
+// settings folders live in a temporary folder, and both the session and the system bus are a private daemon
+// (on which no logind, notification server or running Keyquill exists unless a test plays one).
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // As Keyquill does, so that a SIGTERM aimed at the test process's own source cannot end it.
+    TerminationSignalSource::blockBeforeThreadsStart();
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        std::fprintf(stderr, "launch_tests: no temporary folder.\n");
+        return 1;
+    }
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("DISPLAY");
+    PrivateBus bus(home.path());
+    if (bus.address().isEmpty()) {
+        std::fprintf(stderr, "launch_tests: dbus-daemon did not start.\n");
+        return 1;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus.address());
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

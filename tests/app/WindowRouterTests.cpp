@@ -1,0 +1,280 @@
+#include "app/AppWindow.h"
+#include "app/SettingsFrontRequest.h"
+#include "app/WindowFront.h"
+#include "info_windows/OneWindowIdentity.h"
+#include "info_windows/OneWindowModel.h"
+#include "info_windows/ReleaseNotesIdentity.h"
+#include "info_windows/WelcomeWindowIdentity.h"
+#include "snippets_window/SnippetsWindowModel.h"
+#include "tests/app/WindowRoutingRig.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStringList>
+
+namespace {
+
+TEST(AppWindowTest, ParsesExactlyTheSevenRawValues) {
+    struct Case {
+        AppWindow::Kind kind;
+        const char* rawValue;
+        const char* scene;
+        std::optional<SettingsPane::Kind> pane;
+    };
+    const std::vector<Case> cases = {
+        {AppWindow::snippets, "snippets", "snippets", std::nullopt},
+        {AppWindow::help, "help", "preferences", SettingsPane::help},
+        {AppWindow::welcome, "welcome", "welcome", std::nullopt},
+        {AppWindow::statistics, "statistics", "preferences", SettingsPane::statistics},
+        {AppWindow::preferences, "preferences", "preferences", SettingsPane::general},
+        {AppWindow::about, "about", "preferences", SettingsPane::about},
+        {AppWindow::whatsNew, "whatsNew", "whatsNew", std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.rawValue);
+        const auto parsed = AppWindow::fromRawValue(QString::fromUtf8(row.rawValue));
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(*parsed, row.kind);
+        EXPECT_EQ(parsed->sceneIdentifier(), QString::fromUtf8(row.scene));
+        const auto pane = parsed->settingsPane();
+        EXPECT_EQ(pane.has_value(), row.pane.has_value());
+        if (pane && row.pane) {
+            EXPECT_EQ(*pane, *row.pane);
+        }
+    }
+    for (const QString& text : {QStringLiteral("Help"), QStringLiteral("whatsnew"), QStringLiteral(" help"),
+                                QStringLiteral("settings"), QString()})
+        EXPECT_FALSE(AppWindow::fromRawValue(text).has_value()) << text.toStdString();
+}
+
+class WindowRouterTest : public WindowRoutingRig {
+protected:
+    // Operations that only record which one ran.
+    void installRecordingOperations() {
+        const auto record = [this](const char* name) {
+            return [this, name] { calls << QString::fromUtf8(name); };
+        };
+        dispatcher.openSnippets = record("snippets");
+        dispatcher.openPreferences = record("preferences");
+        dispatcher.openStatistics = record("statistics");
+        dispatcher.openHelp = record("help");
+        dispatcher.openAbout = record("about");
+        dispatcher.openWhatsNew = record("whatsNew");
+        dispatcher.openWelcome = record("welcome");
+    }
+    // What the menu-bar icon does when it is shown.
+    void showMenuBarIcon() { scenes.makeOpener(&openerOwner)->appear(); }
+
+    QStringList calls;
+};
+
+TEST_F(WindowRouterTest, RoutesEachRequestOneTurnLater) {
+    struct Case {
+        const char* name;
+        WindowRequests::Object object;
+        const char* operation;
+    };
+    const std::vector<Case> cases = {
+        {"the kind preferences", AppWindow(AppWindow::preferences), "preferences"},
+        {"the text preferences", QStringLiteral("preferences"), "preferences"},
+        {"another text", QStringLiteral("help"), "snippets"},
+        {"nothing", WindowRequests::Object(), "snippets"},
+        {"snippets", AppWindow(AppWindow::snippets), "snippets"},
+        {"help", AppWindow(AppWindow::help), "help"},
+        {"statistics", AppWindow(AppWindow::statistics), "statistics"},
+        {"about", AppWindow(AppWindow::about), "about"},
+        {"welcome", AppWindow(AppWindow::welcome), "welcome"},
+        {"whatsNew", AppWindow(AppWindow::whatsNew), "whatsNew"},
+    };
+    installRecordingOperations();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        calls.clear();
+        requests.post(row.object);
+        EXPECT_TRUE(calls.isEmpty());
+        runDue();
+        EXPECT_EQ(calls, QStringList{QString::fromUtf8(row.operation)});
+    }
+}
+
+TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
+    for (AppWindow::Kind kind : {AppWindow::preferences, AppWindow::help, AppWindow::statistics,
+                                 AppWindow::about, AppWindow::welcome, AppWindow::whatsNew}) {
+        requests.post(AppWindow(kind));
+        runDue();
+        EXPECT_EQ(AppWindow(kind).window(), nullptr) << AppWindow(kind).rawValue().toStdString();
+    }
+    requests.post(QStringLiteral("preferences"));
+    runDue();
+    EXPECT_EQ(OneWindowIdentity::window(), nullptr);
+    EXPECT_EQ(dispatcher.recoveryWindow(), nullptr);
+
+    requests.post();
+    runDue();
+    QWidget* standalone = dispatcher.recoveryWindow();
+    ASSERT_NE(standalone, nullptr);
+    EXPECT_EQ(SnippetsWindowModel::window(), standalone);
+    EXPECT_EQ(standalone->windowTitle(), QStringLiteral("Snippets"));
+    EXPECT_EQ(standalone->objectName(), QStringLiteral("snippets"));
+    EXPECT_EQ(standalone->size(), QSize(900, 560));
+    EXPECT_TRUE(standalone->isVisible());
+    EXPECT_EQ(standalone->geometry().center(), standalone->screen()->availableGeometry().center());
+    EXPECT_GE(menuIconSyncs, 1);
+    EXPECT_TRUE(takeFrontRequest());
+
+    // Its own opener has installed the operations: the settings window now opens normally.
+    requests.post(QStringLiteral("preferences"));
+    runDue();
+    QWidget* settings = OneWindowIdentity::window();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("Keyquill"));
+    EXPECT_EQ(settings->objectName(), QStringLiteral("preferences"));
+    EXPECT_EQ(settings->size(), QSize(1000, 700));
+    EXPECT_EQ(OneWindowModel::shared().selectedPane(), SettingsPane::general);
+}
+
+TEST_F(WindowRouterTest, TheStandaloneWindowComesBackInsteadOfASecondOne) {
+    requests.post();
+    runDue();
+    QPointer<QWidget> standalone = dispatcher.recoveryWindow();
+    ASSERT_TRUE(standalone);
+    standalone->close();
+    runDue();
+    ASSERT_TRUE(standalone);
+    EXPECT_FALSE(standalone->isVisible());
+
+    // The operations are installed by now, yet the scene is not used for the Snippets window.
+    ASSERT_TRUE(dispatcher.openSnippets);
+    requests.post();
+    runDue();
+    EXPECT_EQ(dispatcher.recoveryWindow(), standalone.data());
+    EXPECT_TRUE(standalone->isVisible());
+    EXPECT_EQ(scenes.window(QStringLiteral("snippets")), nullptr);
+    int snippetsWindows = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        snippetsWindows += window->objectName() == QStringLiteral("snippets") ? 1 : 0;
+    EXPECT_EQ(snippetsWindows, 1);
+}
+
+TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
+    struct Case {
+        AppWindow::Kind kind;
+        const char* title;
+        const char* identifier;
+        QSize size;
+        SettingsPane::Kind pane;
+    };
+    const std::vector<Case> cases = {
+        {AppWindow::snippets, "Snippets", "snippets", {900, 560}, SettingsPane::updates},
+        {AppWindow::preferences, "Keyquill", "preferences", {1000, 700}, SettingsPane::general},
+        {AppWindow::help, "Keyquill", "preferences", {1000, 700}, SettingsPane::help},
+        {AppWindow::statistics, "Keyquill", "preferences", {1000, 700}, SettingsPane::statistics},
+        {AppWindow::about, "Keyquill", "preferences", {1000, 700}, SettingsPane::about},
+        {AppWindow::whatsNew, "What's New", "whatsNew", {540, 420}, SettingsPane::updates},
+        {AppWindow::welcome, "Welcome to Keyquill", "welcome", {500, 652}, SettingsPane::updates},
+    };
+    showMenuBarIcon();
+    for (const Case& row : cases) {
+        const AppWindow kind(row.kind);
+        SCOPED_TRACE(kind.rawValue().toStdString());
+        // A pane no request chooses, so a kind that leaves the pane alone shows.
+        OneWindowModel::shared().setSelectedPane(SettingsPane::updates);
+        activations = 0;
+        requests.post(kind);
+        runDue();
+        QPointer<QWidget> window = kind.window();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(row.title));
+        EXPECT_EQ(window->objectName(), QString::fromUtf8(row.identifier));
+        EXPECT_EQ(window->size(), row.size);
+        EXPECT_EQ(OneWindowModel::shared().selectedPane(), row.pane);
+        EXPECT_TRUE(takeFrontRequest());
+        EXPECT_GE(activations, 1);
+
+        window->showMinimized();
+        ASSERT_TRUE(window->isMinimized());
+        requests.post(kind);
+        runDue();
+        EXPECT_EQ(kind.window(), window.data());
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_TRUE(takeFrontRequest());
+
+        window->close();
+        runDue();
+        EXPECT_FALSE(window);
+        EXPECT_EQ(kind.window(), nullptr);
+    }
+    EXPECT_TRUE(welcome.isPolling());
+}
+
+TEST_F(WindowRouterTest, HelpSwitchesAnOpenSettingsWindowAndFrontsIt) {
+    showMenuBarIcon();
+    requests.post(QStringLiteral("preferences"));
+    runDue();
+    QWidget* settings = OneWindowIdentity::window();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(takeFrontRequest());
+    EXPECT_FALSE(SettingsFrontRequest::token().has_value());
+
+    requests.post(AppWindow(AppWindow::help));
+    runDue();
+    EXPECT_EQ(OneWindowIdentity::window(), settings);
+    EXPECT_EQ(OneWindowModel::shared().selectedPane(), SettingsPane::help);
+    EXPECT_TRUE(takeFrontRequest());
+    EXPECT_FALSE(SettingsFrontRequest::token().has_value());
+}
+
+TEST_F(WindowRouterTest, AnExistingSnippetsWindowIsFrontedWithoutTheScene) {
+    showMenuBarIcon();
+    requests.post();
+    runDue();
+    QWidget* snippets = SnippetsWindowModel::window();
+    ASSERT_NE(snippets, nullptr);
+    EXPECT_EQ(scenes.window(QStringLiteral("snippets")), snippets);
+    takeFrontRequest();
+
+    calls.clear();
+    dispatcher.openSnippets = [this] { calls << QStringLiteral("snippets"); };
+    requests.post();
+    runDue();
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(takeFrontRequest());
+    EXPECT_EQ(dispatcher.recoveryWindow(), nullptr);
+}
+
+TEST_F(WindowRouterTest, TheWelcomeIsOfferedOncePerLaunchWhileNotCompleted) {
+    struct Case {
+        const char* name;
+        bool seen;
+    };
+    for (const Case& row : {Case{"later run", true}, Case{"first run", false}}) {
+        SCOPED_TRACE(row.name);
+        welcome.checkedLaunch = false;
+        welcome.readSeen = [seen = row.seen] { return seen; };
+        showMenuBarIcon();
+        QPointer<QWidget> window = WelcomeWindowIdentity::window();
+        EXPECT_TRUE(welcome.checkedLaunch);
+        EXPECT_EQ(window != nullptr, !row.seen);
+        EXPECT_EQ(welcome.isPolling(), !row.seen);
+        if (!window)
+            continue;
+        EXPECT_EQ(window->width(), 500);
+        EXPECT_EQ(window->minimumWidth(), 500);
+        EXPECT_EQ(window->maximumWidth(), 500);
+        EXPECT_TRUE(takeFrontRequest());
+
+        // The settings and Snippets windows carry openers too; they do not offer it again.
+        window->close();
+        runDue();
+        requests.post(QStringLiteral("preferences"));
+        requests.post();
+        runDue();
+        ASSERT_NE(OneWindowIdentity::window(), nullptr);
+        ASSERT_NE(SnippetsWindowModel::window(), nullptr);
+        EXPECT_EQ(WelcomeWindowIdentity::window(), nullptr);
+    }
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/SceneWindows.h"
+#include "app/WindowOpenDispatcher.h"
+#include "app/WindowRequests.h"
+#include "info_windows/WelcomeWindowModel.h"
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "paste/PreferencesModel.h"
+#include "platform/ManualScheduler.h"
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QList>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+// The window router with its scenes on a hand-driven clock. The shared WindowFront runs on that clock too,
+// with activation counted and the key window chosen by the test.
+class WindowRoutingRig : public testing::Test {
+protected:
+    WindowRoutingRig();
+    ~WindowRoutingRig() override;
+
+    // One turn of the event loop: due work runs and closed windows are freed.
+    void runDue();
+    void advance(double seconds);
+    // Whether the shared WindowFront is working on a request, and forgets it.
+    bool takeFrontRequest();
+
+    QTemporaryDir folder;
+    ManualScheduler clock;
+    StatusCenter board{[] { return true; }, clock};
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), clock, board};
+    SnippetsWindowModel snippetsModel{store};
+    WelcomeWindowModel welcome;
+    PreferencesModel preferences;
+    WindowRequests requests;
+    int menuIconSyncs = 0;
+    WindowOpenDispatcher dispatcher{requests, clock, [this] { return scenes.makeSnippetsWindow(); },
+                                    [this] { ++menuIconSyncs; }};
+    SceneWindows scenes;
+    // Owns the openers that stand in for the menu-bar icon.
+    QObject openerOwner;
+    int activations = 0;
+    QPointer<QWidget> keyWindow;
+
+private:
+    QList<QWidget*> m_windowsBefore;
+};
