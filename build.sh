@@ -66,7 +66,9 @@ case "$mode" in
   bench)
     configure_and_build build/release Release
     for benchmark in build/release/bench/bench_*; do
-      [ -x "$benchmark" ] && "$benchmark" "$@"
+      if [ -f "$benchmark" ] && [ -x "$benchmark" ]; then
+        QT_QPA_PLATFORM=offscreen "$benchmark" "$@"
+      fi
     done ;;
   *)
     echo "usage: ./build.sh [build|run|test|bench]" >&2

@@ -14,6 +14,8 @@
 #include "paste/HotKeyManager.h"
 #include "paste/PasteService.h"
 #include "paste/PreferencesModel.h"
+#include "paste/QuickPickerController.h"
+#include "paste/SnippetsShortcut.h"
 #include "platform/PostEventPermission.h"
 #include "platform/Scheduler.h"
 #include "platform/TerminationSignalSource.h"
@@ -70,22 +72,22 @@ bool isWhitespace(QStringView cluster) {
 
 } // namespace
 
-AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild, QObject* parent)
-    : QObject(parent),
-      store([]() -> SnippetStore& { return SnippetStore::shared(); }),
+AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild,
+                         QObject* parent)
+    : QObject(parent), store([]() -> SnippetStore& { return SnippetStore::shared(); }),
       statusCenter([]() -> StatusCenter& { return StatusCenter::shared(); }),
       preferences([]() -> PreferencesModel& { return PreferencesModel::shared(); }),
       welcome([]() -> WelcomeWindowModel& { return WelcomeWindowModel::shared(); }),
       dockPresence([]() -> DockPresence& { return DockPresence::shared(); }),
-      registerHotKeys([](const QList<Snippet>& snippets) { HotKeyManager::shared().registerSnippets(snippets); }),
-      postEventAccessGranted(&PostEventPermission::check),
-      hasTray(&QSystemTrayIcon::isSystemTrayAvailable),
+      registerHotKeys(
+          [](const QList<Snippet>& snippets) { HotKeyManager::shared().registerSnippets(snippets); }),
+      postEventAccessGranted(&PostEventPermission::check), hasTray(&QSystemTrayIcon::isSystemTrayAvailable),
       showSnippetsWindowLater([] { WindowOpenDispatcher::shared().showSnippetsWindowLater(); }),
       bringToFront([](QWidget* window) { WindowFront::shared().bringToFront(window); }),
       cancelPastes([] { PasteService::shared().cancel(true); }), handOverClipboard(&handOverHeldClipboard),
       exitApplication(&QCoreApplication::exit), sessionBus(&QDBusConnection::sessionBus),
-      systemBus(&QDBusConnection::systemBus), writeStandardError(&writeToStandardError), m_arguments(arguments),
-      m_scheduler(scheduler), m_selfTestBuild(selfTestBuild) {
+      systemBus(&QDBusConnection::systemBus), writeStandardError(&writeToStandardError),
+      m_arguments(arguments), m_scheduler(scheduler), m_selfTestBuild(selfTestBuild) {
     const auto step = [this](const char* name, std::optional<int> (AppDelegate::*run)()) {
         return LaunchStep{QString::fromLatin1(name), [this, run] { return (this->*run)(); }};
     };
@@ -97,6 +99,7 @@ AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, boo
         step("watchTerminationRequests", &AppDelegate::watchTerminationRequests),
         step("watchSleep", &AppDelegate::watchSleep),
         step("createCopyOnlyNotifier", &AppDelegate::createCopyOnlyNotifier),
+        step("connectShortcuts", &AppDelegate::connectShortcuts),
         step("openLibrary", &AppDelegate::openLibrary),
         step("startUpdater", &AppDelegate::startUpdater),
         step("requestPostEventAccess", &AppDelegate::requestPostEventAccess),
@@ -109,10 +112,11 @@ AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, boo
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
             &AppDelegate::applicationWillTerminate);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                applicationDidBecomeActive();
-        });
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        applicationDidBecomeActive();
+                });
     }
 }
 
@@ -179,11 +183,21 @@ std::optional<int> AppDelegate::watchTerminationRequests() {
     m_terminationSource = std::make_unique<TerminationSignalSource>();
     connect(m_terminationSource.get(), &TerminationSignalSource::received, this, &AppDelegate::quitProgram);
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        // The session manager asks for the data to be committed when the user logs out.
+        // The session manager asks for the data first (also for a mere checkpoint), then ends the program.
         connect(application, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager&) { quitForSessionEnd(); });
+                [this](QSessionManager&) { flushStoreOnSleep(); });
+        application->installEventFilter(this);
     }
     return std::nullopt;
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // Only the platform sends the application a spontaneous quit: the session manager ending the session.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && event->spontaneous()) {
+        quitForSessionEnd();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 std::optional<int> AppDelegate::watchSleep() {
@@ -196,6 +210,22 @@ std::optional<int> AppDelegate::watchSleep() {
 
 std::optional<int> AppDelegate::createCopyOnlyNotifier() {
     CopyOnlyNotifier::shared();
+    return std::nullopt;
+}
+
+std::optional<int> AppDelegate::connectShortcuts() {
+    // Before any shortcut is registered: a snippet's hot key and the Quick Picker paste through the paste
+    // service, and the window shortcut asks for the Snippets window.
+    HotKeyManager& hotKeys = HotKeyManager::shared();
+    QuickPickerController& quickPicker = QuickPickerController::shared();
+    hotKeys.pasteSnippet = [](const QUuid& id, SnippetStore& library) {
+        PasteService::shared().pasteSnippet(id, &library);
+    };
+    hotKeys.orderOutQuickPicker = [&quickPicker] { quickPicker.orderOut(); };
+    hotKeys.quickPickerIsKeyWindow = [&quickPicker] { return quickPicker.isKeyWindow(); };
+    quickPicker.paste = [](const Snippet& snippet) { PasteService::shared().pasteSnippet(snippet.id); };
+    connect(&SnippetsShortcut::shared(), &ShortcutHotKey::pressed, this,
+            [] { WindowRequests::shared().post(); });
     return std::nullopt;
 }
 

@@ -52,7 +52,8 @@ public:
     static inline bool quitRequested = false;
 
     // `selfTestBuild`: this build has the self-test mode ("--selftest" then runs instead of being refused).
-    AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild, QObject* parent = nullptr);
+    AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild,
+                QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Runs the launch steps in order; the exit status when a step ended the launch.
@@ -115,6 +116,9 @@ public:
     std::function<QDBusConnection()> systemBus;
     std::function<void(const QByteArray&)> writeStandardError;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::optional<int> setAccessoryPolicy();
     std::optional<int> startDockPresence();
@@ -123,6 +127,7 @@ private:
     std::optional<int> watchTerminationRequests();
     std::optional<int> watchSleep();
     std::optional<int> createCopyOnlyNotifier();
+    std::optional<int> connectShortcuts();
     std::optional<int> openLibrary();
     std::optional<int> startUpdater();
     std::optional<int> requestPostEventAccess();

@@ -44,7 +44,8 @@ std::optional<int> KeyquillApp::launch() {
         return status;
     showMenuBarExtra();
     SnippetsWindowModel& snippetsWindow = SnippetsWindowModel::shared();
-    connect(&snippetsWindow, &SnippetsWindowModel::selectedIDChanged, this, &KeyquillApp::updateCommandStates);
+    connect(&snippetsWindow, &SnippetsWindowModel::selectedIDChanged, this,
+            &KeyquillApp::updateCommandStates);
     connect(&snippetsWindow.store(), &SnippetStore::snippetsChanged, this, &KeyquillApp::updateCommandStates);
     connect(&snippetsWindow.store(), &SnippetStore::draftRevisionChanged, this,
             &KeyquillApp::updateCommandStates);
@@ -69,7 +70,8 @@ void KeyquillApp::quit() {
 
 void KeyquillApp::updateCommandStates() {
     QWidget* snippetsWindow = SnippetsWindowModel::window();
-    const bool snippetsWindowIsKey = snippetsWindow != nullptr && snippetsWindow == QApplication::activeWindow();
+    const bool snippetsWindowIsKey =
+        snippetsWindow != nullptr && snippetsWindow == QApplication::activeWindow();
     const SnippetsWindowModel& model = SnippetsWindowModel::shared();
     m_saveVersion->setEnabled(snippetsWindowIsKey && model.canSaveVersion());
     m_revert->setEnabled(snippetsWindowIsKey && model.canRevert());
@@ -79,7 +81,8 @@ void KeyquillApp::windowActivated(QWindow* window) {
     // The commands act in the scene windows; each carries them from the first time it becomes active.
     if (window != nullptr) {
         for (QWidget* candidate : DockPresence::trackedWindows()) {
-            if (candidate->windowHandle() == window && !candidate->actions().contains(m_menuCommands.constFirst()))
+            if (candidate->windowHandle() == window &&
+                !candidate->actions().contains(m_menuCommands.constFirst()))
                 candidate->addActions(m_menuCommands);
         }
     }
@@ -88,7 +91,8 @@ void KeyquillApp::windowActivated(QWindow* window) {
 
 void KeyquillApp::showMenuBarExtra() {
     m_menuBarMenu = std::make_unique<QMenu>();
-    connect(m_menuBarMenu->addAction(quitTitle), &QAction::triggered, &m_appDelegate, &AppDelegate::quitProgram);
+    connect(m_menuBarMenu->addAction(quitTitle), &QAction::triggered, &m_appDelegate,
+            &AppDelegate::quitProgram);
     m_menuBarExtra = std::make_unique<QSystemTrayIcon>(SettingsOpener::menuBarIcon());
     m_menuBarExtra->setContextMenu(m_menuBarMenu.get());
     m_menuBarOpener = SceneWindows::shared().makeOpener(this);

@@ -4,7 +4,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-LogindPowerEvents::LogindPowerEvents(const QDBusConnection& bus, QObject* parent) : QObject(parent), m_bus(bus) {}
+LogindPowerEvents::LogindPowerEvents(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), m_bus(bus) {}
 
 void LogindPowerEvents::start() {
     if (!m_bus.isConnected())

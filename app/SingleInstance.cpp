@@ -12,8 +12,8 @@ constexpr int callTimeoutMilliseconds = 5000;
 QDBusMessage callRunning(const QDBusConnection& bus, const QString& method) {
     if (!bus.isConnected())
         return QDBusMessage::createError(QDBusError::Disconnected, {});
-    QDBusMessage call = QDBusMessage::createMethodCall(SingleInstance::serviceName, SingleInstance::objectPath,
-                                                       SingleInstance::interfaceName, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        SingleInstance::serviceName, SingleInstance::objectPath, SingleInstance::interfaceName, method);
     // Only a running instance counts; the bus must not start one.
     call.setAutoStartService(false);
     return bus.call(call, QDBus::Block, callTimeoutMilliseconds);
@@ -23,7 +23,8 @@ QDBusMessage callRunning(const QDBusConnection& bus, const QString& method) {
 
 SingleInstance::SingleInstance(const QDBusConnection& bus, std::function<void()> onReopen,
                                std::function<QString()> onStatusReport, QObject* parent)
-    : QObject(parent), m_bus(bus), m_onReopen(std::move(onReopen)), m_onStatusReport(std::move(onStatusReport)) {}
+    : QObject(parent), m_bus(bus), m_onReopen(std::move(onReopen)),
+      m_onStatusReport(std::move(onStatusReport)) {}
 
 SingleInstance::~SingleInstance() {
     if (!m_claimed)
@@ -37,8 +38,9 @@ bool SingleInstance::claim() {
         return true;
     // The object answers before the name is visible, so a caller that sees the name can always call it.
     m_bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = m_bus.interface()->registerService(
-        serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        m_bus.interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
+                                           QDBusConnectionInterface::DontAllowReplacement);
     // Only a plain refusal means that another process holds the name; a bus that fails us leaves us alone.
     if (!reply.isValid() || reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         m_claimed = reply.isValid();

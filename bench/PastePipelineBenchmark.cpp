@@ -3,7 +3,6 @@
 #include "platform/FakePasteboard.h"
 #include "platform/ManualScheduler.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -87,11 +86,3 @@ void copyOnly(benchmark::State& state) {
 BENCHMARK(copyOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -78,5 +78,3 @@ void encodeLibrary(benchmark::State& state) {
 BENCHMARK(encodeLibrary)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

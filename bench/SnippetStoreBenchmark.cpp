@@ -102,5 +102,3 @@ void flushWithoutFsync(benchmark::State& state) {
 BENCHMARK(flushWithoutFsync)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -3,7 +3,6 @@
 #include "library/StatusCenter.h"
 #include "platform/ManualScheduler.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -66,12 +65,3 @@ void typeIntoADraft(benchmark::State& state) {
 BENCHMARK(typeIntoADraft)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // The usage store's writer thread wants an application object.
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 #include "library/UsageWriterThread.h"
 #include "platform/ManualScheduler.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -158,11 +157,3 @@ void loadFile(benchmark::State& state) {
 BENCHMARK(loadFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -115,5 +115,3 @@ void BM_VersionDiffFullRewrite(benchmark::State& state) {
 BENCHMARK(BM_VersionDiffFullRewrite)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -83,5 +83,3 @@ BENCHMARK(saveHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(reconcileAfterAnEdit)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

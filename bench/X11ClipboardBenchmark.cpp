@@ -83,6 +83,8 @@ BENCHMARK(BM_PostPasteChord)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    // The clipboard talks to the benchmark's own X server; Qt itself needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     if (server().display().isEmpty())
         return 1;

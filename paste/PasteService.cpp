@@ -329,8 +329,7 @@ PasteService::SnapshotResult PasteService::snapshot(double startTime) {
                         return {{}, SnapshotFailure::incomplete};
                     continue;
                 }
-                if (read.status == Pasteboard::ReadStatus::tooLarge ||
-                    total + read.data.size() > sizeBudget) {
+                if (read.status == Pasteboard::ReadStatus::tooLarge) {
                     if (required)
                         return {{}, SnapshotFailure::tooLarge};
                     continue;

@@ -93,7 +93,6 @@ public:
 
     bool inFlight() const { return m_inFlight; }
     qsizetype pendingCount() const { return qsizetype(m_pending.size()); }
-    quint64 generation() const { return m_generation; }
     bool hasPendingRestore() const { return bool(m_restore); }
 
     // Replaces the restore delay of the preferences, used as it is.

@@ -23,9 +23,11 @@ void TerminationSignalSource::blockBeforeThreadsStart() {
 }
 
 TerminationSignalSource::TerminationSignalSource(QObject* parent) : QObject(parent) {
-    // A signalfd only sees signals that are blocked; blocking again here covers this thread at least.
-    blockBeforeThreadsStart();
+    // A signalfd only sees signals that are blocked; blocking here covers this thread at least.
     const sigset_t set = terminationSet();
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &set, &previous);
+    m_blockedHere = sigismember(&previous, SIGTERM) == 0;
     m_descriptor = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (m_descriptor < 0)
         return;
@@ -37,6 +39,11 @@ TerminationSignalSource::~TerminationSignalSource() {
     delete m_notifier;
     if (m_descriptor >= 0)
         close(m_descriptor);
+    // Processes started from this thread later must not inherit a block that nobody reads any more.
+    if (m_blockedHere) {
+        const sigset_t set = terminationSet();
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    }
 }
 
 void TerminationSignalSource::readSignals() {

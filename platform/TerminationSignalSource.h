@@ -27,5 +27,7 @@ private:
     void readSignals();
 
     int m_descriptor = -1;
+    // This source, not the program's start, blocked the signal in this thread.
+    bool m_blockedHere = false;
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -38,15 +38,16 @@ X11ClipboardHandOver::X11ClipboardHandOver(const QByteArray& displayName) {
                      const_cast<char*>("KEYQUILL_TIME"), const_cast<char*>("KEYQUILL_SAVE_TARGETS")};
     Atom atoms[std::size(names)] = {};
     XInternAtoms(m_display, names, std::size(names), False, atoms);
-    m_atoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
+    m_atoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
+               atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
     long maximumRequest = XExtendedMaxRequestSize(m_display);
     if (maximumRequest == 0)
         maximumRequest = XMaxRequestSize(m_display);
     m_chunkSize = std::min<qsizetype>(largestChunk, maximumRequest * 4 - 1024);
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
-    m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
-                             CopyFromParent, CWEventMask, &attributes);
+    m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, CopyFromParent,
+                             InputOnly, CopyFromParent, CWEventMask, &attributes);
     XSync(m_display, False);
 }
 
@@ -74,7 +75,8 @@ bool X11ClipboardHandOver::handOver(const Pasteboard::Item& contents, double tim
         namePointers.push_back(name.data());
     m_contents = contents;
     m_contentAtoms.assign(names.size(), None);
-    XInternAtoms(m_display, namePointers.data(), static_cast<int>(names.size()), False, m_contentAtoms.data());
+    XInternAtoms(m_display, namePointers.data(), static_cast<int>(names.size()), False,
+                 m_contentAtoms.data());
 
     m_ownedSince = serverTime();
     XSetSelectionOwner(m_display, atoms.clipboard, m_window, m_ownedSince);
@@ -99,7 +101,8 @@ bool X11ClipboardHandOver::handOver(const Pasteboard::Item& contents, double tim
                 continueTransfer(event.xproperty.window, event.xproperty.atom);
             break;
         case SelectionNotify:
-            if (event.xselection.requestor == m_window && event.xselection.selection == atoms.clipboardManager)
+            if (event.xselection.requestor == m_window &&
+                event.xselection.selection == atoms.clipboardManager)
                 return event.xselection.property != None;
             break;
         default:
@@ -171,8 +174,8 @@ void X11ClipboardHandOver::answerMultiple(unsigned long requestor, unsigned long
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* value = nullptr;
-    if (XGetWindowProperty(m_display, requestor, property, 0, LONG_MAX / 4, False, AnyPropertyType, &type, &format,
-                           &count, &remaining, &value) != Success ||
+    if (XGetWindowProperty(m_display, requestor, property, 0, LONG_MAX / 4, False, AnyPropertyType, &type,
+                           &format, &count, &remaining, &value) != Success ||
         value == nullptr)
         return;
     // Pairs of (target, property); a pair that cannot be converted gets None as its property.
@@ -198,7 +201,8 @@ bool X11ClipboardHandOver::putTarget(unsigned long requestor, unsigned long prop
                                   static_cast<long>(atoms.multiple)};
         offered.insert(offered.end(), m_contentAtoms.begin(), m_contentAtoms.end());
         XChangeProperty(m_display, requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
+                        reinterpret_cast<const unsigned char*>(offered.data()),
+                        static_cast<int>(offered.size()));
         return true;
     }
     if (target == atoms.timestamp) {
@@ -213,7 +217,8 @@ bool X11ClipboardHandOver::putTarget(unsigned long requestor, unsigned long prop
     const QByteArray& data = m_contents[found - m_contentAtoms.begin()].data;
     if (data.size() <= m_chunkSize) {
         XChangeProperty(m_display, requestor, property, target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(data.constData()), static_cast<int>(data.size()));
+                        reinterpret_cast<const unsigned char*>(data.constData()),
+                        static_cast<int>(data.size()));
         return true;
     }
     // Watch the requestor's property before announcing INCR, or its first deletion could slip by.
@@ -226,9 +231,10 @@ bool X11ClipboardHandOver::putTarget(unsigned long requestor, unsigned long prop
 }
 
 void X11ClipboardHandOver::continueTransfer(unsigned long requestor, unsigned long property) {
-    const auto transfer = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& candidate) {
-        return candidate.requestor == requestor && candidate.property == property;
-    });
+    const auto transfer =
+        std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& candidate) {
+            return candidate.requestor == requestor && candidate.property == property;
+        });
     if (transfer == m_transfers.end())
         return;
     // Each deletion asks for the next chunk; an empty chunk ends the transfer.
@@ -239,8 +245,9 @@ void X11ClipboardHandOver::continueTransfer(unsigned long requestor, unsigned lo
     transfer->offset += length;
     if (length == 0) {
         m_transfers.erase(transfer);
-        const bool stillInUse = std::any_of(m_transfers.begin(), m_transfers.end(),
-                                            [requestor](const Transfer& other) { return other.requestor == requestor; });
+        const bool stillInUse =
+            std::any_of(m_transfers.begin(), m_transfers.end(),
+                        [requestor](const Transfer& other) { return other.requestor == requestor; });
         if (!stillInUse)
             XSelectInput(m_display, requestor, NoEventMask);
     }

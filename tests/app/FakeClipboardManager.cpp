@@ -26,8 +26,8 @@ FakeClipboardManager::FakeClipboardManager(const QByteArray& displayName, bool r
         return;
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
-    m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
-                             CopyFromParent, CWEventMask, &attributes);
+    m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, CopyFromParent,
+                             InputOnly, CopyFromParent, CWEventMask, &attributes);
     XSetSelectionOwner(m_display, atom(m_display, "CLIPBOARD_MANAGER"), m_window, CurrentTime);
     XSync(m_display, False);
     m_thread = std::thread([this] { serve(); });
@@ -140,7 +140,8 @@ void FakeClipboardManager::save(const XEvent& request) {
     }
     std::vector<Atom> properties;
     for (std::size_t index = 0; index < targets.size(); ++index)
-        properties.push_back(atom(m_display, ("FAKE_MANAGER_" + QByteArray::number(qulonglong(index))).constData()));
+        properties.push_back(
+            atom(m_display, ("FAKE_MANAGER_" + QByteArray::number(qulonglong(index))).constData()));
 
     Pasteboard::Item saved;
     if (m_readWithMultiple) {

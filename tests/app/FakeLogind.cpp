@@ -9,8 +9,9 @@
 FakeLogind::FakeLogind(const QString& address)
     : m_connectionName(QStringLiteral("fake-logind")),
       m_bus(QDBusConnection::connectToBus(address, m_connectionName)) {
-    m_registered = m_bus.registerObject(LogindPowerEvents::objectPath, this, QDBusConnection::ExportAllSlots) &&
-                   m_bus.registerService(LogindPowerEvents::serviceName);
+    m_registered =
+        m_bus.registerObject(LogindPowerEvents::objectPath, this, QDBusConnection::ExportAllSlots) &&
+        m_bus.registerService(LogindPowerEvents::serviceName);
 }
 
 FakeLogind::~FakeLogind() {
@@ -61,8 +62,8 @@ void FakeLogind::prepareForShutdown(bool start) {
 }
 
 void FakeLogind::emitSignal(const QString& name, bool start) {
-    QDBusMessage message = QDBusMessage::createSignal(LogindPowerEvents::objectPath,
-                                                      LogindPowerEvents::interfaceName, name);
+    QDBusMessage message =
+        QDBusMessage::createSignal(LogindPowerEvents::objectPath, LogindPowerEvents::interfaceName, name);
     message << start;
     m_bus.send(message);
 }

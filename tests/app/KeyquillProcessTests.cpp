@@ -20,7 +20,8 @@ constexpr bool selfTestBuild = true;
 constexpr bool selfTestBuild = false;
 #endif
 
-const QByteArray emptyStatusLine = "status: trusted=false snippets=0 conflicts=0 duplicates=0 saveError=n/a\n";
+const QByteArray emptyStatusLine =
+    "status: trusted=false snippets=0 conflicts=0 duplicates=0 saveError=n/a\n";
 
 // The built program with data and settings folders of its own, on the test program's private buses and
 // without a display.
@@ -88,8 +89,10 @@ TEST(KeyquillProcess, CommandLineModesPrintOnStandardErrorAndEnd) {
     if (selfTestBuild) {
         cases.append({{"--selftest", "--status"}, 0, emptyStatusLine});
     } else {
-        cases.append({{"--snapshot", "--selftest"}, 64, "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n"});
-        cases.append({{"--selftest", "--status"}, 64, "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n"});
+        cases.append(
+            {{"--snapshot", "--selftest"}, 64, "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n"});
+        cases.append(
+            {{"--selftest", "--status"}, 64, "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n"});
     }
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.arguments.join(' ').toStdString());
@@ -111,7 +114,8 @@ TEST(KeyquillProcess, StatusAddsTheNoteOfALibraryThatCannotBeRead) {
     const QList<QByteArray> lines = outcome.standardError.split('\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0] + '\n', emptyStatusLine);
-    EXPECT_TRUE(lines[1].startsWith("note: Could not read your snippet library at ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("note: Could not read your snippet library at "))
+        << lines[1].toStdString();
     EXPECT_TRUE(lines[2].isEmpty());
     EXPECT_TRUE(outcome.standardOutput.isEmpty());
 }
@@ -120,8 +124,8 @@ TEST(KeyquillProcess, ALaterLaunchAsksTheRunningOneToReopenOrForItsStatus) {
     int reopens = 0;
     const QString runningReport = "status: trusted=true snippets=7 conflicts=1 duplicates=0 saveError=n/a\n"
                                   "note: Reported by the running one.";
-    SingleInstance running(QDBusConnection::sessionBus(), [&reopens] { ++reopens; },
-                           [&runningReport] { return runningReport; });
+    SingleInstance running(
+        QDBusConnection::sessionBus(), [&reopens] { ++reopens; }, [&runningReport] { return runningReport; });
     ASSERT_TRUE(running.claim());
 
     QTemporaryDir home;

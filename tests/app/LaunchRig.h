@@ -18,7 +18,8 @@
 // that would reach the desktop: hot-key registration, the paste service, the clipboard hand-over, leaving
 // the event loop, the window router and standard error.
 struct LaunchRig {
-    explicit LaunchRig(const QStringList& arguments = {QStringLiteral("keyquill")}, bool selfTestBuild = false);
+    explicit LaunchRig(const QStringList& arguments = {QStringLiteral("keyquill")},
+                       bool selfTestBuild = false);
 
     // Runs only the named launch step; its exit status.
     std::optional<int> runStep(const QString& name);

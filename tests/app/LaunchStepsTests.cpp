@@ -1,5 +1,6 @@
 #include "app/WindowRequests.h"
 #include "library/UsageStore.h"
+#include "paste/SnippetsShortcut.h"
 #include "tests/app/LaunchRig.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@ const QStringList allSteps{
     "watchTerminationRequests",
     "watchSleep",
     "createCopyOnlyNotifier",
+    "connectShortcuts",
     "openLibrary",
     "startUpdater",
     "requestPostEventAccess",
@@ -60,7 +62,9 @@ TEST(LaunchSteps, RunInTheirOrderAndTheModesStopAfterTheCommandLine) {
         {{"--snapshot"}, false, 64, "--snapshot requires --selftest\n"},
         {{"--snapshot", "--selftest"}, false, 64, "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n"},
         {{"--status", "--selftest"}, false, 64, "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n"},
-        {{"--selftest", "--status"}, true, 0,
+        {{"--selftest", "--status"},
+         true,
+         0,
          "status: trusted=false snippets=0 conflicts=0 duplicates=0 saveError=n/a\n"},
         // Whole words only.
         {{"--status=1", "--snapshots"}, false, std::nullopt, {}},
@@ -96,7 +100,8 @@ TEST(LaunchSteps, WithoutAShownMenuIconTheSnippetsWindowOpensOneSecondLater) {
         int requests;
     };
     for (const Case& testCase : {Case{true, true, 0}, Case{false, true, 1}, Case{true, false, 1}}) {
-        SCOPED_TRACE(testing::Message() << "showMenuIcon " << testCase.showMenuIcon << ", tray " << testCase.tray);
+        SCOPED_TRACE(testing::Message()
+                     << "showMenuIcon " << testCase.showMenuIcon << ", tray " << testCase.tray);
         LaunchRig rig;
         PreferenceValues values = rig.preferences.values();
         values.showMenuIcon = testCase.showMenuIcon;
@@ -143,11 +148,12 @@ TEST(LaunchSteps, OpeningTheLibraryReconcilesTheUsageCountsUnlessItIsReadOnly) {
     LaunchRig reloaded;
     QFile::remove(reloaded.folder.filePath("snippets.json"));
     QFile::copy(writable.folder.filePath("snippets.json"), reloaded.folder.filePath("snippets.json"));
-    reloaded.store = std::make_unique<SnippetStore>(reloaded.folder.filePath("snippets.json"), reloaded.scheduler,
-                                                    reloaded.statusCenter);
+    reloaded.store = std::make_unique<SnippetStore>(reloaded.folder.filePath("snippets.json"),
+                                                    reloaded.scheduler, reloaded.statusCenter);
     ASSERT_FALSE(reloaded.store->usage().data().snippets.contains(UsageStore::recordKey(snippet.id)));
     reloaded.runStep("openLibrary");
-    const UsageStore::Record* record = reloaded.store->usage().data().snippets.find(UsageStore::recordKey(snippet.id));
+    const UsageStore::Record* record =
+        reloaded.store->usage().data().snippets.find(UsageStore::recordKey(snippet.id));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->name, QStringLiteral("Greeting"));
 
@@ -160,4 +166,14 @@ TEST(LaunchSteps, OpeningTheLibraryReconcilesTheUsageCountsUnlessItIsReadOnly) {
     const UsageStore::File before = unreadable.store->usage().data();
     unreadable.runStep("openLibrary");
     EXPECT_EQ(unreadable.store->usage().data(), before);
+}
+
+TEST(LaunchSteps, TheWindowShortcutAsksForTheSnippetsWindow) {
+    LaunchRig rig;
+    SnippetsWindowRequests requests;
+    emit SnippetsShortcut::shared().pressed();
+    EXPECT_EQ(requests.count, 0);
+    rig.runStep("connectShortcuts");
+    emit SnippetsShortcut::shared().pressed();
+    EXPECT_EQ(requests.count, 1);
 }

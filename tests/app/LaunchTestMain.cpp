@@ -1,4 +1,3 @@
-#include "platform/TerminationSignalSource.h"
 #include "tests/app/PrivateBus.h"
 
 #include <QApplication>
@@ -13,8 +12,6 @@
 // (on which no logind, notification server or running Keyquill exists unless a test plays one).
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    // As Keyquill does, so that a SIGTERM aimed at the test process's own source cannot end it.
-    TerminationSignalSource::blockBeforeThreadsStart();
     QTemporaryDir home;
     if (!home.isValid()) {
         std::fprintf(stderr, "launch_tests: no temporary folder.\n");

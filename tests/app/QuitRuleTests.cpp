@@ -179,8 +179,9 @@ TEST(Reopen, ShowsAMinimisedWindowOrElseTheSnippetsWindow) {
         rig.delegate->reopen();
         EXPECT_EQ(rig.snippetsWindowRequests, 0);
         EXPECT_TRUE(windows.minimized.isMinimized());
-        // The first open tracked window comes to the front.
-        EXPECT_EQ(rig.frontedWindows, QList<QWidget*>{&windows.snippets});
+        // One open tracked window comes to the front, as when a program is launched again.
+        ASSERT_EQ(rig.frontedWindows.size(), 1);
+        EXPECT_TRUE(rig.frontedWindows[0] == &windows.snippets || rig.frontedWindows[0] == &windows.settings);
     }
     {
         SCOPED_TRACE("only a minimised window");

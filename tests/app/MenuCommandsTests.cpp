@@ -1,0 +1,114 @@
+#include "app/KeyquillApp.h"
+#include "app/WindowRequests.h"
+#include "library/DraftStore.h"
+#include "library/SnippetStore.h"
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The objects of the window requests posted while it lives, as text.
+struct PostedRequests {
+    PostedRequests() {
+        connection = QObject::connect(&WindowRequests::shared(), &WindowRequests::openSettingsRequest,
+                                      [this](const WindowRequests::Object& object) {
+                                          if (const auto* kind = std::get_if<AppWindow>(&object))
+                                              posted.append("AppWindow " + kind->rawValue());
+                                          else if (const auto* text = std::get_if<QString>(&object))
+                                              posted.append("text " + *text);
+                                          else
+                                              posted.append("nothing");
+                                      });
+    }
+    ~PostedRequests() { QObject::disconnect(connection); }
+    QStringList posted;
+    QMetaObject::Connection connection;
+};
+
+QAction* command(const KeyquillApp& app, const QString& title) {
+    for (QAction* action : app.menuCommands()) {
+        if (action->text() == title)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft) {
+    KeyquillApp app({"keyquill"}, false);
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    QAction* saveVersion = command(app, KeyquillApp::saveVersionTitle);
+    QAction* revert = command(app, KeyquillApp::revertTitle);
+    ASSERT_NE(saveVersion, nullptr);
+    ASSERT_NE(revert, nullptr);
+    EXPECT_EQ(saveVersion->shortcut(), QKeySequence("Ctrl+S"));
+
+    SnippetStore& store = SnippetStore::shared();
+    Snippet snippet = Snippet::makeNew();
+    snippet.text = "saved";
+    store.setSnippets({snippet});
+    SnippetsWindowModel::shared().setSelectedID(snippet.id);
+    store.drafts().setDraft(QStringLiteral("unsaved"), snippet.id);
+
+    QWidget snippetsWindow;
+    snippetsWindow.setObjectName("snippets");
+    SnippetsWindowModel::setWindow(&snippetsWindow);
+    QWidget settingsWindow;
+    settingsWindow.setObjectName("preferences");
+    QWidget welcomeWindow;
+    welcomeWindow.setObjectName("welcome");
+    for (QWidget* window : {&snippetsWindow, &settingsWindow, &welcomeWindow})
+        window->show();
+
+    struct Case {
+        const char* name;
+        QWidget* active;
+        bool draft;
+        bool enabled;
+    };
+    for (const Case& testCase : {Case{"Snippets window with a draft", &snippetsWindow, true, true},
+                                 Case{"settings window", &settingsWindow, true, false},
+                                 Case{"Welcome window", &welcomeWindow, true, false},
+                                 Case{"Snippets window without a draft", &snippetsWindow, false, false}}) {
+        SCOPED_TRACE(testCase.name);
+        store.drafts().setDraft(testCase.draft ? std::optional<QString>("unsaved") : std::nullopt,
+                                snippet.id);
+        QApplication::setActiveWindow(testCase.active);
+        app.updateCommandStates();
+        EXPECT_EQ(saveVersion->isEnabled(), testCase.enabled);
+        EXPECT_EQ(revert->isEnabled(), testCase.enabled);
+    }
+    SnippetsWindowModel::setWindow(nullptr);
+    store.setSnippets({});
+}
+
+TEST(MenuCommands, SceneWindowsCarryTheCommandsOnceActive) {
+    KeyquillApp app({"keyquill"}, false);
+    QWidget settingsWindow;
+    settingsWindow.setObjectName("preferences");
+    QWidget panel;
+    for (QWidget* window : {&settingsWindow, &panel}) {
+        window->show();
+        QSignalSpy focused(qApp, &QGuiApplication::focusWindowChanged);
+        window->windowHandle()->requestActivate();
+        ASSERT_TRUE(focused.wait(5000));
+    }
+    EXPECT_EQ(settingsWindow.actions(), app.menuCommands());
+    EXPECT_TRUE(panel.actions().isEmpty());
+}
+
+TEST(MenuCommands, SettingsPostsItsTextWhileHelpAndAboutPostWindowKinds) {
+    KeyquillApp app({"keyquill"}, false);
+    PostedRequests requests;
+    command(app, KeyquillApp::settingsTitle)->trigger();
+    command(app, KeyquillApp::helpTitle)->trigger();
+    command(app, KeyquillApp::aboutTitle)->trigger();
+    EXPECT_EQ(requests.posted, (QStringList{"text preferences", "AppWindow help", "AppWindow about"}));
+    EXPECT_EQ(command(app, KeyquillApp::settingsTitle)->shortcut(), QKeySequence("Ctrl+,"));
+    EXPECT_EQ(command(app, KeyquillApp::quitTitle)->shortcut(), QKeySequence("Ctrl+Q"));
+}
