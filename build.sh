@@ -60,7 +60,8 @@ case "$mode" in
     folder=$(main_build | tail -n 1)
     exec "$folder/app/keyquill" "$@" ;;
   test)
-    configure_and_build build/test Debug -DKEYQUILL_SANITIZE=ON -DKEYQUILL_DEBUG_BUILD=ON
+    # Tests check what ./build.sh run ships, so the self-test mode of debug builds stays off here.
+    configure_and_build build/test Debug -DKEYQUILL_SANITIZE=ON -DKEYQUILL_DEBUG_BUILD=OFF
     cd build/test
     ctest --output-on-failure -j "$jobs" "$@" ;;
   bench)

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "app/LogindPowerEvents.h"
 #include "app/SingleInstance.h"
@@ -44,25 +45,14 @@ void writeToStandardError(const QByteArray& bytes) {
 // The user's clipboard that Keyquill holds (after a restore) would die with the process: a clipboard manager
 // takes it over instead.
 void handOverHeldClipboard() {
-    X11Pasteboard& pasteboard = X11Pasteboard::shared();
-    if (!pasteboard.isAvailable())
+    // Another program's clipboard outlives Keyquill anyway, so it is left alone.
+    const std::optional<Pasteboard::Item> held = X11Pasteboard::shared().heldContents();
+    if (!held || held->isEmpty())
         return;
     X11ClipboardHandOver handOver;
     if (!handOver.hasClipboardManager())
         return;
-    // Given no time to wait, the pasteboard can only answer with what this process holds itself: another
-    // owner cannot reply that fast, so its clipboard is left alone.
-    const Pasteboard::TypesRead types = pasteboard.readTypes(0);
-    if (types.status != Pasteboard::ReadStatus::ok || types.items.isEmpty())
-        return;
-    Pasteboard::Item contents;
-    for (const QString& type : types.items.constFirst()) {
-        const Pasteboard::DataRead read = pasteboard.readData(0, type, 0, PasteService::sizeBudget);
-        if (read.status != Pasteboard::ReadStatus::ok)
-            return;
-        contents.append({type, read.data});
-    }
-    handOver.handOver(contents, AppDelegate::clipboardHandOverTimeout);
+    handOver.handOver(*held, AppDelegate::clipboardHandOverTimeout);
 }
 
 bool isWhitespace(QStringView cluster) {
@@ -237,7 +227,7 @@ std::optional<int> AppDelegate::openLibrary() {
 }
 
 std::optional<int> AppDelegate::startUpdater() {
-    // The updater comes with its own issue; until then this build has none to start.
+    AppUpdater::shared().startOnce();
     return std::nullopt;
 }
 
@@ -268,7 +258,8 @@ std::optional<int> AppDelegate::subscribeHotKeysToSnippets() {
 }
 
 std::optional<int> AppDelegate::showLaunchSplash() {
-    // The launch splash comes with its own issue; until then the launch ends without one.
+    // The first launch belongs to the Welcome window.
+    launchSplash.show(m_arguments, !welcome().readSeen());
     return std::nullopt;
 }
 
@@ -403,8 +394,9 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
 
 void AppDelegate::reopen() {
     const QList<QWidget*> windows = DockPresence::applicationWindows();
+    // The launch card is no window of the user's: shown, it must not stop the reopen.
     const bool hasVisibleWindows = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
-        return window->isVisible() && !window->isMinimized();
+        return window->isVisible() && !window->isMinimized() && window->windowType() != Qt::ToolTip;
     });
     applicationShouldHandleReopen(hasVisibleWindows);
     // Launching a program again brings it forward: its first open window comes to the front.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LaunchSplash.h"
 #include "library/Snippet.h"
 
 #include <QDBusConnection>
@@ -115,6 +116,9 @@ public:
     std::function<QDBusConnection()> sessionBus;
     std::function<QDBusConnection()> systemBus;
     std::function<void(const QByteArray&)> writeStandardError;
+
+    // Shown as the last launch step.
+    LaunchSplash launchSplash{LaunchSplash::Timing()};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,11 +2,17 @@
 
 #include "app/SettingsFrontRequest.h"
 #include "app/WindowFront.h"
-#include "info_windows/OneWindowIdentity.h"
-#include "info_windows/OneWindowModel.h"
-#include "info_windows/ReleaseNotesIdentity.h"
-#include "info_windows/WelcomeWindowIdentity.h"
-#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace {
+// The weak references to the scene windows, by scene identifier.
+QHash<QString, QPointer<QWidget>>& sceneWindows() {
+    static QHash<QString, QPointer<QWidget>> windows;
+    return windows;
+}
+} // namespace
 
 std::optional<AppWindow> AppWindow::fromRawValue(const QString& rawValue) {
     for (Kind kind : allCases) {
@@ -44,39 +50,12 @@ bool AppWindow::isSettingsPane() const {
     return m_kind == help || m_kind == statistics || m_kind == preferences || m_kind == about;
 }
 
-std::optional<SettingsPane> AppWindow::settingsPane() const {
-    switch (m_kind) {
-    case help:
-        return SettingsPane::help;
-    case statistics:
-        return SettingsPane::statistics;
-    case preferences:
-        return SettingsPane::general;
-    case about:
-        return SettingsPane::about;
-    case snippets:
-    case welcome:
-    case whatsNew:
-        return std::nullopt;
-    }
-    return std::nullopt;
+QWidget* AppWindow::window() const {
+    return sceneWindows().value(sceneIdentifier());
 }
 
-QWidget* AppWindow::window() const {
-    switch (m_kind) {
-    case snippets:
-        return SnippetsWindowModel::window();
-    case welcome:
-        return WelcomeWindowIdentity::window();
-    case whatsNew:
-        return ReleaseNotesIdentity::window();
-    case help:
-    case statistics:
-    case preferences:
-    case about:
-        return OneWindowIdentity::window();
-    }
-    return nullptr;
+void AppWindow::setWindow(QWidget* window) const {
+    sceneWindows().insert(sceneIdentifier(), window);
 }
 
 std::map<AppWindow::Kind, double>& AppWindow::frontDeadlines() {
@@ -96,8 +75,6 @@ void AppWindow::frontIfPending(QWidget* window, AppWindow kind) {
 }
 
 void AppWindow::open(AppWindow kind, const std::function<void()>& openScene) {
-    if (const auto pane = kind.settingsPane())
-        OneWindowModel::shared().setSelectedPane(*pane);
     if (kind.isSettingsPane())
         SettingsFrontRequest::request();
     else

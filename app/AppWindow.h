@@ -1,7 +1,5 @@
 #pragma once
 
-#include "info_windows/SettingsPane.h"
-
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -28,10 +26,11 @@ public:
     // The scene whose window stands for this kind: "preferences" for the four settings panes.
     QString sceneIdentifier() const;
     bool isSettingsPane() const;
-    // The pane the settings window shows for this kind; nothing for the windows of their own.
-    std::optional<SettingsPane> settingsPane() const;
     // The existing window of this kind, through the weak reference its window keeps; null when none exists.
+    // The four settings kinds share the settings window's reference.
     QWidget* window() const;
+    // Kept weakly: the reference clears itself when the window is freed.
+    void setWindow(QWidget* window) const;
 
     // When a window of the kinds with windows of their own was last asked for, plus the lifetime, in seconds
     // of system uptime. Entries are overwritten, never removed; a passed deadline no longer counts.
@@ -39,8 +38,8 @@ public:
     // The check a window runs when it comes up: the settings window consumes the pending settings front
     // request; the others are fronted while their kind's deadline lies ahead.
     static void frontIfPending(QWidget* window, AppWindow kind);
-    // Chooses the settings pane, records the front request, opens the scene with `openScene` and fronts the
-    // kind's window if it already exists.
+    // Records the front request, opens the scene with `openScene` and fronts the kind's window if it already
+    // exists. The caller has chosen the settings pane before (OneWindowModel::select).
     static void open(AppWindow kind, const std::function<void()>& openScene);
 
 private:

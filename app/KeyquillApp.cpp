@@ -1,11 +1,14 @@
 #include "app/KeyquillApp.h"
 
+#include "app/AppUpdater.h"
 #include "app/AppWindow.h"
 #include "app/DockPresence.h"
+#include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/SettingsOpener.h"
 #include "app/WindowRequests.h"
 #include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
 #include "paste/PreferencesModel.h"
 #include "platform/LiveScheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -90,11 +93,13 @@ void KeyquillApp::windowActivated(QWindow* window) {
 }
 
 void KeyquillApp::showMenuBarExtra() {
-    m_menuBarMenu = std::make_unique<QMenu>();
-    connect(m_menuBarMenu->addAction(quitTitle), &QAction::triggered, &m_appDelegate,
-            &AppDelegate::quitProgram);
+    m_menuBarView = std::make_unique<MenuBarView>(SnippetStore::shared(), StatusCenter::shared(),
+                                                  SnippetsWindowModel::shared(), AppUpdater::shared(),
+                                                  &KeyquillApp::showAbout);
+    m_menuBarView->terminate = [this] { m_appDelegate.requestQuit(); };
     m_menuBarExtra = std::make_unique<QSystemTrayIcon>(SettingsOpener::menuBarIcon());
-    m_menuBarExtra->setContextMenu(m_menuBarMenu.get());
+    m_menuBarExtra->setContextMenu(&m_menuBarView->content());
+    m_appDelegate.launchSplash.statusItem = m_menuBarExtra.get();
     m_menuBarOpener = SceneWindows::shared().makeOpener(this);
     connect(&PreferencesModel::shared(), &PreferencesModel::menuIconInsertedChanged, this,
             &KeyquillApp::syncMenuBarExtra);

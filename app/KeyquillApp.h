@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class MenuBarView;
 class QWindow;
 class SettingsOpener;
 
@@ -60,7 +61,7 @@ private:
     QList<QAction*> m_menuCommands;
     QAction* m_saveVersion = nullptr;
     QAction* m_revert = nullptr;
-    std::unique_ptr<QMenu> m_menuBarMenu;
+    std::unique_ptr<MenuBarView> m_menuBarView;
     std::unique_ptr<QSystemTrayIcon> m_menuBarExtra;
     SettingsOpener* m_menuBarOpener = nullptr;
     bool m_menuBarExtraShown = false;

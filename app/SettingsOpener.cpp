@@ -3,6 +3,7 @@
 #include "app/AppWindow.h"
 #include "app/WindowFront.h"
 #include "app/WindowOpenDispatcher.h"
+#include "info_windows/OneWindowModel.h"
 #include "info_windows/WelcomeWindowIdentity.h"
 #include "info_windows/WelcomeWindowModel.h"
 
@@ -47,6 +48,7 @@ void SettingsOpener::offerWelcome() {
 void SettingsOpener::install() {
     const auto operation = [open = openWindow, welcome = &m_welcome](AppWindow kind) {
         return [open, welcome, kind] {
+            OneWindowModel::shared().select(kind);
             AppWindow::open(kind, [&open, kind] { open(kind.sceneIdentifier()); });
             if (kind == AppWindow::welcome) {
                 WelcomeWindowIdentity::fitWindow();

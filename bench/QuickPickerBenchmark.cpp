@@ -55,6 +55,24 @@ void filterKeystroke(benchmark::State& state, const char* query) {
 BENCHMARK_CAPTURE(filterKeystroke, matchesNothing, "zebra")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filterKeystroke, matchesEveryText, "regards")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(filterKeystroke, accentedQuery, "zoë —")->Unit(benchmark::kMillisecond);
+// Its first letter occurs hundreds of times in every text, yet nothing matches.
+BENCHMARK_CAPTURE(filterKeystroke, commonFirstLetter, "e zebra")->Unit(benchmark::kMillisecond);
+
+// The library changes under an open query (one snippet renamed): every other snippet keeps its search form.
+void reloadAfterOneEdit(benchmark::State& state) {
+    Picker picker;
+    picker.controller.searchField().setText(QStringLiteral("regards"));
+    QList<Snippet> edited = picker.store.snippets();
+    edited[5000].label += QStringLiteral(" (edited)");
+    const QList<Snippet> versions[2] = {picker.store.snippets(), edited};
+    int turn = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        picker.controller.reload(versions[turn]);
+        benchmark::DoNotOptimize(picker.controller.rows().size());
+    }
+}
+BENCHMARK(reloadAfterOneEdit)->Unit(benchmark::kMillisecond);
 
 // Showing the panel (cleared, full list, first rows drawn) and hiding it again.
 void showAndHide(benchmark::State& state) {

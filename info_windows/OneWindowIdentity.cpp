@@ -1,21 +1,15 @@
 #include "info_windows/OneWindowIdentity.h"
 
-#include <QEvent>
-#include <QPointer>
+#include "app/AppWindow.h"
 
-namespace {
-QPointer<QWidget>& settingsWindow() {
-    static QPointer<QWidget> window;
-    return window;
-}
-} // namespace
+#include <QEvent>
 
 QWidget* OneWindowIdentity::window() {
-    return settingsWindow();
+    return AppWindow(AppWindow::preferences).window();
 }
 
 void OneWindowIdentity::setWindow(QWidget* window) {
-    settingsWindow() = window;
+    AppWindow(AppWindow::preferences).setWindow(window);
 }
 
 OneWindowIdentity::Marker::Marker(QWidget* view) : QObject(view) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppWindow.h"
 #include "info_windows/SettingsPane.h"
 
 #include <QObject>
@@ -15,6 +16,9 @@ public:
 
     SettingsPane selectedPane() const { return m_selectedPane; }
     void setSelectedPane(SettingsPane pane);
+    // The pane a requested window kind shows: Help, Statistics, General or About for the four settings kinds;
+    // the other kinds leave the pane as it is.
+    void select(AppWindow kind);
 
 signals:
     void selectedPaneChanged();

@@ -1,21 +1,15 @@
 #include "info_windows/ReleaseNotesIdentity.h"
 
-#include <QEvent>
-#include <QPointer>
+#include "app/AppWindow.h"
 
-namespace {
-QPointer<QWidget>& whatsNewWindow() {
-    static QPointer<QWidget> window;
-    return window;
-}
-} // namespace
+#include <QEvent>
 
 QWidget* ReleaseNotesIdentity::window() {
-    return whatsNewWindow();
+    return AppWindow(AppWindow::whatsNew).window();
 }
 
 void ReleaseNotesIdentity::setWindow(QWidget* window) {
-    whatsNewWindow() = window;
+    AppWindow(AppWindow::whatsNew).setWindow(window);
 }
 
 ReleaseNotesIdentity::Marker::Marker(QWidget* view) : QObject(view) {

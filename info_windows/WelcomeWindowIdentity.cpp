@@ -1,25 +1,19 @@
 #include "info_windows/WelcomeWindowIdentity.h"
 
-#include <QEvent>
-#include <QPointer>
+#include "app/AppWindow.h"
 
-namespace {
-QPointer<QWidget>& welcomeWindow() {
-    static QPointer<QWidget> window;
-    return window;
-}
-} // namespace
+#include <QEvent>
 
 QWidget* WelcomeWindowIdentity::window() {
-    return welcomeWindow();
+    return AppWindow(AppWindow::welcome).window();
 }
 
 void WelcomeWindowIdentity::setWindow(QWidget* window) {
-    welcomeWindow() = window;
+    AppWindow(AppWindow::welcome).setWindow(window);
 }
 
 void WelcomeWindowIdentity::fitWindow() {
-    QWidget* window = welcomeWindow();
+    QWidget* window = WelcomeWindowIdentity::window();
     if (!window)
         return;
     // A fixed size is how a window stops being resizable here; the height stays what it is.

@@ -22,15 +22,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// Case-insensitive, and blind to whether accented letters were typed composed or decomposed.
-bool containsQuery(const QString& text, const QString& composedQuery) {
-    return text.normalized(QString::NormalizationForm_C).contains(composedQuery, Qt::CaseInsensitive);
-}
-
-} // namespace
-
 QuickPickerController::QuickPickerController(SnippetStore& store, const StatusCenter& statusCenter,
                                              WindowActivation& windows,
                                              std::function<void(const Snippet&)> paste,
@@ -171,18 +162,7 @@ bool QuickPickerController::isKeyWindow() const {
 
 void QuickPickerController::reload(const QList<Snippet>& snippets) {
     const qsizetype oldCount = rows().size();
-    const QString query = m_searchField->text().normalized(QString::NormalizationForm_C);
-    QList<Snippet> kept;
-    if (query.isEmpty()) {
-        kept = snippets;
-    } else {
-        for (const Snippet& snippet : snippets) {
-            if (containsQuery(snippet.label, query) || containsQuery(snippet.displayLabel(), query) ||
-                containsQuery(snippet.text, query))
-                kept.append(snippet);
-        }
-    }
-    m_rowModel->setRows(std::move(kept));
+    m_rowModel->setRows(m_filter.matching(snippets, m_searchField->text()));
     if (!rows().isEmpty())
         selectRow(0);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/Snippet.h"
+#include "paste/QuickPickerFilter.h"
 #include "paste/QuickPickerPanel.h"
 
 #include <QList>
@@ -86,6 +87,7 @@ private:
     QTableView* m_table = nullptr;
     QLabel* m_countLabel = nullptr;
     QuickPickerRowModel* m_rowModel = nullptr;
+    QuickPickerFilter m_filter;
     // The window that was active when the panel opened.
     std::optional<quint64> m_previousWindow;
     // An input method is composing in the search field; its keys are not the picker's.

@@ -76,17 +76,16 @@ bool X11ClipboardOwner::own(const Pasteboard::Item& targets, unsigned long times
     std::vector<Atom> atoms(names.size(), None);
     if (!atoms.empty())
         XInternAtoms(m_display, namePointers.data(), static_cast<int>(atoms.size()), False, atoms.data());
-    {
-        std::lock_guard lock(m_mutex);
-        m_owned = true;
-        m_ownedSince = timestamp;
-        m_contents = targets;
-        m_contentAtoms = atoms;
-    }
+    // Held through the claim: the serving thread checks a clear under the same lock, so a clear of an
+    // earlier owner change cannot be checked against the owner as it was just before this claim.
+    std::lock_guard lock(m_mutex);
+    m_owned = true;
+    m_ownedSince = timestamp;
+    m_contents = targets;
+    m_contentAtoms = atoms;
     XSetSelectionOwner(m_display, m_clipboard, m_window, timestamp);
     const bool owning = XGetSelectionOwner(m_display, m_clipboard) == m_window;
     if (!owning) {
-        std::lock_guard lock(m_mutex);
         m_owned = false;
         m_contents.clear();
         m_contentAtoms.clear();
@@ -96,12 +95,10 @@ bool X11ClipboardOwner::own(const Pasteboard::Item& targets, unsigned long times
 }
 
 void X11ClipboardOwner::release(unsigned long timestamp) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_owned = false;
-        m_contents.clear();
-        m_contentAtoms.clear();
-    }
+    std::lock_guard lock(m_mutex);
+    m_owned = false;
+    m_contents.clear();
+    m_contentAtoms.clear();
     XSetSelectionOwner(m_display, m_clipboard, None, timestamp);
     XSync(m_display, False);
     wake();
@@ -143,10 +140,11 @@ void X11ClipboardOwner::handle(const XEvent& event) {
     case SelectionClear: {
         if (event.xselectionclear.selection != m_clipboard)
             break;
-        // A clear sent for our own release may arrive after we claimed the clipboard again.
+        // A clear (of our own release, or of another client's copy) may arrive after we claimed the clipboard
+        // again; only the current owner tells, asked while no claim is under way.
+        std::lock_guard lock(m_mutex);
         if (XGetSelectionOwner(m_display, m_clipboard) == m_window)
             break;
-        std::lock_guard lock(m_mutex);
         m_owned = false;
         m_contents.clear();
         m_contentAtoms.clear();

@@ -81,6 +81,13 @@ std::optional<Pasteboard::Item> X11Pasteboard::contentsHeldHere(unsigned long ow
     return qtClipboardContents();
 }
 
+std::optional<Pasteboard::Item> X11Pasteboard::heldContents() {
+    if (!isAvailable())
+        return std::nullopt;
+    m_reader.catchUp();
+    return contentsHeldHere(m_reader.owner());
+}
+
 Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds) {
     if (!isAvailable())
         return {};

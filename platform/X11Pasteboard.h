@@ -18,6 +18,10 @@ public:
     explicit X11Pasteboard(const QByteArray& displayName = {});
 
     bool isAvailable() const { return m_reader.isOpen() && m_owner.isOpen(); }
+    // What the clipboard holds while this process owns it, through this pasteboard or through Qt's own
+    // clipboard; nothing while another program or nobody owns it. Asks the server who the owner is, never
+    // the owner for its data.
+    std::optional<Item> heldContents();
 
     qint64 changeCount() override;
     TypesRead readTypes(double timeoutSeconds) override;

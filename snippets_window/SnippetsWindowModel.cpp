@@ -1,15 +1,9 @@
 #include "snippets_window/SnippetsWindowModel.h"
 
+#include "app/AppWindow.h"
 #include "library/SnippetStore.h"
 
 #include <limits>
-
-namespace {
-QPointer<QWidget>& snippetsWindow() {
-    static QPointer<QWidget> window;
-    return window;
-}
-} // namespace
 
 SnippetsWindowModel::SnippetsWindowModel(SnippetStore& store, QObject* parent)
     : QObject(parent), m_store(store) {}
@@ -20,11 +14,11 @@ SnippetsWindowModel& SnippetsWindowModel::shared() {
 }
 
 QWidget* SnippetsWindowModel::window() {
-    return snippetsWindow();
+    return AppWindow(AppWindow::snippets).window();
 }
 
 void SnippetsWindowModel::setWindow(QWidget* window) {
-    snippetsWindow() = window;
+    AppWindow(AppWindow::snippets).setWindow(window);
 }
 
 void SnippetsWindowModel::setSelectedID(const std::optional<QUuid>& id) {

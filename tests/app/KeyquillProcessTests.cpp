@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "tests/app/KeyquillProcess.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
@@ -7,12 +8,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int processMilliseconds = 60000;
 
 #ifdef KEYQUILL_DEBUG_BUILD
 constexpr bool selfTestBuild = true;
@@ -22,41 +20,6 @@ constexpr bool selfTestBuild = false;
 
 const QByteArray emptyStatusLine =
     "status: trusted=false snippets=0 conflicts=0 duplicates=0 saveError=n/a\n";
-
-// The built program with data and settings folders of its own, on the test program's private buses and
-// without a display.
-class KeyquillProcess {
-public:
-    explicit KeyquillProcess(const QString& home) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_DATA_HOME", home + "/data");
-        environment.insert("XDG_CONFIG_HOME", home + "/config");
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.remove("DISPLAY");
-        process.setProcessEnvironment(environment);
-        process.setProgram(QStringLiteral(KEYQUILL_BINARY));
-    }
-    ~KeyquillProcess() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(processMilliseconds);
-        }
-    }
-
-    void start(const QStringList& arguments = {}) {
-        process.setArguments(arguments);
-        process.start();
-    }
-    // Waits on the event loop, so that the test program can answer the child on the bus meanwhile.
-    bool finish() {
-        if (process.state() == QProcess::NotRunning)
-            return true;
-        QSignalSpy finished(&process, &QProcess::finished);
-        return finished.wait(processMilliseconds);
-    }
-
-    QProcess process;
-};
 
 struct Outcome {
     int exitCode = -1;
@@ -149,7 +112,8 @@ TEST(KeyquillProcess, ASecondInstanceHandsOverAndSigtermWritesTheFilesAndEnds) {
     QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
     KeyquillProcess first(home.path());
     first.start();
-    ASSERT_TRUE(registered.wait(processMilliseconds)) << first.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(registered.wait(KeyquillProcess::processMilliseconds))
+        << first.process.readAllStandardError().toStdString();
     const QString owner = bus.interface()->serviceOwner(SingleInstance::serviceName);
 
     const Outcome second = run(home.path(), {});
@@ -159,7 +123,7 @@ TEST(KeyquillProcess, ASecondInstanceHandsOverAndSigtermWritesTheFilesAndEnds) {
 
     const QString usageFile = home.filePath("data/Keyquill/usage.json");
     ASSERT_FALSE(QFile::exists(usageFile));
-    kill(static_cast<pid_t>(first.process.processId()), SIGTERM);
+    first.sendSigterm();
     ASSERT_TRUE(first.finish());
     EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.process.exitCode(), 0);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -169,6 +170,23 @@ TEST(QuitRule, TerminationFlushRunsOnceAndSleepWritesWithoutTouchingPastes) {
     EXPECT_TRUE(libraryFileHolds(rig, "Before quitting"));
     EXPECT_EQ(rig.pasteCancellations, 1);
     EXPECT_EQ(rig.clipboardHandOvers, 1);
+}
+
+TEST(QuitRule, TheSessionManagerEndingTheSessionQuitsEvenWithTheIconShown) {
+    LaunchRig rig;
+    rig.runStep("watchTerminationRequests");
+    QObject* delegate = rig.delegate.get();
+    // A quit asked for inside the program is not the session's end.
+    QEvent ownQuit(QEvent::Quit);
+    EXPECT_FALSE(delegate->eventFilter(qApp, &ownQuit));
+    EXPECT_TRUE(rig.exits.isEmpty());
+
+    QEvent sessionQuit(QEvent::Quit);
+    QSpontaneKeyEvent::setSpontaneous(&sessionQuit);
+    EXPECT_TRUE(delegate->eventFilter(qApp, &sessionQuit));
+    EXPECT_EQ(rig.exits, QList{0});
+    EXPECT_TRUE(rig.welcome.isTerminating);
+    EXPECT_FALSE(rig.delegate->isQuitEventWithReason());
 }
 
 TEST(Reopen, ShowsAMinimisedWindowOrElseTheSnippetsWindow) {

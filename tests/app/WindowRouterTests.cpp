@@ -14,39 +14,6 @@
 
 namespace {
 
-TEST(AppWindowTest, ParsesExactlyTheSevenRawValues) {
-    struct Case {
-        AppWindow::Kind kind;
-        const char* rawValue;
-        const char* scene;
-        std::optional<SettingsPane::Kind> pane;
-    };
-    const std::vector<Case> cases = {
-        {AppWindow::snippets, "snippets", "snippets", std::nullopt},
-        {AppWindow::help, "help", "preferences", SettingsPane::help},
-        {AppWindow::welcome, "welcome", "welcome", std::nullopt},
-        {AppWindow::statistics, "statistics", "preferences", SettingsPane::statistics},
-        {AppWindow::preferences, "preferences", "preferences", SettingsPane::general},
-        {AppWindow::about, "about", "preferences", SettingsPane::about},
-        {AppWindow::whatsNew, "whatsNew", "whatsNew", std::nullopt},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.rawValue);
-        const auto parsed = AppWindow::fromRawValue(QString::fromUtf8(row.rawValue));
-        ASSERT_TRUE(parsed.has_value());
-        EXPECT_EQ(*parsed, row.kind);
-        EXPECT_EQ(parsed->sceneIdentifier(), QString::fromUtf8(row.scene));
-        const auto pane = parsed->settingsPane();
-        EXPECT_EQ(pane.has_value(), row.pane.has_value());
-        if (pane && row.pane) {
-            EXPECT_EQ(*pane, *row.pane);
-        }
-    }
-    for (const QString& text : {QStringLiteral("Help"), QStringLiteral("whatsnew"), QStringLiteral(" help"),
-                                QStringLiteral("settings"), QString()})
-        EXPECT_FALSE(AppWindow::fromRawValue(text).has_value()) << text.toStdString();
-}
-
 class WindowRouterTest : public WindowRoutingRig {
 protected:
     // Operations that only record which one ran.

@@ -1,5 +1,7 @@
 #include "tests/paste/PasteTargetWindow.h"
 
+#include <QSocketNotifier>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,16 +24,31 @@ PasteTargetWindow::PasteTargetWindow(const QByteArray& displayName)
     while (mapped.type != MapNotify);
     XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
     XSync(m_display, False);
+    m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { handleEvents(); });
 }
 
 PasteTargetWindow::~PasteTargetWindow() {
-    if (m_display != nullptr)
-        XCloseDisplay(m_display);
+    if (m_display == nullptr)
+        return;
+    m_notifier.reset();
+    XCloseDisplay(m_display);
 }
 
 std::optional<QByteArray> PasteTargetWindow::pastedText() {
+    if (m_display != nullptr)
+        handleEvents();
+    return m_pasted;
+}
+
+void PasteTargetWindow::sync() {
     if (m_display == nullptr)
-        return std::nullopt;
+        return;
+    XSync(m_display, False);
+    handleEvents();
+}
+
+void PasteTargetWindow::handleEvents() {
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
@@ -41,23 +58,27 @@ std::optional<QByteArray> PasteTargetWindow::pastedText() {
             XConvertSelection(m_display, m_clipboard, m_utf8String, m_property, m_window, event.xkey.time);
             XFlush(m_display);
         } else if (event.type == SelectionNotify && event.xselection.requestor == m_window) {
-            if (event.xselection.property == None) {
+            if (event.xselection.property == None)
                 m_pasted = QByteArray();
-                continue;
-            }
-            Atom type = None;
-            int format = 0;
-            unsigned long count = 0, remaining = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(m_display, m_window, m_property, 0, 1 << 20, True, AnyPropertyType, &type,
-                                   &format, &count, &remaining, &data) == Success &&
-                data != nullptr) {
-                m_pasted = QByteArray(reinterpret_cast<const char*>(data), qsizetype(count));
-                XFree(data);
-            } else {
-                m_pasted = QByteArray();
-            }
+            else
+                receive();
+            if (onPasted)
+                onPasted(*m_pasted);
         }
     }
-    return m_pasted;
+}
+
+void PasteTargetWindow::receive() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, m_window, m_property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                           &count, &remaining, &data) == Success &&
+        data != nullptr) {
+        m_pasted = QByteArray(reinterpret_cast<const char*>(data), qsizetype(count));
+        XFree(data);
+    } else {
+        m_pasted = QByteArray();
+    }
 }

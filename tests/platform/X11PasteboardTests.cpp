@@ -280,6 +280,25 @@ TEST_F(X11PasteboardTest, OtherProgramsReadEveryTargetWeWrite) {
     EXPECT_EQ(pasteWithXclip(Pasteboard::utf8StringType), "caption");
 }
 
+TEST_F(X11PasteboardTest, HeldContentsAnswerOnlyWhileThisProcessOwnsTheClipboard) {
+    X11Pasteboard pasteboard(server.display());
+    EXPECT_FALSE(pasteboard.heldContents().has_value());
+    const Pasteboard::Item written{{Pasteboard::plainTextType, "held here"},
+                                   {Pasteboard::utf8StringType, "held here"},
+                                   {Pasteboard::pngType, pngBytes()}};
+    ASSERT_TRUE(pasteboard.writeItems({written}, true));
+    EXPECT_EQ(pasteboard.heldContents(), written);
+
+    // The answer comes from the server's word on the owner: an owner that never replies cannot stall it.
+    {
+        SilentOwner other(server.display());
+        EXPECT_FALSE(pasteboard.heldContents().has_value());
+    }
+    ASSERT_TRUE(pasteboard.writeItems({written}, true));
+    pasteboard.clearContents();
+    EXPECT_FALSE(pasteboard.heldContents().has_value());
+}
+
 TEST_F(X11PasteboardTest, QtInThisProcessNeitherStallsNorIsStalled) {
     // Qt must run on X here, so the checks run in a child process of this test program.
     QProcess child;
@@ -303,6 +322,9 @@ TEST(QtOnX11InProcess, QtClipboardIsReadWithoutAskingX) {
     QGuiApplication::clipboard()->setText(QStringLiteral("copied in Keyquill"));
     ASSERT_TRUE(QGuiApplication::clipboard()->ownsClipboard());
     X11Pasteboard pasteboard(qgetenv("DISPLAY"));
+    const std::optional<Pasteboard::Item> held = pasteboard.heldContents();
+    ASSERT_TRUE(held.has_value());
+    EXPECT_TRUE(held->contains(Pasteboard::Entry{Pasteboard::plainTextType, "copied in Keyquill"}));
     // Qt answers only from the GUI thread, which this read occupies: through X it would time out.
     const Pasteboard::TypesRead types = pasteboard.readTypes(1.0);
     ASSERT_EQ(types.status, ReadStatus::ok);

@@ -1,0 +1,257 @@
+#include "app/MenuBarView.h"
+
+#include "app/AppDelegate.h"
+#include "app/AppUpdateMenuItem.h"
+#include "app/AppUpdater.h"
+#include "app/AppWindow.h"
+#include "app/MenuBarStatusLabel.h"
+#include "app/WindowRequests.h"
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "paste/PasteService.h"
+#include "paste/QuickPickerController.h"
+#include "platform/SystemColors.h"
+#include "platform/SystemSymbols.h"
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+
+namespace {
+
+constexpr int iconSide = 16;
+// The caption size against the menu's body text.
+constexpr qreal captionScale = 10.0 / 13.0;
+
+// Names and messages are plain text: an ampersand is not a mnemonic.
+QString plainText(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QString withKeys(const QString& title, const QString& keys) {
+    return keys.isEmpty() ? title : title + QLatin1Char('\t') + keys;
+}
+
+} // namespace
+
+MenuBarView::MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWindowModel& model,
+                         AppUpdater& updater, std::function<void()> showAbout, QObject* parent)
+    : QObject(parent), orderOutQuickPicker([] { QuickPickerController::shared().orderOut(); }),
+      quickPickerIsKeyWindow([] { return QuickPickerController::shared().isKeyWindow(); }),
+      paste(
+          [](const QUuid& id, SnippetStore& library) { PasteService::shared().pasteSnippet(id, &library); }),
+      openAccessibilitySettings([] { QDesktopServices::openUrl(StatusCenter::accessibilitySettingsURL()); }),
+      terminate([] { QCoreApplication::quit(); }), m_store(store), m_status(status), m_model(model),
+      m_updater(updater), m_showAbout(std::move(showAbout)), m_menu(std::make_unique<QMenu>()) {
+    for (void (SnippetStore::*change)() :
+         {&SnippetStore::snippetsChanged, &SnippetStore::draftRevisionChanged})
+        connect(&m_store, change, this, &MenuBarView::rebuild);
+    for (void (StatusCenter::*change)() :
+         {&StatusCenter::accessibilityGrantedChanged, &StatusCenter::conflictedSnippetIDsChanged,
+          &StatusCenter::duplicateShortcutIDsChanged, &StatusCenter::invalidShortcutIDsChanged,
+          &StatusCenter::registrationErrorCodeChanged, &StatusCenter::lastErrorChanged,
+          &StatusCenter::pasteErrorChanged, &StatusCenter::copyOnlyMessageChanged})
+        connect(&m_status, change, this, &MenuBarView::rebuild);
+    for (void (SnippetsWindowModel::*change)() :
+         {&SnippetsWindowModel::selectedIDChanged, &SnippetsWindowModel::searchTextChanged,
+          &SnippetsWindowModel::shortcutFilterChanged})
+        connect(&m_model, change, this, &MenuBarView::rebuild);
+    connect(&m_updater, &AppUpdater::changed, this, &MenuBarView::rebuild);
+    rebuild();
+}
+
+MenuBarView::~MenuBarView() = default;
+
+QString MenuBarView::draftsNote(qsizetype count) {
+    if (count < 1)
+        return {};
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" snippet has") : QStringLiteral(" snippets have")) +
+           QStringLiteral(" unsaved changes. Their shortcuts paste the saved text.");
+}
+
+void MenuBarView::rebuild() {
+    // An item may be rebuilt away while its own action runs: the old ones go once control is back.
+    for (QAction* action : m_menu->actions()) {
+        m_menu->removeAction(action);
+        if (QMenu* submenu = action->menu())
+            submenu->deleteLater();
+        else
+            action->deleteLater();
+    }
+    addMessage(m_status.pasteError());
+    addMessage(m_status.copyOnlyMessage());
+    addStatus();
+    m_menu->addSeparator();
+    const QList<Snippet>& snippets = m_store.snippets();
+    if (snippets.isEmpty())
+        addItem(emptyLibraryTitle)->setEnabled(false);
+    const DraftStore& drafts = m_store.drafts();
+    for (const Snippet& snippet : snippets)
+        addSnippetRow(
+            MenuBarModel::Row(snippet, m_status.conflictedSnippetIDs(), drafts.draft(snippet.id).has_value()),
+            snippet.id);
+    m_menu->addSeparator();
+    addDraftsNote();
+    QAction* newSnippetItem = addItem(newSnippetTitle, newSnippetKeys);
+    newSnippetItem->setEnabled(!m_store.isReadOnly());
+    connect(newSnippetItem, &QAction::triggered, this, &MenuBarView::newSnippet);
+    connect(addItem(snippetsTitle), &QAction::triggered, this, &MenuBarView::openSnippets);
+    connect(addItem(statisticsTitle), &QAction::triggered, this, &MenuBarView::openStatistics);
+    addImportExportItems();
+    QAction* settingsItem = addItem(settingsTitle, settingsKeys);
+    const QPixmap gear = SystemSymbols::image(settingsSymbol, QSize(iconSide, iconSide),
+                                              QGuiApplication::palette().color(QPalette::WindowText));
+    if (!gear.isNull())
+        settingsItem->setIcon(QIcon(gear));
+    connect(settingsItem, &QAction::triggered, this, &MenuBarView::openSettings);
+    m_menu->addSeparator();
+    connect(addItem(helpTitle), &QAction::triggered, this, &MenuBarView::openHelp);
+    connect(addItem(aboutTitle), &QAction::triggered, this, [this] { m_showAbout(); });
+    if (m_updater.isInstalled()) {
+        auto* updateItem =
+            new AppUpdateMenuItem(checkForUpdatesTitle, m_updater.canCheckForUpdates(), m_menu.get());
+        connect(updateItem, &QAction::triggered, &m_updater, &AppUpdater::checkForUpdates);
+        m_menu->addAction(updateItem);
+    }
+    connect(addItem(quitTitle, quitKeys), &QAction::triggered, this, &MenuBarView::quit);
+}
+
+QAction* MenuBarView::addItem(const QString& title, const QKeySequence& keys) {
+    auto* action = new QAction(withKeys(title, keys.toString(QKeySequence::NativeText)), m_menu.get());
+    m_menu->addAction(action);
+    return action;
+}
+
+void MenuBarView::addMessage(const std::optional<QString>& message) {
+    if (!message)
+        return;
+    addItem(plainText(*message))->setEnabled(false);
+    m_menu->addSeparator();
+}
+
+void MenuBarView::addStatus() {
+    const bool granted = m_status.accessibilityGranted();
+    const MenuBarStatusLabel label(
+        MenuBarModel::Status{granted ? readyTitle : needsPermissionTitle, !granted});
+    QAction* item = addItem(label.status.title);
+    item->setIcon(label.icon());
+    item->setEnabled(label.status.needsPermission);
+    if (label.status.needsPermission)
+        connect(item, &QAction::triggered, this, &MenuBarView::turnOnPastePermission);
+}
+
+void MenuBarView::addSnippetRow(const MenuBarModel::Row& row, const QUuid& id) {
+    QAction* item = addItem(plainText(row.title));
+    if (row.shortcut)
+        item->setText(withKeys(item->text(), row.shortcut->text()));
+    const QIcon icon = rowIcon(row);
+    if (!icon.isNull())
+        item->setIcon(icon);
+    item->setEnabled(row.isEnabled);
+    connect(item, &QAction::triggered, this, [this, id] { pasteSnippet(id); });
+}
+
+QIcon MenuBarView::rowIcon(const MenuBarModel::Row& row) const {
+    // The warning before the title and the draft mark after it share the item's one icon place.
+    QList<QPixmap> images;
+    const QColor orange = SystemColors::orange();
+    if (row.symbol)
+        images.append(SystemSymbols::image(*row.symbol, QSize(iconSide, iconSide), orange));
+    if (row.hasDraft)
+        images.append(SystemSymbols::image(draftSymbol, QSize(iconSide, iconSide), orange));
+    images.removeIf([](const QPixmap& image) { return image.isNull(); });
+    if (images.isEmpty())
+        return {};
+    QPixmap combined(iconSide * int(images.size()), iconSide);
+    combined.fill(Qt::transparent);
+    QPainter painter(&combined);
+    for (qsizetype index = 0; index < images.size(); ++index)
+        painter.drawPixmap(int(index) * iconSide, 0, images.at(index));
+    painter.end();
+    QIcon icon;
+    // Keeps its orange on disabled rows, as a warning should.
+    icon.addPixmap(combined, QIcon::Normal);
+    icon.addPixmap(combined, QIcon::Disabled);
+    return icon;
+}
+
+void MenuBarView::addDraftsNote() {
+    const QString note = draftsNote(m_store.snippetsWithDrafts().size());
+    if (note.isEmpty())
+        return;
+    QAction* item = addItem(note);
+    QFont caption = m_menu->font();
+    caption.setPointSizeF(caption.pointSizeF() * captionScale);
+    item->setFont(caption);
+    item->setEnabled(false);
+}
+
+void MenuBarView::addImportExportItems() {
+    auto* submenu = new QMenu(plainText(importExportTitle), m_menu.get());
+    QAction* importItem = submenu->addAction(importTitle);
+    importItem->setEnabled(!m_store.isReadOnly());
+    connect(importItem, &QAction::triggered, this, [this] {
+        if (beginImport)
+            beginImport(m_store);
+    });
+    connect(submenu->addAction(exportTitle), &QAction::triggered, this, [this] {
+        if (exportAll)
+            exportAll(m_store);
+    });
+    m_menu->addMenu(submenu);
+}
+
+void MenuBarView::pasteSnippet(const QUuid& id) {
+    const QList<Snippet>& snippets = m_store.snippets();
+    const auto snippet = std::find_if(snippets.begin(), snippets.end(),
+                                      [&](const Snippet& candidate) { return candidate.id == id; });
+    if (snippet == snippets.end())
+        return;
+    // A shortcut may have stopped registering since the menu was built.
+    if (!MenuBarModel::Row(*snippet, m_status.conflictedSnippetIDs(), false).isEnabled)
+        return;
+    orderOutQuickPicker();
+    if (quickPickerIsKeyWindow())
+        return;
+    paste(id, m_store);
+}
+
+void MenuBarView::turnOnPastePermission() {
+    // X11 has nobody to ask for the permission: the link explains what is missing.
+    openAccessibilitySettings();
+}
+
+void MenuBarView::newSnippet() {
+    if (m_model.store().isReadOnly())
+        return;
+    m_model.newSnippet();
+    WindowRequests::shared().post();
+}
+
+void MenuBarView::openSnippets() {
+    WindowRequests::shared().post();
+}
+
+void MenuBarView::openStatistics() {
+    WindowRequests::shared().post(AppWindow(AppWindow::statistics));
+}
+
+void MenuBarView::openSettings() {
+    WindowRequests::shared().post(QStringLiteral("preferences"));
+}
+
+void MenuBarView::openHelp() {
+    activateApplication();
+    WindowRequests::shared().post(AppWindow(AppWindow::help));
+}
+
+void MenuBarView::quit() {
+    AppDelegate::quitRequested = true;
+    terminate();
+    AppDelegate::quitRequested = false;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/MenuBarModel.h"
+
+#include <QKeySequence>
+#include <QMenu>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <functional>
+#include <memory>
+
+class AppUpdater;
+class QAction;
+class SnippetStore;
+class SnippetsWindowModel;
+class StatusCenter;
+
+// The tray icon's menu: paste problems and the paste permission, every snippet (choosing one pastes it into
+// the window the user was typing in), a note on unsaved drafts, and the program's windows. It is rebuilt
+// whenever the library, the status board, the Snippets window model or the updater changes.
+//
+// Key equivalents are text in the item (after a tab, in the menu's shortcut column), never real shortcuts:
+// the snippets' shortcuts are global hot keys, and the commands' bindings belong to the windows.
+class MenuBarView : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString readyTitle = QStringLiteral("Ready to paste");
+    static inline const QString needsPermissionTitle = QStringLiteral("Turn on paste permission…");
+    static inline const QString emptyLibraryTitle = QStringLiteral("No snippets yet");
+    static inline const QString newSnippetTitle = QStringLiteral("New Snippet…");
+    static inline const QString snippetsTitle = QStringLiteral("Snippets…");
+    static inline const QString statisticsTitle = QStringLiteral("Statistics…");
+    static inline const QString importExportTitle = QStringLiteral("Import & Export");
+    static inline const QString importTitle = QStringLiteral("Import…");
+    static inline const QString exportTitle = QStringLiteral("Export…");
+    static inline const QString settingsTitle = QStringLiteral("Settings…");
+    static inline const QString helpTitle = QStringLiteral("Keyquill Help");
+    static inline const QString aboutTitle = QStringLiteral("About Keyquill");
+    static inline const QString checkForUpdatesTitle = QStringLiteral("Check for Updates…");
+    static inline const QString quitTitle = QStringLiteral("Quit Keyquill");
+    static inline const QString settingsSymbol = QStringLiteral("gearshape");
+    static inline const QString draftSymbol = QStringLiteral("pencil");
+    static inline const QKeySequence newSnippetKeys{QStringLiteral("Ctrl+N")};
+    static inline const QKeySequence settingsKeys{QStringLiteral("Ctrl+,")};
+    static inline const QKeySequence quitKeys{QStringLiteral("Ctrl+Q")};
+
+    // `showAbout` is what "About Keyquill" does.
+    MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWindowModel& model, AppUpdater& updater,
+                std::function<void()> showAbout, QObject* parent = nullptr);
+    ~MenuBarView() override;
+
+    // The menu, always up to date.
+    QMenu& content() const { return *m_menu; }
+    // The note on `count` snippets with unsaved drafts; empty for none.
+    static QString draftsNote(qsizetype count);
+
+    void pasteSnippet(const QUuid& id);
+    void turnOnPastePermission();
+    void newSnippet();
+    void openSnippets();
+    void openStatistics();
+    void openSettings();
+    void openHelp();
+    void quit();
+
+    // Replaceable operations, live by default.
+    std::function<void()> orderOutQuickPicker;
+    std::function<bool()> quickPickerIsKeyWindow;
+    // Pastes a snippet of the library and counts the use, as the Quick Picker does.
+    std::function<void(const QUuid& id, SnippetStore& store)> paste;
+    std::function<void()> openAccessibilitySettings;
+    // On X11 a program comes forward with its window, so the live one does nothing.
+    std::function<void()> activateApplication = [] {};
+    // The termination request that Quit makes while the quit flag is set.
+    std::function<void()> terminate;
+    // The import and export flow; nothing happens until the program hands them in.
+    std::function<void(SnippetStore& store)> beginImport;
+    std::function<void(SnippetStore& store)> exportAll;
+
+private:
+    void rebuild();
+    void addMessage(const std::optional<QString>& message);
+    void addStatus();
+    void addSnippetRow(const MenuBarModel::Row& row, const QUuid& id);
+    void addDraftsNote();
+    void addImportExportItems();
+    QAction* addItem(const QString& title, const QKeySequence& keys = {});
+    QIcon rowIcon(const MenuBarModel::Row& row) const;
+
+    SnippetStore& m_store;
+    StatusCenter& m_status;
+    SnippetsWindowModel& m_model;
+    AppUpdater& m_updater;
+    std::function<void()> m_showAbout;
+    std::unique_ptr<QMenu> m_menu;
+};

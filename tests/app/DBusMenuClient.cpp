@@ -1,0 +1,71 @@
+#include "tests/app/DBusMenuClient.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QTest>
+
+namespace {
+
+const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+
+std::optional<QDBusMessage> callAndWait(QDBusConnection& connection, const QDBusMessage& message) {
+    QDBusPendingCall call = connection.asyncCall(message);
+    const QDeadlineTimer deadline(20000);
+    while (!call.isFinished() && !deadline.hasExpired())
+        QTest::qWait(2);
+    if (!call.isFinished() || call.isError())
+        return std::nullopt;
+    return call.reply();
+}
+
+DBusMenuClient::Node readNode(const QDBusArgument& argument) {
+    DBusMenuClient::Node node;
+    argument.beginStructure();
+    argument >> node.id >> node.properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        node.children.append(readNode(child.variant().value<QDBusArgument>()));
+    }
+    argument.endArray();
+    argument.endStructure();
+    return node;
+}
+
+} // namespace
+
+DBusMenuClient::DBusMenuClient(QDBusConnection connection, QString service, QString path)
+    : m_connection(std::move(connection)), m_service(std::move(service)), m_path(std::move(path)) {}
+
+std::optional<DBusMenuClient::Node> DBusMenuClient::layout() const {
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_path, menuInterface, "GetLayout");
+    message << 0 << -1 << QStringList();
+    QDBusConnection connection = m_connection;
+    const std::optional<QDBusMessage> reply = callAndWait(connection, message);
+    if (!reply || reply->arguments().size() != 2)
+        return std::nullopt;
+    return readNode(reply->arguments().at(1).value<QDBusArgument>());
+}
+
+bool DBusMenuClient::click(int id) const {
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_path, menuInterface, "Event");
+    message << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QString())) << uint(0);
+    QDBusConnection connection = m_connection;
+    return callAndWait(connection, message).has_value();
+}
+
+std::optional<QString> DBusMenuClient::menuPath(QDBusConnection connection, const QString& itemService) {
+    QDBusMessage message = QDBusMessage::createMethodCall(itemService, QStringLiteral("/StatusNotifierItem"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+    message << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+    const std::optional<QDBusMessage> reply = callAndWait(connection, message);
+    if (!reply || reply->arguments().isEmpty())
+        return std::nullopt;
+    return reply->arguments().constFirst().value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+}

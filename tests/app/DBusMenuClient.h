@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// What a desktop's tray does with an exported menu (com.canonical.dbusmenu): reads its layout and clicks an
+// item. The calls wait while the event loop runs, so the menu may live in the same process.
+class DBusMenuClient {
+public:
+    struct Node {
+        int id = 0;
+        QVariantMap properties;
+        QList<Node> children;
+
+        QString label() const { return properties.value(QStringLiteral("label")).toString(); }
+        bool isSeparator() const {
+            return properties.value(QStringLiteral("type")).toString() == "separator";
+        }
+        // Items are enabled unless they say otherwise.
+        bool isEnabled() const { return properties.value(QStringLiteral("enabled"), true).toBool(); }
+    };
+
+    DBusMenuClient(QDBusConnection connection, QString service, QString path);
+
+    // The whole menu; none when the call failed.
+    std::optional<Node> layout() const;
+    bool click(int id) const;
+
+    // The menu object of a tray item (org.kde.StatusNotifierItem), asked over `connection`.
+    static std::optional<QString> menuPath(QDBusConnection connection, const QString& itemService);
+
+private:
+    QDBusConnection m_connection;
+    QString m_service;
+    QString m_path;
+};

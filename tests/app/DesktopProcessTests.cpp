@@ -1,0 +1,209 @@
+#include "library/Snippet.h"
+#include "library/SnippetJSON.h"
+#include "library/UuidText.h"
+#include "platform/KeyPositionTable.h"
+#include "platform/X11ClipboardOwner.h"
+#include "tests/app/DisplayObserver.h"
+#include "tests/app/FakeClipboardManager.h"
+#include "tests/app/FakeLogind.h"
+#include "tests/app/KeyquillProcess.h"
+#include "tests/platform/X11TestClient.h"
+#include "tests/platform/XvfbServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+#include <X11/Xlib.h>
+
+// The built program on a display of the test's own (Xvfb, no window manager, no tray) and on the test
+// program's private buses, checked through what the X server and the files show.
+
+namespace {
+
+const QString snippetsTitle = QStringLiteral("Snippets");
+// Without it the server resets whenever its last client leaves, refusing connections meanwhile.
+const QStringList keepRunning{"-noreset"};
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The test's display, also as $DISPLAY for the helpers that open the default display.
+class DesktopProcessTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+        qputenv("DISPLAY", server.display());
+        ASSERT_TRUE(observer.isOpen());
+    }
+    void TearDown() override { qunsetenv("DISPLAY"); }
+
+    QString dataFile(const QString& name) const { return home.filePath("data/Keyquill/" + name); }
+
+    void writeLibrary(const QList<Snippet>& snippets) {
+        ASSERT_TRUE(QDir().mkpath(home.filePath("data/Keyquill")));
+        QFile file(dataFile("snippets.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SnippetJSON::encodeArray(snippets, false));
+    }
+
+    // A later run: the Welcome window, which a first run also opens, stays away.
+    void markWelcomeSeen() {
+        ASSERT_TRUE(QDir().mkpath(home.filePath("config/Keyquill")));
+        QFile settings(home.filePath("config/Keyquill/Keyquill.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nhasShownWelcome=true\n");
+    }
+
+    // The Snippets window once it is on screen; 0 when it never came.
+    unsigned long waitForSnippetsWindow() {
+        unsigned long window = 0;
+        DisplayObserver::waitUntil([&] {
+            window = observer.findWindow(snippetsTitle);
+            return observer.isViewable(window);
+        });
+        return observer.isViewable(window) ? window : 0;
+    }
+
+    static void quit(KeyquillProcess& keyquill) {
+        keyquill.sendSigterm();
+        ASSERT_TRUE(keyquill.finish());
+        EXPECT_EQ(keyquill.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(keyquill.process.exitCode(), 0) << keyquill.process.readAllStandardError().toStdString();
+    }
+
+    XvfbServer server{keepRunning};
+    DisplayObserver observer{server.display()};
+    QTemporaryDir home;
+};
+
+} // namespace
+
+TEST_F(DesktopProcessTest, WithoutATrayTheSnippetsWindowOpensAboutASecondAfterLaunch) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    KeyquillProcess keyquill(home.path(), server.display());
+    keyquill.start();
+    const unsigned long window = waitForSnippetsWindow();
+    ASSERT_NE(window, 0ul) << keyquill.process.readAllStandardError().toStdString();
+    // The window waits a second after the launch, which comes after the process started.
+    EXPECT_GE(sinceStart.elapsed(), 900);
+    const QSize size = observer.size(window);
+    EXPECT_GE(size.width(), 900);
+    EXPECT_GE(size.height(), 560);
+    EXPECT_EQ(observer.countWindows(snippetsTitle), 1);
+    quit(keyquill);
+}
+
+TEST_F(DesktopProcessTest, ALaterLaunchBringsTheClosedSnippetsWindowBackInFrontWithTheFocus) {
+    markWelcomeSeen();
+    KeyquillProcess first(home.path(), server.display());
+    first.start();
+    const unsigned long window = waitForSnippetsWindow();
+    ASSERT_NE(window, 0ul) << first.process.readAllStandardError().toStdString();
+
+    // Closed from its title bar, while the user works in another program.
+    observer.askToClose(window);
+    ASSERT_TRUE(DisplayObserver::waitUntil([&] { return !observer.isViewable(window); }));
+    const unsigned long other = observer.openFocusedWindow();
+    ASSERT_TRUE(DisplayObserver::waitUntil(
+        [&] { return observer.frontWindow() == other && observer.inputFocus() == other; }));
+
+    KeyquillProcess second(home.path(), server.display());
+    second.start();
+    ASSERT_TRUE(second.finish());
+    EXPECT_EQ(second.process.exitCode(), 0);
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+
+    unsigned long shown = 0;
+    EXPECT_TRUE(DisplayObserver::waitUntil([&] {
+        shown = observer.findWindow(snippetsTitle);
+        return observer.isViewable(shown) && observer.frontWindow() == shown &&
+               observer.inputFocus() == shown;
+    })) << "front "
+        << observer.frontWindow() << ", focus " << observer.inputFocus() << ", Snippets " << shown;
+    // One Snippets window, back again; no second one was built beside it.
+    EXPECT_EQ(observer.countWindows(snippetsTitle), 1);
+    quit(first);
+}
+
+TEST_F(DesktopProcessTest, SigtermDuringAPasteRestoresTheClipboardHandsItOverAndWritesTheFiles) {
+    Snippet snippet = Snippet::makeNew();
+    snippet.label = QStringLiteral("Greeting");
+    snippet.text = QStringLiteral("Pasted by the hot key");
+    constexpr int carbonKeyK = 40;
+    snippet.keyCode = carbonKeyK;
+    snippet.modifiers = Snippet::controlModifier | Snippet::optionModifier;
+    writeLibrary({snippet});
+    const QByteArray library = readFile(dataFile("snippets.json"));
+    const std::optional<int> key = KeyPositionTable::x11KeyCode(carbonKeyK);
+    ASSERT_TRUE(key.has_value());
+
+    FakeClipboardManager manager(server.display(), true);
+    ASSERT_TRUE(manager.isRunning());
+    const Pasteboard::Item usersClipboard{{Pasteboard::plainTextType, "The user's own text"},
+                                          {Pasteboard::utf8StringType, "The user's own text"}};
+    X11ClipboardOwner user(server.display());
+    ASSERT_TRUE(user.own(usersClipboard, CurrentTime));
+
+    KeyquillProcess keyquill(home.path(), server.display());
+    keyquill.start();
+    X11TestClient keyboard;
+    // Taken by Keyquill once the shortcuts are registered: nobody else can grab the combination then.
+    ASSERT_TRUE(DisplayObserver::waitUntil([&] {
+        if (keyboard.grabKey(*key, ControlMask | Mod1Mask) == BadAccess)
+            return true;
+        keyboard.ungrabKey(*key, ControlMask | Mod1Mask);
+        return false;
+    })) << keyquill.process.readAllStandardError().toStdString();
+
+    keyboard.typeCombination(*key, Snippet::controlModifier | Snippet::optionModifier);
+    // The snippet is on the clipboard: the paste is under way and the user's clipboard waits to come back.
+    ASSERT_TRUE(DisplayObserver::waitUntil([&] {
+        const unsigned long owner = observer.clipboardOwner();
+        return owner != None && owner != user.window();
+    }));
+    quit(keyquill);
+
+    EXPECT_EQ(manager.saveRequests(), 1);
+    EXPECT_EQ(manager.saved(), usersClipboard);
+    EXPECT_EQ(readFile(dataFile("snippets.json")), library);
+    const QJsonObject usage = QJsonDocument::fromJson(readFile(dataFile("usage.json"))).object();
+    EXPECT_TRUE(usage.value("snippets").toObject().contains(UuidText::format(snippet.id)))
+        << readFile(dataFile("usage.json")).toStdString();
+}
+
+TEST(DesktopProcess, LogindsSleepNoticeWritesTheFilesWhileKeyquillKeepsRunning) {
+    QTemporaryDir home;
+    FakeLogind logind(qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS"));
+    ASSERT_TRUE(logind.isRegistered());
+    KeyquillProcess keyquill(home.path());
+    keyquill.start();
+    ASSERT_TRUE(DisplayObserver::waitUntil([&] { return logind.lockHeld(); }))
+        << keyquill.process.readAllStandardError().toStdString();
+    // An empty library has nothing to write of its own accord.
+    const QString usageFile = home.filePath("data/Keyquill/usage.json");
+    ASSERT_FALSE(QFile::exists(usageFile));
+
+    QSignalSpy released(&logind, &FakeLogind::lockReleased);
+    logind.prepareForSleep(true);
+    ASSERT_TRUE(released.wait(KeyquillProcess::processMilliseconds));
+    EXPECT_TRUE(QFile::exists(usageFile));
+    EXPECT_EQ(keyquill.process.state(), QProcess::Running);
+
+    logind.prepareForSleep(false);
+    EXPECT_TRUE(DisplayObserver::waitUntil([&] { return logind.locksHandedOut() == 2; }));
+    keyquill.sendSigterm();
+    ASSERT_TRUE(keyquill.finish());
+    EXPECT_EQ(keyquill.process.exitCode(), 0);
+}

@@ -1,0 +1,42 @@
+#include "tests/app/KeyquillProcess.h"
+
+#include <QSignalSpy>
+#include <csignal>
+
+KeyquillProcess::KeyquillProcess(const QString& home, const QByteArray& display) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", home + "/data");
+    environment.insert("XDG_CONFIG_HOME", home + "/config");
+    if (display.isEmpty()) {
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("DISPLAY");
+    } else {
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", QString::fromUtf8(display));
+    }
+    process.setProcessEnvironment(environment);
+    process.setProgram(QStringLiteral(KEYQUILL_BINARY));
+}
+
+KeyquillProcess::~KeyquillProcess() {
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(processMilliseconds);
+    }
+}
+
+void KeyquillProcess::start(const QStringList& arguments) {
+    process.setArguments(arguments);
+    process.start();
+}
+
+bool KeyquillProcess::finish() {
+    if (process.state() == QProcess::NotRunning)
+        return true;
+    QSignalSpy finished(&process, &QProcess::finished);
+    return finished.wait(processMilliseconds);
+}
+
+void KeyquillProcess::sendSigterm() {
+    kill(static_cast<pid_t>(process.processId()), SIGTERM);
+}

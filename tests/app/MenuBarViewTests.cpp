@@ -1,0 +1,346 @@
+#include "app/AppDelegate.h"
+#include "app/AppUpdater.h"
+#include "app/KeyquillApp.h"
+#include "app/MenuBarStatusLabel.h"
+#include "app/MenuBarView.h"
+#include "app/WindowRequests.h"
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "platform/ManualScheduler.h"
+#include "platform/SystemColors.h"
+#include "snippets_window/SnippetsWindowModel.h"
+#include "tests/app/FakeUpdateChecker.h"
+#include "tests/library/QStringPrinting.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 command = Snippet::commandModifier;
+constexpr qint64 option = Snippet::optionModifier;
+
+Snippet snippet(const QString& label, std::optional<qint64> keyCode = std::nullopt,
+                std::optional<qint64> modifiers = std::nullopt) {
+    Snippet made = Snippet::makeNew();
+    made.label = label;
+    made.text = QStringLiteral("text of ") + label;
+    made.keyCode = keyCode;
+    made.modifiers = modifiers;
+    return made;
+}
+
+// The menu as a person reads it: one line per item, "—" for a divider, "(off) " before an item that cannot be
+// chosen, a submenu's items in brackets after its title.
+QStringList describe(const QMenu& menu) {
+    QStringList lines;
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            lines.append(QStringLiteral("—"));
+            continue;
+        }
+        QString line = (action->isEnabled() ? QString() : QStringLiteral("(off) ")) +
+                       QString(action->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        if (action->menu() != nullptr)
+            line += QStringLiteral(" [") + describe(*action->menu()).join(QStringLiteral(", ")) +
+                    QLatin1Char(']');
+        lines.append(line);
+    }
+    return lines;
+}
+
+QAction* item(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text().startsWith(text))
+            return action;
+        if (action->menu() != nullptr) {
+            if (QAction* inner = item(*action->menu(), text))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+QColor centreColour(const QIcon& icon) {
+    return icon.pixmap(QSize(16, 16)).toImage().pixelColor(8, 8);
+}
+
+// A library, board, window model and updater of the test's own, with every operation that would reach the
+// desktop recorded instead.
+class MenuBarViewTest : public testing::Test {
+protected:
+    explicit MenuBarViewTest(bool writable = true) {
+        if (!writable)
+            QDir(folder.path()).mkdir(QStringLiteral("snippets.json"));
+        store =
+            std::make_unique<SnippetStore>(folder.filePath(QStringLiteral("snippets.json")), clock, board);
+        model = std::make_unique<SnippetsWindowModel>(*store);
+        view = std::make_unique<MenuBarView>(*store, board, *model, updater, [this] { ++aboutShown; });
+        view->orderOutQuickPicker = [this] { events.append(QStringLiteral("order out")); };
+        view->quickPickerIsKeyWindow = [this] { return quickPickerIsKey; };
+        view->paste = [this](const QUuid& id, SnippetStore& library) {
+            EXPECT_EQ(&library, store.get());
+            events.append(QStringLiteral("paste ") + store->snippets().at(indexOf(id)).label);
+        };
+        view->openAccessibilitySettings = [this] {
+            events.append(QStringLiteral("open accessibility link"));
+        };
+        view->activateApplication = [this] { events.append(QStringLiteral("activate")); };
+        view->terminate = [this] {
+            events.append(AppDelegate::quitRequested ? QStringLiteral("terminate, quit flag set")
+                                                     : QStringLiteral("terminate"));
+        };
+        view->beginImport = [this](SnippetStore& library) {
+            EXPECT_EQ(&library, store.get());
+            events.append(QStringLiteral("import"));
+        };
+        view->exportAll = [this](SnippetStore& library) {
+            EXPECT_EQ(&library, store.get());
+            events.append(QStringLiteral("export"));
+        };
+        requests = QObject::connect(&WindowRequests::shared(), &WindowRequests::openSettingsRequest,
+                                    [this](const WindowRequests::Object& object) { posted.append(object); });
+    }
+    ~MenuBarViewTest() override { QObject::disconnect(requests); }
+
+    qsizetype indexOf(const QUuid& id) const {
+        const QList<Snippet>& snippets = store->snippets();
+        for (qsizetype index = 0; index < snippets.size(); ++index) {
+            if (snippets.at(index).id == id)
+                return index;
+        }
+        return -1;
+    }
+    QStringList menu() const { return describe(view->content()); }
+    void trigger(const QString& text) {
+        QAction* action = item(view->content(), text);
+        ASSERT_NE(action, nullptr) << text.toStdString();
+        action->trigger();
+    }
+
+    QTemporaryDir folder;
+    ManualScheduler clock;
+    bool permission = true;
+    StatusCenter board{[this] { return permission; }, clock};
+    std::unique_ptr<SnippetStore> store;
+    std::unique_ptr<SnippetsWindowModel> model;
+    AppUpdater updater{{QStringLiteral("keyquill")}, {}};
+    std::unique_ptr<MenuBarView> view;
+    bool quickPickerIsKey = false;
+    int aboutShown = 0;
+    QStringList events;
+    QList<WindowRequests::Object> posted;
+    QMetaObject::Connection requests;
+};
+
+class ReadOnlyMenuBarViewTest : public MenuBarViewTest {
+protected:
+    ReadOnlyMenuBarViewTest() : MenuBarViewTest(false) {}
+};
+
+TEST_F(MenuBarViewTest, ListsEverySnippetBetweenThePermissionAndTheCommands) {
+    store->setSnippets({snippet(u"Greeting"_qs, 1, option | command), snippet(u"R&D address"_qs),
+                        snippet(u"Pad"_qs, 83, option | command)});
+    EXPECT_EQ(menu(), (QStringList{
+                          u"(off) Ready to paste"_qs,
+                          u"—"_qs,
+                          u"Greeting\t⌥⌘S"_qs,
+                          u"R&D address"_qs,
+                          u"Pad\t⌥⌘Keypad 1"_qs,
+                          u"—"_qs,
+                          u"New Snippet…\tCtrl+N"_qs,
+                          u"Snippets…"_qs,
+                          u"Statistics…"_qs,
+                          u"Import & Export [Import…, Export…]"_qs,
+                          u"Settings…\tCtrl+,"_qs,
+                          u"—"_qs,
+                          u"Keyquill Help"_qs,
+                          u"About Keyquill"_qs,
+                          u"Quit Keyquill\tCtrl+Q"_qs,
+                      }));
+}
+
+TEST_F(MenuBarViewTest, AnEmptyLibraryWithProblemsPermissionOffAndAnUpdater) {
+    board.setPasteError(u"Couldn't paste — Keyquill couldn't create the keyboard events. Try again."_qs);
+    board.setCopyOnlyMessage(u"Copied “Note” — paste it with Ctrl+V."_qs);
+    board.setAccessibilityGranted(false);
+    const auto checker = std::make_shared<FakeUpdateChecker>();
+    AppUpdater installed({QStringLiteral("keyquill")}, [&] { return checker; });
+    MenuBarView withUpdater(*store, board, *model, installed, [] {});
+    EXPECT_EQ(describe(withUpdater.content()),
+              (QStringList{
+                  u"(off) Couldn't paste — Keyquill couldn't create the keyboard events. Try again."_qs,
+                  u"—"_qs,
+                  u"(off) Copied “Note” — paste it with Ctrl+V."_qs,
+                  u"—"_qs,
+                  u"Turn on paste permission…"_qs,
+                  u"—"_qs,
+                  u"(off) No snippets yet"_qs,
+                  u"—"_qs,
+                  u"New Snippet…\tCtrl+N"_qs,
+                  u"Snippets…"_qs,
+                  u"Statistics…"_qs,
+                  u"Import & Export [Import…, Export…]"_qs,
+                  u"Settings…\tCtrl+,"_qs,
+                  u"—"_qs,
+                  u"Keyquill Help"_qs,
+                  u"About Keyquill"_qs,
+                  u"Check for Updates…"_qs,
+                  u"Quit Keyquill\tCtrl+Q"_qs,
+              }));
+
+    checker->setCanCheck(false);
+    QCoreApplication::processEvents();
+    QAction* update = item(withUpdater.content(), MenuBarView::checkForUpdatesTitle);
+    EXPECT_FALSE(update->isEnabled());
+    update->trigger();
+    EXPECT_EQ(checker->checks, 0);
+    checker->setCanCheck(true);
+    QCoreApplication::processEvents();
+    item(withUpdater.content(), MenuBarView::checkForUpdatesTitle)->trigger();
+    EXPECT_EQ(checker->checks, 1);
+
+    installed.setUpdater(nullptr);
+    const QStringList withoutUpdater = describe(withUpdater.content());
+    ASSERT_GE(withoutUpdater.size(), 2);
+    EXPECT_EQ(withoutUpdater.mid(withoutUpdater.size() - 2),
+              (QStringList{u"About Keyquill"_qs, u"Quit Keyquill\tCtrl+Q"_qs}));
+}
+
+TEST_F(ReadOnlyMenuBarViewTest, AReadOnlyLibraryOffersNeitherNewSnippetNorImport) {
+    ASSERT_TRUE(store->isReadOnly());
+    EXPECT_TRUE(menu().contains(u"(off) New Snippet…\tCtrl+N"_qs));
+    EXPECT_TRUE(menu().contains(u"Import & Export [(off) Import…, Export…]"_qs));
+    view->newSnippet();
+    EXPECT_TRUE(store->snippets().isEmpty());
+    EXPECT_TRUE(posted.isEmpty());
+    trigger(MenuBarView::exportTitle);
+    EXPECT_EQ(events, QStringList{u"export"_qs});
+}
+
+TEST_F(MenuBarViewTest, TheDraftsNoteFollowsTheDrafts) {
+    const Snippet first = snippet(u"First"_qs);
+    const Snippet second = snippet(u"Second"_qs);
+    store->setSnippets({first, second});
+    const auto note = [this] {
+        const QStringList lines = menu();
+        const qsizetype index = lines.indexOf(u"New Snippet…\tCtrl+N"_qs);
+        return lines.at(index - 1);
+    };
+    EXPECT_EQ(note(), u"—"_qs);
+    store->setDraft(u"changed"_qs, first.id, false);
+    EXPECT_EQ(note(), u"(off) 1 snippet has unsaved changes. Their shortcuts paste the saved text."_qs);
+    QAction* noteItem = item(view->content(), u"1 snippet"_qs);
+    EXPECT_LT(noteItem->font().pointSizeF(), view->content().font().pointSizeF());
+    store->setDraft(u"changed too"_qs, second.id, false);
+    EXPECT_EQ(note(), u"(off) 2 snippets have unsaved changes. Their shortcuts paste the saved text."_qs);
+    store->setDraft(std::nullopt, first.id, false);
+    store->setDraft(std::nullopt, second.id, false);
+    EXPECT_EQ(note(), u"—"_qs);
+}
+
+TEST_F(MenuBarViewTest, ARowThatCannotRegisterIsOffAndWarnsInOrange) {
+    const Snippet taken = snippet(u"Taken"_qs, 1, option | command);
+    const Snippet fine = snippet(u"Fine"_qs, 2, option | command);
+    store->setSnippets({taken, fine});
+    board.setConflictedSnippetIDs({taken.id});
+    EXPECT_EQ(menu().mid(2, 2), (QStringList{u"(off) Taken\t⌥⌘S"_qs, u"Fine\t⌥⌘D"_qs}));
+    const QAction* warned = item(view->content(), u"Taken"_qs);
+    ASSERT_FALSE(warned->icon().isNull());
+    // The warning keeps its colour although the row is off.
+    const QImage image = warned->icon().pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+    EXPECT_EQ(image.pixelColor(4, 13).rgb(), SystemColors::orange().rgb());
+    EXPECT_TRUE(item(view->content(), u"Fine"_qs)->icon().isNull());
+}
+
+TEST_F(MenuBarViewTest, ChoosingASnippetPastesItUnlessTheQuickPickerKeepsTheKeyboard) {
+    const Snippet duplicate = snippet(u"Duplicate"_qs, 1, option | command);
+    const Snippet invalid = snippet(u"Invalid"_qs, 0, Snippet::shiftModifier);
+    const Snippet conflicted = snippet(u"Conflicted"_qs, 3, option | command);
+    store->setSnippets({duplicate, invalid, conflicted});
+    // Only a failed registration stops a paste.
+    board.setDuplicateShortcutIDs({duplicate.id});
+    board.setInvalidShortcutIDs({invalid.id});
+    trigger(u"Duplicate"_qs);
+    trigger(u"Invalid"_qs);
+    EXPECT_EQ(events,
+              (QStringList{u"order out"_qs, u"paste Duplicate"_qs, u"order out"_qs, u"paste Invalid"_qs}));
+
+    events.clear();
+    quickPickerIsKey = true;
+    trigger(u"Duplicate"_qs);
+    EXPECT_EQ(events, QStringList{u"order out"_qs});
+
+    // The registration is checked again when the snippet is chosen.
+    events.clear();
+    quickPickerIsKey = false;
+    QAction* chosen = item(view->content(), u"Conflicted"_qs);
+    ASSERT_TRUE(chosen->isEnabled());
+    board.setConflictedSnippetIDs({conflicted.id});
+    view->pasteSnippet(conflicted.id);
+    view->pasteSnippet(QUuid::createUuid());
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(MenuBarViewTest, PermissionOffOffersTheLinkUntilThePollFindsItOn) {
+    permission = false;
+    clock.advance(StatusCenter::permissionPollInterval);
+    ASSERT_EQ(menu().first(), u"Turn on paste permission…"_qs);
+    QAction* status = item(view->content(), MenuBarView::needsPermissionTitle);
+    EXPECT_EQ(centreColour(status->icon()).rgb(), SystemColors::orange().rgb());
+    trigger(MenuBarView::needsPermissionTitle);
+    EXPECT_EQ(events, QStringList{u"open accessibility link"_qs});
+
+    permission = true;
+    clock.advance(StatusCenter::permissionPollInterval);
+    EXPECT_EQ(menu().first(), u"(off) Ready to paste"_qs);
+    const MenuBarStatusLabel ready(MenuBarModel::Status{MenuBarView::readyTitle, false});
+    EXPECT_EQ(centreColour(item(view->content(), MenuBarView::readyTitle)->icon()).rgb(),
+              ready.dotColor().rgb());
+    EXPECT_NE(ready.dotColor().rgb(), SystemColors::orange().rgb());
+}
+
+TEST_F(MenuBarViewTest, CommandsAskForTheirWindows) {
+    store->setSnippets({snippet(u"Existing"_qs)});
+    trigger(MenuBarView::snippetsTitle);
+    trigger(MenuBarView::statisticsTitle);
+    trigger(MenuBarView::settingsTitle);
+    trigger(MenuBarView::helpTitle);
+    trigger(MenuBarView::aboutTitle);
+    trigger(MenuBarView::importTitle);
+    ASSERT_EQ(posted.size(), 4);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(posted.at(0)));
+    EXPECT_EQ(std::get<AppWindow>(posted.at(1)), AppWindow::statistics);
+    EXPECT_EQ(std::get<QString>(posted.at(2)), u"preferences"_qs);
+    EXPECT_EQ(std::get<AppWindow>(posted.at(3)), AppWindow::help);
+    EXPECT_EQ(aboutShown, 1);
+    EXPECT_EQ(events, (QStringList{u"activate"_qs, u"import"_qs}));
+
+    // The menu is rebuilt by the new snippet while its item's action still runs.
+    posted.clear();
+    trigger(MenuBarView::newSnippetTitle);
+    ASSERT_EQ(store->snippets().size(), 2);
+    EXPECT_EQ(model->selectedID(), store->snippets().last().id);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(posted.at(0)));
+    EXPECT_TRUE(menu().contains(u"Untitled snippet"_qs));
+}
+
+TEST_F(MenuBarViewTest, AboutFromTheMenuOpensTheAboutPane) {
+    MenuBarView fromApplication(*store, board, *model, updater, &KeyquillApp::showAbout);
+    item(fromApplication.content(), MenuBarView::aboutTitle)->trigger();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(std::get<AppWindow>(posted.at(0)), AppWindow::about);
+}
+
+TEST_F(MenuBarViewTest, QuitQuitsForRealOnlyForItsOwnRequest) {
+    ASSERT_FALSE(AppDelegate::quitRequested);
+    trigger(MenuBarView::quitTitle);
+    EXPECT_EQ(events, QStringList{u"terminate, quit flag set"_qs});
+    EXPECT_FALSE(AppDelegate::quitRequested);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "app/AppUpdater.h"
+#include "app/LaunchSplash.h"
+#include "app/LaunchSplashPanel.h"
+#include "app/MenuBarView.h"
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "snippets_window/SnippetsWindowModel.h"
+#include "tests/app/ClickTargetWindow.h"
+#include "tests/app/DBusMenuClient.h"
+#include "tests/app/FakeStatusNotifierWatcher.h"
+#include "tests/library/QStringPrinting.h"
+#include "tests/paste/PasteTargetWindow.h"
+
+#include <QDBusInterface>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lets the event loop run until the condition holds or a generous deadline passes.
+template <typename Condition> bool waitUntil(Condition condition) {
+    const QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+QStringList registeredTrayItems() {
+    QDBusInterface watcher(FakeStatusNotifierWatcher::serviceName, FakeStatusNotifierWatcher::objectPath,
+                           FakeStatusNotifierWatcher::serviceName);
+    return watcher.property("RegisteredStatusNotifierItems").toStringList();
+}
+
+// A label as the desktop's tray shows it: an underscore marks the next character as the access key, and a
+// doubled one stands for itself.
+QString shownText(const QString& label) {
+    QString shown;
+    for (qsizetype index = 0; index < label.size(); ++index) {
+        if (label.at(index) == QLatin1Char('_') && index + 1 < label.size())
+            ++index;
+        shown += label.at(index);
+    }
+    return shown;
+}
+
+// The menu as the desktop's tray shows it, described as in the widget tests.
+QStringList labels(const DBusMenuClient::Node& menu) {
+    QStringList lines;
+    for (const DBusMenuClient::Node& item : menu.children) {
+        if (item.isSeparator()) {
+            lines.append(QStringLiteral("—"));
+            continue;
+        }
+        QString line = (item.isEnabled() ? QString() : QStringLiteral("(off) ")) + shownText(item.label());
+        if (!item.children.isEmpty())
+            line += QStringLiteral(" [") + labels(item).join(QStringLiteral(", ")) + QLatin1Char(']');
+        lines.append(line);
+    }
+    return lines;
+}
+
+std::optional<int> idOf(const DBusMenuClient::Node& menu, const QString& label) {
+    for (const DBusMenuClient::Node& item : menu.children) {
+        if (item.label().startsWith(label))
+            return item.id;
+    }
+    return std::nullopt;
+}
+
+QIcon trayIcon() {
+    QPixmap pixmap(22, 22);
+    pixmap.fill(Qt::darkCyan);
+    return QIcon(pixmap);
+}
+
+// The tray menu reaches the desktop over D-Bus, and the desktop's click on a snippet pastes it into the
+// window that has the keyboard, a window of another X client.
+TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    SnippetStore& store = SnippetStore::shared();
+    Snippet greeting = Snippet::makeNew();
+    greeting.label = QStringLiteral("Greeting");
+    greeting.text = QStringLiteral("Hello from the tray ✓");
+    greeting.keyCode = 1;
+    greeting.modifiers = Snippet::optionModifier | Snippet::commandModifier;
+    Snippet address = Snippet::makeNew();
+    address.label = QStringLiteral("R&D address");
+    address.text = QStringLiteral("1 Lab Road");
+    store.setSnippets({greeting, address});
+
+    MenuBarView view(store, StatusCenter::shared(), SnippetsWindowModel::shared(), AppUpdater::shared(),
+                     [] {});
+    QSystemTrayIcon tray(trayIcon());
+    tray.setContextMenu(&view.content());
+    tray.show();
+
+    QStringList items;
+    ASSERT_TRUE(waitUntil([&] { return !(items = registeredTrayItems()).isEmpty(); }));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, items.constFirst());
+    ASSERT_TRUE(menuPath.has_value());
+    const DBusMenuClient menu(bus, items.constFirst(), *menuPath);
+    const std::optional<DBusMenuClient::Node> layout = menu.layout();
+    ASSERT_TRUE(layout.has_value());
+    EXPECT_EQ(labels(*layout), (QStringList{
+                                   u"(off) Ready to paste"_qs,
+                                   u"—"_qs,
+                                   u"Greeting\t⌥⌘S"_qs,
+                                   u"R&D address"_qs,
+                                   u"—"_qs,
+                                   u"New Snippet…\tCtrl+N"_qs,
+                                   u"Snippets…"_qs,
+                                   u"Statistics…"_qs,
+                                   u"Import & Export [Import…, Export…]"_qs,
+                                   u"Settings…\tCtrl+,"_qs,
+                                   u"—"_qs,
+                                   u"Keyquill Help"_qs,
+                                   u"About Keyquill"_qs,
+                                   u"Quit Keyquill\tCtrl+Q"_qs,
+                               }));
+
+    PasteTargetWindow target(qgetenv("DISPLAY"));
+    ASSERT_TRUE(target.isOpen());
+    const std::optional<int> greetingItem = idOf(*layout, u"Greeting"_qs);
+    ASSERT_TRUE(greetingItem.has_value());
+    ASSERT_TRUE(menu.click(*greetingItem));
+    ASSERT_TRUE(waitUntil([&] { return target.pastedText().has_value(); }));
+    EXPECT_EQ(QString::fromUtf8(*target.pastedText()), greeting.text);
+    EXPECT_EQ(target.pasteKeystrokes(), 1);
+    // Counted as the Quick Picker's pastes are.
+    EXPECT_TRUE(waitUntil([&] { return store.usage().data().lifetimeTotal == 1; }));
+
+    // A change of the library reaches the desktop's copy of the menu.
+    store.setSnippets({address});
+    QTest::qWait(0);
+    const std::optional<DBusMenuClient::Node> changed = menu.layout();
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(labels(*changed).mid(2, 2), (QStringList{u"R&D address"_qs, u"—"_qs}));
+}
+
+// Counts the mouse presses that reach any of Keyquill's windows.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// On a real X server the card shows in the middle of the screen without taking the keyboard, and a click on
+// it reaches the window below.
+TEST(TrayEndToEnd, TheLaunchCardNeitherTakesTheKeyboardNorAClick) {
+    ClickTargetWindow below(qgetenv("DISPLAY"));
+    ASSERT_TRUE(below.isOpen());
+    ASSERT_TRUE(below.hasFocus());
+    PressCounter counter;
+    qApp->installEventFilter(&counter);
+
+    LaunchSplash splash{LaunchSplash::Timing()};
+    std::function<void()> departure;
+    splash.schedule = [&](double, std::function<void()> action) { departure = std::move(action); };
+    splash.animate = [](double, std::function<void(double)> step, std::function<void()> completion) {
+        step(1);
+        completion();
+    };
+    splash.show({u"keyquill"_qs}, false);
+    ASSERT_NE(splash.panel(), nullptr);
+    const QRect card = splash.panel()->geometry();
+    EXPECT_EQ(card, QRect(192, 204, 640, 360));
+    ASSERT_TRUE(waitUntil([&] { return splash.panel()->windowHandle()->isExposed(); }));
+    QTest::qWait(50);
+
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QString path = QStringLiteral(KEYQUILL_SPLASH_XVFB_SCREENSHOT);
+    ASSERT_TRUE(screen.save(path));
+    std::printf("launch card on Xvfb: %s\n", qPrintable(path));
+    EXPECT_EQ(screen.pixelColor(card.left() + 200, card.top() + 60).rgb(), QColor(18, 63, 79).rgb());
+    EXPECT_EQ(screen.pixelColor(card.right() - 10, card.top() + 180).rgb(), QColor(Qt::white).rgb());
+    // No compositor runs here: the corners are cut away rather than shown black.
+    EXPECT_EQ(screen.pixelColor(card.left() + 1, card.top() + 1).rgb(), QColor(0x80, 0x80, 0x80).rgb());
+    EXPECT_EQ(screen.pixelColor(card.right() - 1, card.bottom() - 1).rgb(), QColor(0x80, 0x80, 0x80).rgb());
+
+    below.click(card.center());
+    EXPECT_TRUE(waitUntil([&] { return below.presses() == 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(counter.presses, 0);
+    EXPECT_TRUE(below.hasFocus());
+
+    ASSERT_TRUE(departure);
+    departure();
+    EXPECT_EQ(splash.panel(), nullptr);
+    qApp->removeEventFilter(&counter);
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "paste/HotKeyManager.h"
+#include "paste/PasteService.h"
+#include "paste/QuickPickerController.h"
+#include "paste/QuickPickerShortcut.h"
+#include "platform/KeyPositionTable.h"
+#include "platform/LiveScheduler.h"
+#include "platform/ManualScheduler.h"
+#include "platform/X11HotKeyBackend.h"
+#include "platform/X11PastePoster.h"
+#include "platform/X11Pasteboard.h"
+#include "platform/X11WindowActivation.h"
+#include "tests/library/QStringPrinting.h"
+#include "tests/paste/KeyPressRecorder.h"
+#include "tests/paste/PasteTargetWindow.h"
+#include "tests/paste/StandInWindowManager.h"
+#include "tests/platform/X11TestClient.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <bit>
+#include <memory>
+#include <vector>
+
+// GoogleTest before Xlib, whose macros (None, Bool) would otherwise rewrite its names.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace keys {
+constexpr qint64 j = 38, k = 40, p = 35;
+constexpr qint64 controlOption = Snippet::controlModifier | Snippet::optionModifier;
+} // namespace keys
+
+// Lets the event loop run until the condition holds or a generous deadline passes.
+template <typename Condition> bool waitUntil(Condition condition) {
+    const QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+Snippet makeSnippet(const QString& label, const QString& text, std::optional<qint64> keyCode = std::nullopt) {
+    Snippet snippet = Snippet::makeNew();
+    snippet.label = label;
+    snippet.text = text;
+    if (keyCode) {
+        snippet.keyCode = keyCode;
+        snippet.modifiers = keys::controlOption;
+    }
+    return snippet;
+}
+
+// xdotool on the test display, typing through XTest as a keyboard would. The event loop keeps running while
+// it types, so Keyquill answers the keys as they come.
+class Xdotool {
+public:
+    explicit Xdotool(const QStringList& arguments) { m_process.start(QStringLiteral("xdotool"), arguments); }
+    // True once it has typed everything and exited cleanly.
+    bool finish() {
+        if (!waitUntil([&] { return m_process.state() == QProcess::NotRunning; }))
+            return false;
+        return m_process.error() == QProcess::UnknownError &&
+               m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The keys the server holds down now.
+int heldKeyCount(Display* display) {
+    char keyBits[32] = {};
+    XQueryKeymap(display, keyBits);
+    int held = 0;
+    for (char byte : keyBits)
+        held += std::popcount(static_cast<unsigned char>(byte));
+    return held;
+}
+
+// Keyquill's hot keys, Quick Picker and paste service wired to one another as the application wires its
+// shared instances, on the real X11 grabs, clipboard, activation requests and keystroke poster, with xdotool
+// typing. The library, the status board and the recorded uses belong to the test. Another program's window
+// has the keyboard. Xvfb runs no window manager: a stand-in honours activation requests and publishes the
+// active window, while Qt focuses its own panel directly, as it does on any display without one.
+class HotKeyEndToEndTest : public testing::Test {
+protected:
+    static QByteArray displayName() { return qgetenv("DISPLAY"); }
+    static Display* qtDisplay() {
+        return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(X11HotKeyBackend::isX11Available());
+        ASSERT_TRUE(pasteboard.isAvailable());
+        ASSERT_TRUE(windowManager.isOpen());
+
+        manager.pasteSnippet = [this](const QUuid& id, SnippetStore& library) {
+            service.pasteSnippet(id, &library);
+        };
+        manager.orderOutQuickPicker = [this] { controller.orderOut(); };
+        manager.quickPickerIsKeyWindow = [this] { return controller.isKeyWindow(); };
+        QObject::connect(&picker, &ShortcutHotKey::pressed, &controller, &QuickPickerController::toggle);
+
+        service.poster = [this] { return keystrokes.post(); };
+        service.recordUsage = [this](const QUuid& id, const QString&) { uses.push_back(id); };
+        service.preferences = [] { return PreferenceValues(); };
+        service.notifyCopyOnly = [this](const QString&) { ++complaints; };
+        service.notifyPasteFailure = [this](std::optional<PasteService::SnapshotFailure>) { ++complaints; };
+        service.beep = [this] { ++complaints; };
+        service.sound = [] {};
+    }
+
+    void TearDown() override {
+        otherClient.setLocks(false, false);
+        // The clipboard is put back before the next test starts.
+        EXPECT_TRUE(waitUntil([&] { return !service.inFlight(); }));
+        EXPECT_EQ(complaints, 0);
+        EXPECT_EQ(board.pasteError(), std::nullopt);
+    }
+
+    void setLibrary(const QList<Snippet>& snippets) {
+        store.setSnippets(snippets);
+        manager.registerSnippets(store.snippets());
+    }
+
+    // Opens an editor-like window of another program, has the window manager make it the active one, and
+    // listens to the keys it is sent.
+    void openTarget() {
+        targetKeys.reset();
+        target = std::make_unique<PasteTargetWindow>(displayName());
+        ASSERT_TRUE(target->isOpen());
+        const std::optional<unsigned long> window = windowManager.focusedWindow();
+        ASSERT_TRUE(window.has_value());
+        targetWindow = *window;
+        targetKeys = std::make_unique<KeyPressRecorder>(displayName(), targetWindow);
+        windows.activate(targetWindow);
+        ASSERT_TRUE(waitUntil([&] { return windows.activeWindow() == targetWindow; }));
+    }
+
+    // The target saw `count` paste chords and nothing else: no key of a shortcut, nothing typed into the
+    // picker, and no modifier still held from the shortcut.
+    void expectOnlyPasteChords(int count) {
+        const std::vector<KeyPressRecorder::Press> presses = targetKeys->presses();
+        EXPECT_EQ(int(presses.size()), count);
+        for (const KeyPressRecorder::Press& press : presses) {
+            EXPECT_EQ(press.keySym, static_cast<unsigned long>(XK_v));
+            EXPECT_EQ(press.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask), unsigned(ControlMask));
+        }
+        target->pastedText();
+        EXPECT_EQ(target->pasteKeystrokes(), count);
+    }
+
+    static bool xdotool(const QStringList& arguments) { return Xdotool(arguments).finish(); }
+
+    // Waits for the paste of `text`.
+    bool receives(const QString& text) {
+        return waitUntil([&] { return target->pastedText() == text.toUtf8(); });
+    }
+
+    QTemporaryDir folder;
+    // The library never saves and the board never polls: neither is what these tests are about.
+    ManualScheduler quietTime;
+    StatusCenter board{[] { return true; }, quietTime};
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board};
+
+    X11HotKeyBackend backend;
+    HotKeyManager manager{backend, LiveScheduler::shared(), board, store,
+                          [this] { return picker.registeredShortcut(); }};
+    QuickPickerShortcut picker{backend, LiveScheduler::shared(), manager,
+                               [this] { return store.snippets(); }};
+
+    X11Pasteboard pasteboard{displayName()};
+    X11PastePoster keystrokes{displayName()};
+    PasteService service{pasteboard, LiveScheduler::shared(), board};
+    X11WindowActivation windows{qtDisplay()};
+    QuickPickerController controller{
+        store, board, windows, [this](const Snippet& snippet) { service.pasteSnippet(snippet.id, &store); },
+        [](const QString&) {}};
+
+    // Another application, holding grabs of its own and looking at the keyboard.
+    X11TestClient otherClient;
+    StandInWindowManager windowManager{displayName()};
+    std::unique_ptr<PasteTargetWindow> target;
+    unsigned long targetWindow = 0;
+    std::unique_ptr<KeyPressRecorder> targetKeys;
+
+    std::vector<QUuid> uses;
+    int complaints = 0;
+};
+
+TEST_F(HotKeyEndToEndTest, ASnippetShortcutPastesTheSnippetIntoTheFocusedWindow) {
+    struct Case {
+        const char* name;
+        QStringList keys;
+        bool numLock;
+        bool capsLock;
+    };
+    const QStringList tap{"key", "ctrl+alt+k"};
+    // Still held when the paste keystroke goes out: Keyquill lets go of them itself.
+    const QStringList held{"keydown", "ctrl+alt+k", "sleep", "0.15", "keyup", "ctrl+alt+k"};
+    const std::vector<Case> cases = {
+        {"a quick tap", tap, false, false},
+        {"held for 150 ms", held, false, false},
+        {"held with Num Lock on", held, true, false},
+        {"held with Num Lock and Caps Lock on", held, true, true},
+    };
+    const Snippet greeting = makeSnippet("Greeting", u"Grüße, and thanks ✓"_qs, keys::k);
+    setLibrary({makeSnippet("Other", "other text", keys::j), greeting});
+    ASSERT_TRUE(board.conflictedSnippetIDs().isEmpty());
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        otherClient.setLocks(test.numLock, test.capsLock);
+        ASSERT_NO_FATAL_FAILURE(openTarget());
+        uses.clear();
+
+        Xdotool press(test.keys);
+        ASSERT_TRUE(receives(greeting.text));
+        ASSERT_TRUE(press.finish());
+        expectOnlyPasteChords(1);
+        EXPECT_EQ(uses, std::vector<QUuid>{greeting.id});
+        // Nothing stays down: neither the user's keys nor the paste chord.
+        EXPECT_EQ(heldKeyCount(otherClient.display()), 0);
+        ASSERT_TRUE(waitUntil([&] { return !service.inFlight(); }));
+    }
+}
+
+TEST_F(HotKeyEndToEndTest, ACombinationAnotherProgramHoldsIsAConflictUntilItLetsGo) {
+    const int kKey = *KeyPositionTable::x11KeyCode(int(keys::k));
+    const unsigned controlAlt = ControlMask | Mod1Mask;
+    ASSERT_EQ(otherClient.grabKey(kKey, controlAlt), Success);
+
+    const Snippet taken = makeSnippet("Taken", "the taken one", keys::k);
+    const Snippet free = makeSnippet("Free", "the free one", keys::j);
+    setLibrary({taken, free});
+    EXPECT_EQ(board.conflictedSnippetIDs(), QSet<QUuid>{taken.id});
+    EXPECT_EQ(board.registrationErrorCode(), HotKeyBackend::eventHotKeyExistsErr);
+
+    // The taken combination reaches the other program; the free one pastes.
+    ASSERT_NO_FATAL_FAILURE(openTarget());
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+j"}));
+    ASSERT_TRUE(receives(free.text));
+    EXPECT_EQ(uses, std::vector<QUuid>{free.id});
+    XSync(otherClient.display(), False);
+    XEvent event;
+    ASSERT_TRUE(XCheckTypedEvent(otherClient.display(), KeyPress, &event));
+    EXPECT_EQ(int(event.xkey.keycode), kKey);
+    ASSERT_TRUE(waitUntil([&] { return !service.inFlight(); }));
+
+    // Every registration after a failure tries again.
+    otherClient.ungrabKey(kKey, controlAlt);
+    manager.registerSnippets(store.snippets());
+    EXPECT_TRUE(board.conflictedSnippetIDs().isEmpty());
+    EXPECT_EQ(board.registrationErrorCode(), 0);
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
+    ASSERT_TRUE(receives(taken.text));
+    expectOnlyPasteChords(2);
+    EXPECT_EQ(uses, (std::vector<QUuid>{free.id, taken.id}));
+}
+
+TEST_F(HotKeyEndToEndTest, TheQuickPickerFindsWhatIsTypedAndPastesItIntoTheWindowThatWasInFront) {
+    const Snippet address = makeSnippet("Address", "12 Main Street");
+    setLibrary(
+        {makeSnippet("Agenda", "first, second"), address, makeSnippet("Email signature", "Best, Ana")});
+    ASSERT_FALSE(picker.registerShortcut(WindowShortcut{keys::p, keys::controlOption}).has_value());
+    ASSERT_NO_FATAL_FAILURE(openTarget());
+
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+p"}));
+    ASSERT_TRUE(waitUntil([&] { return controller.isKeyWindow(); }));
+    EXPECT_EQ(controller.countLabel().text(), "3 matching snippets");
+
+    ASSERT_TRUE(xdotool({"type", "addr"}));
+    ASSERT_TRUE(waitUntil([&] { return controller.searchField().text() == "addr"; }));
+    ASSERT_EQ(controller.rows().size(), 1);
+    EXPECT_EQ(controller.rows().at(0).id, address.id);
+    EXPECT_EQ(controller.countLabel().text(), "1 matching snippet");
+
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(receives(address.text));
+    EXPECT_FALSE(controller.panel().isVisible());
+    // Once when the test made it active, once when the picker gave the keyboard back.
+    EXPECT_EQ(windowManager.activationRequests(), (std::vector<unsigned long>{targetWindow, targetWindow}));
+    expectOnlyPasteChords(1);
+    EXPECT_EQ(uses, std::vector<QUuid>{address.id});
+}
+
+TEST_F(HotKeyEndToEndTest, ASnippetShortcutWhileThePickerIsOpenClosesItAndPastesIntoTheWindowThatWasInFront) {
+    const Snippet greeting = makeSnippet("Greeting", "Hello there", keys::k);
+    setLibrary({greeting});
+    ASSERT_FALSE(picker.registerShortcut(WindowShortcut{keys::p, keys::controlOption}).has_value());
+    ASSERT_NO_FATAL_FAILURE(openTarget());
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+p"}));
+    ASSERT_TRUE(waitUntil([&] { return controller.isKeyWindow(); }));
+
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+k"}));
+    ASSERT_TRUE(receives(greeting.text));
+    EXPECT_FALSE(controller.panel().isVisible());
+    // Once when the test made it active, once when the picker gave the keyboard back.
+    EXPECT_EQ(windowManager.activationRequests(), (std::vector<unsigned long>{targetWindow, targetWindow}));
+    expectOnlyPasteChords(1);
+    EXPECT_EQ(uses, std::vector<QUuid>{greeting.id});
+}
+
+} // namespace
