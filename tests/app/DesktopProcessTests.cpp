@@ -1,18 +1,24 @@
+#include "app/MenuBarView.h"
+#include "app/SingleInstance.h"
 #include "library/Snippet.h"
 #include "library/SnippetJSON.h"
 #include "library/UuidText.h"
 #include "platform/KeyPositionTable.h"
 #include "platform/X11ClipboardOwner.h"
+#include "tests/app/DBusMenuClient.h"
 #include "tests/app/DisplayObserver.h"
 #include "tests/app/FakeClipboardManager.h"
 #include "tests/app/FakeLogind.h"
+#include "tests/app/FakeStatusNotifierWatcher.h"
 #include "tests/app/KeyquillProcess.h"
 #include "tests/platform/X11TestClient.h"
 #include "tests/platform/XvfbServer.h"
 
+#include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -22,8 +28,8 @@
 
 #include <X11/Xlib.h>
 
-// The built program on a display of the test's own (Xvfb, no window manager, no tray) and on the test
-// program's private buses, checked through what the X server and the files show.
+// The built program on a display of the test's own (Xvfb, no window manager, no tray unless a test plays one)
+// and on the test program's private buses, checked through what the X server and the files show.
 
 namespace {
 
@@ -37,6 +43,43 @@ QByteArray readFile(const QString& path) {
         return {};
     return file.readAll();
 }
+
+// The item of a tray menu whose label, shown without its access-key marks and its key binding, is `shown`.
+std::optional<int> menuItem(const DBusMenuClient::Node& menu, const QString& shown) {
+    for (const DBusMenuClient::Node& item : menu.children) {
+        if (item.label().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('_')) == shown)
+            return item.id;
+        if (const std::optional<int> found = menuItem(item, shown))
+            return found;
+    }
+    return std::nullopt;
+}
+
+// The desktop's tray for one test, on a bus connection of its own: it goes away with the connection.
+class TrayHostOnTheBus {
+public:
+    TrayHostOnTheBus()
+        : m_bus(QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                              connectionName)) {
+        m_registered =
+            m_bus.registerObject(FakeStatusNotifierWatcher::objectPath, &m_watcher,
+                                 QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                     QDBusConnection::ExportAllProperties) &&
+            m_bus.registerService(FakeStatusNotifierWatcher::serviceName);
+    }
+    ~TrayHostOnTheBus() { QDBusConnection::disconnectFromBus(connectionName); }
+    TrayHostOnTheBus(const TrayHostOnTheBus&) = delete;
+    TrayHostOnTheBus& operator=(const TrayHostOnTheBus&) = delete;
+
+    bool isRegistered() const { return m_registered; }
+    QStringList items() const { return m_watcher.registeredStatusNotifierItems(); }
+
+private:
+    static inline const QString connectionName = QStringLiteral("tray host");
+    FakeStatusNotifierWatcher m_watcher;
+    QDBusConnection m_bus;
+    bool m_registered = false;
+};
 
 // The test's display, also as $DISPLAY for the helpers that open the default display.
 class DesktopProcessTest : public testing::Test {
@@ -135,6 +178,42 @@ TEST_F(DesktopProcessTest, ALaterLaunchBringsTheClosedSnippetsWindowBackInFrontW
     // One Snippets window, back again; no second one was built beside it.
     EXPECT_EQ(observer.countWindows(snippetsTitle), 1);
     quit(first);
+}
+
+TEST_F(DesktopProcessTest, SigtermDuringAPendingLibrarySaveWritesEveryFileAndExitsZero) {
+    Snippet kept = Snippet::makeNew();
+    kept.label = QStringLiteral("Kept");
+    writeLibrary({kept});
+    markWelcomeSeen();
+    TrayHostOnTheBus tray;
+    ASSERT_TRUE(tray.isRegistered());
+    KeyquillProcess keyquill(home.path(), server.display());
+    keyquill.start();
+    ASSERT_TRUE(DisplayObserver::waitUntil([&] { return !tray.items().isEmpty(); }))
+        << keyquill.process.readAllStandardError().toStdString();
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString item = tray.items().constFirst();
+    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, item);
+    ASSERT_TRUE(menuPath.has_value());
+    const DBusMenuClient menu(bus, item, *menuPath);
+    const std::optional<DBusMenuClient::Node> layout = menu.layout();
+    ASSERT_TRUE(layout.has_value());
+    const std::optional<int> newSnippet = menuItem(*layout, MenuBarView::newSnippetTitle);
+    ASSERT_TRUE(newSnippet.has_value());
+    ASSERT_TRUE(menu.click(*newSnippet));
+    // The running Keyquill reports the new snippet; its library waits 0.3 s before it writes, and the signal
+    // follows within milliseconds.
+    ASSERT_TRUE(DisplayObserver::waitUntil([&] {
+        return SingleInstance::runningStatusReport(bus).value_or(QString()).contains(" snippets=2 ");
+    }));
+    quit(keyquill);
+
+    const QJsonArray library = QJsonDocument::fromJson(readFile(dataFile("snippets.json"))).array();
+    ASSERT_EQ(library.size(), 2);
+    EXPECT_EQ(library.at(0).toObject().value("label").toString(), QStringLiteral("Kept"));
+    const QJsonObject usage = QJsonDocument::fromJson(readFile(dataFile("usage.json"))).object();
+    EXPECT_TRUE(usage.value("snippets").toObject().contains(UuidText::format(kept.id)));
 }
 
 TEST_F(DesktopProcessTest, SigtermDuringAPasteRestoresTheClipboardHandsItOverAndWritesTheFiles) {

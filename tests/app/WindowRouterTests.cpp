@@ -1,4 +1,5 @@
 #include "app/AppWindow.h"
+#include "app/SettingsOpener.h"
 #include "app/SettingsFrontRequest.h"
 #include "app/WindowFront.h"
 #include "info_windows/OneWindowIdentity.h"
@@ -242,6 +243,28 @@ TEST_F(WindowRouterTest, TheWelcomeIsOfferedOncePerLaunchWhileNotCompleted) {
         ASSERT_NE(SnippetsWindowModel::window(), nullptr);
         EXPECT_EQ(WelcomeWindowIdentity::window(), nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuBarIcon, IsTheBundledMonochromeArtwork) {
+    const QIcon icon = SettingsOpener::menuBarIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.isMask());
+    const QImage image = icon.pixmap(QSize(44, 44)).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(44, 44));
+    int opaque = 0, coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            coloured += (qRed(pixel) | qGreen(pixel) | qBlue(pixel)) != 0;
+            opaque += qAlpha(pixel) > 128;
+        }
+    }
+    EXPECT_EQ(coloured, 0) << "a template image is black on clear";
+    EXPECT_GT(opaque, 200) << "the artwork is drawn";
 }
 
 } // namespace

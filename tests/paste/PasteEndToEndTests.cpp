@@ -168,9 +168,7 @@ std::vector<PreviousClipboard> previousClipboards() {
          PreviousClipboard::OfferedBy::anotherClient,
          {{Pasteboard::utf8StringType, text},
           {Pasteboard::plainTextType, text},
-          {QStringLiteral("STRING"), QByteArray("the previous clipboard: \xDCn\xEF"
-                                                "c\xF8"
-                                                "d\xE9")},
+          {QStringLiteral("STRING"), QStringLiteral("the previous clipboard: Ünïcødé").toLatin1()},
           {QStringLiteral("text/html"), "<b>" + text + "</b>"}}},
         {"PNG copied with xclip", PreviousClipboard::OfferedBy::xclip, {{Pasteboard::pngType, png}}},
         {"PNG with a bitmap and a file link",
@@ -248,7 +246,7 @@ TEST_P(PasteEndToEndTest, PastesIntoTheFocusedWindowAndPutsEveryPreviousTargetBa
     const PreviousClipboard& previous = GetParam();
     offer(previous);
     const ClipboardContents before = readClipboard(server.display());
-    ASSERT_EQ(before.entries.size(), previous.entries.size()) << "the other program's offer did not arrive";
+    ASSERT_TRUE(before.entries == previous.entries) << "the other program's offer did not arrive as made";
 
     bool posted = false;
     service->paste(snippet, [&] { posted = true; });
