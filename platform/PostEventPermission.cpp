@@ -1,5 +1,7 @@
 #include "platform/PostEventPermission.h"
 
+#include "platform/X11ConnectionGuard.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <cstdlib>
@@ -13,9 +15,12 @@ bool displayHasXTest(const char* name) {
     Display* display = XOpenDisplay(name);
     if (display == nullptr)
         return false;
+    X11ConnectionGuard connection;
+    connection.watch(display);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    const bool present = XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
-    XCloseDisplay(display);
+    const bool present =
+        XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) && !connection.isLost();
+    connection.close();
     return present;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/SystemSounds.h"
 
+#include "platform/X11ConnectionGuard.h"
+
 #include <cstdint>
 #include <dlfcn.h>
 
@@ -9,8 +11,10 @@ void SystemSounds::beep() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return;
+    X11ConnectionGuard connection;
+    connection.watch(display);
     XBell(display, 0);
-    XCloseDisplay(display);
+    connection.close();
 }
 
 void SystemSounds::playPasteSound() {

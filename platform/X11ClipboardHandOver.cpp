@@ -29,6 +29,7 @@ X11ClipboardHandOver::X11ClipboardHandOver(const QByteArray& displayName) {
     m_display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
     if (m_display == nullptr)
         return;
+    m_connection.watch(m_display);
     // A requestor may vanish in the middle of a transfer; its errors must not end the program.
     X11ErrorSilencer::add(m_display);
     char* names[] = {const_cast<char*>("CLIPBOARD"),     const_cast<char*>("CLIPBOARD_MANAGER"),
@@ -54,7 +55,7 @@ X11ClipboardHandOver::X11ClipboardHandOver(const QByteArray& displayName) {
 X11ClipboardHandOver::~X11ClipboardHandOver() {
     if (m_display == nullptr)
         return;
-    XCloseDisplay(m_display);
+    m_connection.close();
     X11ErrorSilencer::remove(m_display);
 }
 
@@ -129,6 +130,8 @@ unsigned long X11ClipboardHandOver::serverTime() {
 
 bool X11ClipboardHandOver::waitForEvent(XEvent& event, QDeadlineTimer deadline) {
     for (;;) {
+        if (m_connection.isLost())
+            return false;
         if (XPending(m_display) > 0) {
             XNextEvent(m_display, &event);
             return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/X11ConnectionGuard.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -22,7 +23,8 @@ public:
     X11ClipboardHandOver(const X11ClipboardHandOver&) = delete;
     X11ClipboardHandOver& operator=(const X11ClipboardHandOver&) = delete;
 
-    bool isOpen() const { return m_display != nullptr; }
+    // False once the server has gone away.
+    bool isOpen() const { return m_display != nullptr && !m_connection.isLost(); }
     bool hasClipboardManager() const;
     // True when the manager confirmed that it saved the contents within `timeoutSeconds`. Nothing happens
     // without a manager or without contents.
@@ -52,6 +54,7 @@ private:
     void continueTransfer(unsigned long requestor, unsigned long property);
 
     Display* m_display = nullptr;
+    X11ConnectionGuard m_connection;
     Atoms m_atoms;
     unsigned long m_window = 0;
     unsigned long m_ownedSince = 0;

@@ -34,6 +34,7 @@ X11ClipboardOwner::X11ClipboardOwner(const QByteArray& displayName) {
     m_display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
     if (m_display == nullptr)
         return;
+    m_connection.watch(m_display);
     X11ErrorSilencer::add(m_display);
     char* names[] = {const_cast<char*>("CLIPBOARD"), const_cast<char*>("TARGETS"),
                      const_cast<char*>("TIMESTAMP"), const_cast<char*>("INCR")};
@@ -62,11 +63,13 @@ X11ClipboardOwner::~X11ClipboardOwner() {
     wake();
     m_thread.join();
     close(m_wakeDescriptor);
-    XCloseDisplay(m_display);
+    m_connection.close();
     X11ErrorSilencer::remove(m_display);
 }
 
 bool X11ClipboardOwner::own(const Pasteboard::Item& targets, unsigned long timestamp) {
+    if (!isOpen())
+        return false;
     std::vector<QByteArray> names;
     std::vector<char*> namePointers;
     for (const Pasteboard::Entry& entry : targets)
@@ -84,7 +87,7 @@ bool X11ClipboardOwner::own(const Pasteboard::Item& targets, unsigned long times
     m_contents = targets;
     m_contentAtoms = atoms;
     XSetSelectionOwner(m_display, m_clipboard, m_window, timestamp);
-    const bool owning = XGetSelectionOwner(m_display, m_clipboard) == m_window;
+    const bool owning = XGetSelectionOwner(m_display, m_clipboard) == m_window && !m_connection.isLost();
     if (!owning) {
         m_owned = false;
         m_contents.clear();
@@ -99,6 +102,8 @@ void X11ClipboardOwner::release(unsigned long timestamp) {
     m_owned = false;
     m_contents.clear();
     m_contentAtoms.clear();
+    if (m_connection.isLost())
+        return;
     XSetSelectionOwner(m_display, m_clipboard, None, timestamp);
     XSync(m_display, False);
     wake();
@@ -118,17 +123,18 @@ void X11ClipboardOwner::wake() {
 
 void X11ClipboardOwner::serve() {
     // The GUI thread's calls on this connection may pull events into Xlib's queue; it wakes us to look there.
-    while (!m_stopping) {
+    while (!m_stopping && !m_connection.isLost()) {
         pollfd descriptors[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
         poll(descriptors, 2, millisecondsToNextExpiry());
         uint64_t wakeCount = 0;
         [[maybe_unused]] const ssize_t drained = read(m_wakeDescriptor, &wakeCount, sizeof wakeCount);
-        while (XPending(m_display) > 0) {
+        while (!m_connection.isLost() && XPending(m_display) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
             handle(event);
         }
-        dropStalledTransfers();
+        if (!m_connection.isLost())
+            dropStalledTransfers();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/X11ConnectionGuard.h"
 
 #include <atomic>
 #include <mutex>
@@ -22,7 +23,8 @@ public:
     X11ClipboardOwner(const X11ClipboardOwner&) = delete;
     X11ClipboardOwner& operator=(const X11ClipboardOwner&) = delete;
 
-    bool isOpen() const { return m_display != nullptr; }
+    // False once the server has gone away.
+    bool isOpen() const { return m_display != nullptr && !m_connection.isLost(); }
     unsigned long window() const { return m_window; }
 
     // Claims the clipboard at the given server time; false when another client's later claim stands.
@@ -46,6 +48,7 @@ private:
     void wake();
 
     Display* m_display = nullptr;
+    X11ConnectionGuard m_connection;
     unsigned long m_window = 0;
     unsigned long m_clipboard = 0;
     unsigned long m_targetsAtom = 0;

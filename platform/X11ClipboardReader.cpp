@@ -91,10 +91,11 @@ X11ClipboardReader::X11ClipboardReader(const QByteArray& displayName, QObject* p
     m_display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
     if (m_display == nullptr)
         return;
+    m_connection.watch(m_display);
     int errorBase = 0, major = 5, minor = 0;
     if (!XFixesQueryExtension(m_display, &m_fixesEventBase, &errorBase) ||
         !XFixesQueryVersion(m_display, &major, &minor)) {
-        XCloseDisplay(m_display);
+        m_connection.close();
         m_display = nullptr;
         return;
     }
@@ -121,16 +122,20 @@ X11ClipboardReader::~X11ClipboardReader() {
     if (m_display == nullptr)
         return;
     delete m_notifier;
-    XCloseDisplay(m_display);
+    m_connection.close();
     X11ErrorSilencer::remove(m_display);
 }
 
 void X11ClipboardReader::catchUp() {
+    if (!isOpen())
+        return;
     XSync(m_display, False);
     dispatchQueuedEvents();
 }
 
 unsigned long X11ClipboardReader::owner() {
+    if (!isOpen())
+        return None;
     return XGetSelectionOwner(m_display, m_clipboard);
 }
 
@@ -175,10 +180,14 @@ Pasteboard::TypesRead X11ClipboardReader::readTargets(QDeadlineTimer deadline) {
 
 Pasteboard::DataRead X11ClipboardReader::read(const QString& target, QDeadlineTimer deadline,
                                               qint64 maxBytes) {
+    if (!isOpen())
+        return {Pasteboard::ReadStatus::timedOut, {}};
     const Atom targetAtom = XInternAtom(m_display, target.toUtf8().constData(), False);
     // A fresh window per read: a late reply to an abandoned read lands on a window that no longer exists.
     const Window requestor = createRequestorWindow();
     const Pasteboard::DataRead result = transfer(requestor, targetAtom, deadline, maxBytes);
+    if (m_connection.isLost())
+        return {Pasteboard::ReadStatus::timedOut, {}};
     XDestroyWindow(m_display, requestor);
     XFlush(m_display);
     return result;
@@ -247,13 +256,13 @@ Pasteboard::DataRead X11ClipboardReader::receiveIncrementally(unsigned long requ
 bool X11ClipboardReader::waitForEvent(const std::function<bool(const XEvent&)>& wanted,
                                       QDeadlineTimer deadline, XEvent& event) {
     for (;;) {
-        while (XPending(m_display) > 0) {
+        while (!m_connection.isLost() && XPending(m_display) > 0) {
             XNextEvent(m_display, &event);
             if (wanted(event))
                 return true;
             dispatch(event);
         }
-        if (deadline.hasExpired())
+        if (m_connection.isLost() || deadline.hasExpired())
             return false;
         const qint64 nanoseconds = deadline.remainingTimeNSecs();
         const int milliseconds =
@@ -266,11 +275,14 @@ bool X11ClipboardReader::waitForEvent(const std::function<bool(const XEvent&)>& 
 }
 
 void X11ClipboardReader::dispatchQueuedEvents() {
-    while (XPending(m_display) > 0) {
+    while (!m_connection.isLost() && XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
         dispatch(event);
     }
+    // A closed connection stays readable; listening on would spin the event loop.
+    if (m_connection.isLost())
+        m_notifier->setEnabled(false);
 }
 
 void X11ClipboardReader::dispatch(const XEvent& event) {

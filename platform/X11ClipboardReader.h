@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
+#include "platform/X11ConnectionGuard.h"
 
 #include <QDeadlineTimer>
 #include <QObject>
@@ -20,7 +21,8 @@ public:
     explicit X11ClipboardReader(const QByteArray& displayName, QObject* parent = nullptr);
     ~X11ClipboardReader() override;
 
-    bool isOpen() const { return m_display != nullptr; }
+    // False once the server has gone away.
+    bool isOpen() const { return m_display != nullptr && !m_connection.isLost(); }
 
     // Runs for every change of owner the server reports: the new owner window (0 for none), the time the
     // owner was set, and whether a client set it (rather than the old owner going away).
@@ -47,6 +49,7 @@ private:
     void dispatch(const XEvent& event);
 
     Display* m_display = nullptr;
+    X11ConnectionGuard m_connection;
     QSocketNotifier* m_notifier = nullptr;
     int m_fixesEventBase = 0;
     unsigned long m_window = 0;

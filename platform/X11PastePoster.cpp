@@ -44,6 +44,7 @@ X11PastePoster::X11PastePoster(const QByteArray& displayName) {
     m_display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
     if (m_display == nullptr)
         return;
+    m_connection.watch(m_display);
     X11ErrorSilencer::add(m_display);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     m_hasTest = XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor);
@@ -52,12 +53,12 @@ X11PastePoster::X11PastePoster(const QByteArray& displayName) {
 X11PastePoster::~X11PastePoster() {
     if (m_display == nullptr)
         return;
-    XCloseDisplay(m_display);
+    m_connection.close();
     X11ErrorSilencer::remove(m_display);
 }
 
 bool X11PastePoster::post() {
-    if (m_display == nullptr || !m_hasTest)
+    if (m_display == nullptr || !m_hasTest || m_connection.isLost())
         return false;
     const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
     const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
@@ -82,7 +83,7 @@ bool X11PastePoster::post() {
         XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
     XTestFakeKeyEvent(m_display, control, False, CurrentTime);
     XSync(m_display, False);
-    return true;
+    return !m_connection.isLost();
 }
 
 bool X11PastePoster::focusIsTerminal() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/X11ConnectionGuard.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -17,7 +19,7 @@ public:
     X11PastePoster(const X11PastePoster&) = delete;
     X11PastePoster& operator=(const X11PastePoster&) = delete;
 
-    // False when there is no display or it lacks XTEST.
+    // False when there is no display, it lacks XTEST or it went away.
     bool post();
 
 private:
@@ -25,5 +27,6 @@ private:
     QStringList classNames(unsigned long window);
 
     Display* m_display = nullptr;
+    X11ConnectionGuard m_connection;
     bool m_hasTest = false;
 };

@@ -12,8 +12,11 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -314,6 +317,35 @@ TEST_F(X11PasteboardTest, QtInThisProcessNeitherStallsNorIsStalled) {
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 2 tests"))) << output.toStdString();
+}
+
+TEST_F(X11PasteboardTest, OutlivesTheServerGoingAway) {
+    auto pasteboard = std::make_unique<X11Pasteboard>(server.display());
+    ASSERT_TRUE(pasteboard->writeItems({{{Pasteboard::plainTextType, "kept until logout"}}}, false));
+    // The serving thread has answered another program, so it sits on its connection when the server dies.
+    ASSERT_EQ(pasteWithXclip(Pasteboard::plainTextType), "kept until logout");
+
+    server.kill();
+
+    EXPECT_FALSE(pasteboard->writeItems({{{Pasteboard::plainTextType, "after logout"}}}, false));
+    EXPECT_NE(pasteboard->readData(0, Pasteboard::plainTextType, 1.0, snapshotBudget).status, ReadStatus::ok);
+    EXPECT_FALSE(pasteboard->isAvailable());
+    EXPECT_EQ(pasteboard->heldContents(), std::nullopt);
+    // The closed connection is readable at once; the event loop lets the reader notice it and stop listening.
+    QCoreApplication::processEvents();
+
+    std::promise<void> destroyed;
+    std::future<void> done = destroyed.get_future();
+    std::thread destroyer([&] {
+        pasteboard.reset();
+        destroyed.set_value();
+    });
+    const bool returned = done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (returned)
+        destroyer.join();
+    else
+        destroyer.detach();
+    ASSERT_TRUE(returned) << "closing the lost connections hangs";
 }
 
 TEST(QtOnX11InProcess, QtClipboardIsReadWithoutAskingX) {

@@ -64,7 +64,16 @@ XvfbServer::XvfbServer(const QStringList& extraArguments) {
 XvfbServer::~XvfbServer() {
     if (m_pid <= 0)
         return;
-    kill(m_pid, SIGTERM);
+    ::kill(m_pid, SIGTERM);
     int status = 0;
     waitpid(m_pid, &status, 0);
+}
+
+void XvfbServer::kill() {
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
 }

@@ -14,6 +14,8 @@ public:
 
     // ":N", or empty when the server did not start.
     const QByteArray& display() const { return m_display; }
+    // Ends the server at once, the way a crash or a logout would, and waits until it is gone.
+    void kill();
 
 private:
     pid_t m_pid = -1;
