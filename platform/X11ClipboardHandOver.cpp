@@ -12,18 +12,9 @@
 
 namespace {
 
-constexpr qsizetype largestChunk = 256 * 1024;
 constexpr int serverTimeWaitMilliseconds = 1000;
 
 } // namespace
-
-struct X11ClipboardHandOver::Transfer {
-    Window requestor = None;
-    Atom property = None;
-    Atom type = None;
-    QByteArray data;
-    qsizetype offset = 0;
-};
 
 X11ClipboardHandOver::X11ClipboardHandOver(const QByteArray& displayName) {
     m_display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
@@ -32,19 +23,19 @@ X11ClipboardHandOver::X11ClipboardHandOver(const QByteArray& displayName) {
     m_connection.watch(m_display);
     // A requestor may vanish in the middle of a transfer; its errors must not end the program.
     X11ErrorSilencer::add(m_display);
-    char* names[] = {const_cast<char*>("CLIPBOARD"),     const_cast<char*>("CLIPBOARD_MANAGER"),
-                     const_cast<char*>("SAVE_TARGETS"),  const_cast<char*>("TARGETS"),
-                     const_cast<char*>("MULTIPLE"),      const_cast<char*>("TIMESTAMP"),
-                     const_cast<char*>("ATOM_PAIR"),     const_cast<char*>("INCR"),
-                     const_cast<char*>("KEYQUILL_TIME"), const_cast<char*>("KEYQUILL_SAVE_TARGETS")};
+    char* names[] = {const_cast<char*>("CLIPBOARD"),
+                     const_cast<char*>("CLIPBOARD_MANAGER"),
+                     const_cast<char*>("SAVE_TARGETS"),
+                     const_cast<char*>("TARGETS"),
+                     const_cast<char*>("MULTIPLE"),
+                     const_cast<char*>("TIMESTAMP"),
+                     const_cast<char*>("ATOM_PAIR"),
+                     const_cast<char*>("KEYQUILL_TIME"),
+                     const_cast<char*>("KEYQUILL_SAVE_TARGETS")};
     Atom atoms[std::size(names)] = {};
     XInternAtoms(m_display, names, std::size(names), False, atoms);
-    m_atoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],
-               atoms[5], atoms[6], atoms[7], atoms[8], atoms[9]};
-    long maximumRequest = XExtendedMaxRequestSize(m_display);
-    if (maximumRequest == 0)
-        maximumRequest = XMaxRequestSize(m_display);
-    m_chunkSize = std::min<qsizetype>(largestChunk, maximumRequest * 4 - 1024);
+    m_atoms = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7], atoms[8]};
+    m_sender.attach(m_display);
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
     m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, CopyFromParent,
@@ -99,7 +90,7 @@ bool X11ClipboardHandOver::handOver(const Pasteboard::Item& contents, double tim
             break;
         case PropertyNotify:
             if (event.xproperty.state == PropertyDelete)
-                continueTransfer(event.xproperty.window, event.xproperty.atom);
+                m_sender.continueTransfer(event.xproperty.window, event.xproperty.atom);
             break;
         case SelectionNotify:
             if (event.xselection.requestor == m_window &&
@@ -217,42 +208,6 @@ bool X11ClipboardHandOver::putTarget(unsigned long requestor, unsigned long prop
     const auto found = std::find(m_contentAtoms.begin(), m_contentAtoms.end(), target);
     if (found == m_contentAtoms.end())
         return false;
-    const QByteArray& data = m_contents[found - m_contentAtoms.begin()].data;
-    if (data.size() <= m_chunkSize) {
-        XChangeProperty(m_display, requestor, property, target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(data.constData()),
-                        static_cast<int>(data.size()));
-        return true;
-    }
-    // Watch the requestor's property before announcing INCR, or its first deletion could slip by.
-    XSelectInput(m_display, requestor, PropertyChangeMask);
-    const long announcedSize = static_cast<long>(data.size());
-    XChangeProperty(m_display, requestor, property, atoms.incr, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&announcedSize), 1);
-    m_transfers.push_back({requestor, property, target, data, 0});
+    m_sender.send(requestor, property, target, m_contents[found - m_contentAtoms.begin()].data);
     return true;
-}
-
-void X11ClipboardHandOver::continueTransfer(unsigned long requestor, unsigned long property) {
-    const auto transfer =
-        std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& candidate) {
-            return candidate.requestor == requestor && candidate.property == property;
-        });
-    if (transfer == m_transfers.end())
-        return;
-    // Each deletion asks for the next chunk; an empty chunk ends the transfer.
-    const qsizetype length = std::min(m_chunkSize, transfer->data.size() - transfer->offset);
-    XChangeProperty(m_display, requestor, property, transfer->type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(transfer->data.constData() + transfer->offset),
-                    static_cast<int>(length));
-    transfer->offset += length;
-    if (length == 0) {
-        m_transfers.erase(transfer);
-        const bool stillInUse =
-            std::any_of(m_transfers.begin(), m_transfers.end(),
-                        [requestor](const Transfer& other) { return other.requestor == requestor; });
-        if (!stillInUse)
-            XSelectInput(m_display, requestor, NoEventMask);
-    }
-    XFlush(m_display);
 }

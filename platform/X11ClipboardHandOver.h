@@ -2,6 +2,7 @@
 
 #include "platform/Pasteboard.h"
 #include "platform/X11ConnectionGuard.h"
+#include "platform/X11IncrementalSender.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -31,7 +32,6 @@ public:
     bool handOver(const Pasteboard::Item& contents, double timeoutSeconds);
 
 private:
-    struct Transfer;
     // Interned once per connection; the names are the ICCCM's and the clipboard-manager convention's.
     struct Atoms {
         unsigned long clipboard = 0;
@@ -41,7 +41,6 @@ private:
         unsigned long multiple = 0;
         unsigned long timestamp = 0;
         unsigned long atomPair = 0;
-        unsigned long incr = 0;
         unsigned long timeProperty = 0;
         unsigned long saveProperty = 0;
     };
@@ -51,15 +50,13 @@ private:
     void answerRequest(const XEvent& event);
     void answerMultiple(unsigned long requestor, unsigned long property);
     bool putTarget(unsigned long requestor, unsigned long property, unsigned long target);
-    void continueTransfer(unsigned long requestor, unsigned long property);
 
     Display* m_display = nullptr;
     X11ConnectionGuard m_connection;
     Atoms m_atoms;
     unsigned long m_window = 0;
     unsigned long m_ownedSince = 0;
-    qsizetype m_chunkSize = 0;
     Pasteboard::Item m_contents;
     std::vector<unsigned long> m_contentAtoms;
-    std::vector<Transfer> m_transfers;
+    X11IncrementalSender m_sender;
 };

@@ -2,32 +2,13 @@
 
 #include "platform/X11ErrorSilencer.h"
 
-#include <QDeadlineTimer>
 #include <algorithm>
-#include <climits>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-namespace {
-
-constexpr qsizetype largestChunk = 256 * 1024;
-// A requestor that stops taking chunks for this long has gone away.
-constexpr int stalledTransferMilliseconds = 5000;
-
-} // namespace
-
-struct X11ClipboardOwner::Transfer {
-    Window requestor = None;
-    Atom property = None;
-    Atom type = None;
-    QByteArray data;
-    qsizetype offset = 0;
-    QDeadlineTimer expiry;
-};
 
 X11ClipboardOwner::X11ClipboardOwner(const QByteArray& displayName) {
     XInitThreads();
@@ -37,17 +18,13 @@ X11ClipboardOwner::X11ClipboardOwner(const QByteArray& displayName) {
     m_connection.watch(m_display);
     X11ErrorSilencer::add(m_display);
     char* names[] = {const_cast<char*>("CLIPBOARD"), const_cast<char*>("TARGETS"),
-                     const_cast<char*>("TIMESTAMP"), const_cast<char*>("INCR")};
+                     const_cast<char*>("TIMESTAMP")};
     Atom atoms[std::size(names)] = {};
     XInternAtoms(m_display, names, std::size(names), False, atoms);
     m_clipboard = atoms[0];
     m_targetsAtom = atoms[1];
     m_timestampAtom = atoms[2];
-    m_incrAtom = atoms[3];
-    long maximumRequest = XExtendedMaxRequestSize(m_display);
-    if (maximumRequest == 0)
-        maximumRequest = XMaxRequestSize(m_display);
-    m_chunkSize = std::min<qsizetype>(largestChunk, maximumRequest * 4 - 1024);
+    m_sender.attach(m_display);
     XSetWindowAttributes attributes{};
     m_window = XCreateWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, CopyFromParent,
                              InputOnly, CopyFromParent, 0, &attributes);
@@ -125,7 +102,7 @@ void X11ClipboardOwner::serve() {
     // The GUI thread's calls on this connection may pull events into Xlib's queue; it wakes us to look there.
     while (!m_stopping && !m_connection.isLost()) {
         pollfd descriptors[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wakeDescriptor, POLLIN, 0}};
-        poll(descriptors, 2, millisecondsToNextExpiry());
+        poll(descriptors, 2, m_sender.millisecondsToNextExpiry());
         uint64_t wakeCount = 0;
         [[maybe_unused]] const ssize_t drained = read(m_wakeDescriptor, &wakeCount, sizeof wakeCount);
         while (!m_connection.isLost() && XPending(m_display) > 0) {
@@ -134,7 +111,7 @@ void X11ClipboardOwner::serve() {
             handle(event);
         }
         if (!m_connection.isLost())
-            dropStalledTransfers();
+            m_sender.dropStalled();
     }
 }
 
@@ -158,7 +135,7 @@ void X11ClipboardOwner::handle(const XEvent& event) {
     }
     case PropertyNotify:
         if (event.xproperty.state == PropertyDelete)
-            continueTransfer(event.xproperty.window, event.xproperty.atom);
+            m_sender.continueTransfer(event.xproperty.window, event.xproperty.atom);
         break;
     default:
         break;
@@ -213,72 +190,6 @@ bool X11ClipboardOwner::putTarget(unsigned long requestor, unsigned long propert
     const auto found = std::find(atoms.begin(), atoms.end(), target);
     if (found == atoms.end())
         return false;
-    const QByteArray data = contents[found - atoms.begin()].data;
-    if (data.size() <= m_chunkSize) {
-        XChangeProperty(m_display, requestor, property, target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(data.constData()),
-                        static_cast<int>(data.size()));
-        return true;
-    }
-    // Watch the requestor's property before announcing INCR, or its first deletion could slip by.
-    XSelectInput(m_display, requestor, PropertyChangeMask);
-    const long announcedSize = static_cast<long>(data.size());
-    XChangeProperty(m_display, requestor, property, m_incrAtom, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&announcedSize), 1);
-    m_transfers.push_back(
-        {requestor, property, target, data, 0, QDeadlineTimer(stalledTransferMilliseconds)});
+    m_sender.send(requestor, property, target, contents[found - atoms.begin()].data);
     return true;
-}
-
-void X11ClipboardOwner::continueTransfer(unsigned long requestor, unsigned long property) {
-    const auto transfer =
-        std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& candidate) {
-            return candidate.requestor == requestor && candidate.property == property;
-        });
-    if (transfer == m_transfers.end())
-        return;
-    // Each deletion asks for the next chunk; an empty chunk ends the transfer.
-    const qsizetype length = std::min(m_chunkSize, transfer->data.size() - transfer->offset);
-    XChangeProperty(m_display, requestor, property, transfer->type, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(transfer->data.constData() + transfer->offset),
-                    static_cast<int>(length));
-    XFlush(m_display);
-    if (length == 0) {
-        endTransfer(transfer);
-        return;
-    }
-    transfer->offset += length;
-    transfer->expiry = QDeadlineTimer(stalledTransferMilliseconds);
-}
-
-void X11ClipboardOwner::endTransfer(std::vector<Transfer>::iterator transfer) {
-    const Window requestor = transfer->requestor;
-    m_transfers.erase(transfer);
-    const bool stillInUse =
-        std::any_of(m_transfers.begin(), m_transfers.end(),
-                    [requestor](const Transfer& other) { return other.requestor == requestor; });
-    if (!stillInUse) {
-        XSelectInput(m_display, requestor, NoEventMask);
-        XFlush(m_display);
-    }
-}
-
-void X11ClipboardOwner::dropStalledTransfers() {
-    for (auto transfer = m_transfers.begin(); transfer != m_transfers.end();) {
-        if (transfer->expiry.hasExpired()) {
-            endTransfer(transfer);
-            transfer = m_transfers.begin();
-        } else {
-            ++transfer;
-        }
-    }
-}
-
-int X11ClipboardOwner::millisecondsToNextExpiry() const {
-    if (m_transfers.empty())
-        return -1;
-    qint64 soonest = INT_MAX;
-    for (const Transfer& transfer : m_transfers)
-        soonest = std::min(soonest, transfer.expiry.remainingTime());
-    return static_cast<int>(soonest);
 }

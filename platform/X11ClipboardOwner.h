@@ -2,6 +2,7 @@
 
 #include "platform/Pasteboard.h"
 #include "platform/X11ConnectionGuard.h"
+#include "platform/X11IncrementalSender.h"
 
 #include <atomic>
 #include <mutex>
@@ -35,16 +36,10 @@ public:
     std::optional<Pasteboard::Item> contents() const;
 
 private:
-    struct Transfer;
-
     void serve();
     void handle(const XEvent& event);
     void answerRequest(const XEvent& event);
     bool putTarget(unsigned long requestor, unsigned long property, unsigned long target);
-    void continueTransfer(unsigned long requestor, unsigned long property);
-    void endTransfer(std::vector<Transfer>::iterator transfer);
-    void dropStalledTransfers();
-    int millisecondsToNextExpiry() const;
     void wake();
 
     Display* m_display = nullptr;
@@ -53,8 +48,6 @@ private:
     unsigned long m_clipboard = 0;
     unsigned long m_targetsAtom = 0;
     unsigned long m_timestampAtom = 0;
-    unsigned long m_incrAtom = 0;
-    qsizetype m_chunkSize = 0;
     int m_wakeDescriptor = -1;
 
     mutable std::mutex m_mutex;
@@ -64,7 +57,7 @@ private:
     std::vector<unsigned long> m_contentAtoms;
 
     // Touched only by the serving thread.
-    std::vector<Transfer> m_transfers;
+    X11IncrementalSender m_sender;
 
     std::atomic<bool> m_stopping = false;
     std::thread m_thread;
