@@ -76,15 +76,13 @@ class X11PasteboardTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start"; }
 
-    void TearDown() override {
-        for (const auto& process : copiers) {
-            process->kill();
-            process->waitForFinished();
-        }
-    }
+    void TearDown() override { stopCopiers(); }
 
     // Another program copies: xclip stays in the foreground serving the data until it loses the clipboard.
     void copyWithXclip(X11Pasteboard& pasteboard, const QString& type, const QByteArray& data) {
+        // An earlier copier left in the middle of an abandoned transfer dies of an X error at some later
+        // moment; that death would count as a change and could be taken for this copy.
+        stopCopiers();
         const qint64 before = pasteboard.changeCount();
         auto process = std::make_unique<QProcess>();
         // It reports every request it serves; nobody reads that, and a full pipe would stall it.
@@ -96,7 +94,20 @@ protected:
         process->write(data);
         process->closeWriteChannel();
         copiers.push_back(std::move(process));
-        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != before; }));
+        ASSERT_TRUE(waitUntil([&] {
+            if (pasteboard.changeCount() == before)
+                return false;
+            const Pasteboard::TypesRead offered = pasteboard.readTypes(1.0);
+            return offered.status == ReadStatus::ok && !offered.items.isEmpty() && offered.items[0].contains(type);
+        }));
+    }
+
+    void stopCopiers() {
+        for (const auto& process : copiers) {
+            process->kill();
+            process->waitForFinished();
+        }
+        copiers.clear();
     }
 
     QByteArray pasteWithXclip(const QString& type) {
