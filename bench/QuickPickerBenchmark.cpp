@@ -1,3 +1,4 @@
+#include "bench/BenchmarkLibrary.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "paste/QuickPickerController.h"
@@ -12,23 +13,11 @@
 
 namespace {
 
-// 10,000 snippets of a few hundred characters with an accented letter in every text, a third with shortcuts.
+// Every fiftieth snippet is unnamed, so the picker shows the text's first line.
 QList<Snippet> makeLibrary() {
-    QList<Snippet> library;
-    library.reserve(10'000);
-    const QString paragraph =
-        QString::fromUtf8("Dear customer,\nthank you for your message. We will get back to you "
-                          "within two working days. Kind regards, Zoë — \"Support\" ");
-    for (int i = 0; i < 10'000; ++i) {
-        Snippet snippet = Snippet::makeNew();
-        snippet.label = i % 50 == 0 ? QString() : QStringLiteral("Snippet number %1").arg(i);
-        snippet.text = paragraph.repeated(1 + i % 3);
-        if (i % 3 == 0) {
-            snippet.keyCode = 0;
-            snippet.modifiers = Snippet::commandModifier | Snippet::optionModifier;
-        }
-        library.append(std::move(snippet));
-    }
+    QList<Snippet> library = benchmarkLibrary();
+    for (qsizetype i = 0; i < library.size(); i += 50)
+        library[i].label.clear();
     return library;
 }
 

@@ -1,3 +1,4 @@
+#include "bench/BenchmarkLibrary.h"
 #include "library/FileOperations.h"
 #include "library/SnippetJSON.h"
 #include "library/SnippetStore.h"
@@ -10,30 +11,15 @@
 
 namespace {
 
-// 10,000 snippets of a few hundred characters, some non-ASCII, a third with shortcuts,
-// every tenth with extra members (so the file is written with sorted keys).
+// Every tenth snippet has extra members, so the file is written with sorted keys.
 QList<Snippet> makeLibrary() {
-    QList<Snippet> library;
-    library.reserve(10'000);
-    const QString paragraph =
-        QString::fromUtf8("Dear customer,\nthank you for your message. We will get back to you "
-                          "within two working days. Kind regards, Zoë — \"Support\" ");
-    for (int i = 0; i < 10'000; ++i) {
-        Snippet snippet = Snippet::makeNew();
-        snippet.label = QStringLiteral("Snippet number %1").arg(i);
-        snippet.text = paragraph.repeated(1 + i % 3);
-        if (i % 3 == 0) {
-            snippet.keyCode = 0;
-            snippet.modifiers = Snippet::commandModifier | Snippet::optionModifier;
-        }
-        if (i % 10 == 0) {
-            snippet.extraFields = {
-                {"windows", SnippetJSONValue::fromObject({{"key", SnippetJSONValue::fromString("V")}})},
-                {"tags", SnippetJSONValue::fromArray(
-                             {SnippetJSONValue::fromString("mail"), SnippetJSONValue::fromBool(true)})},
-            };
-        }
-        library.append(std::move(snippet));
+    QList<Snippet> library = benchmarkLibrary();
+    for (qsizetype i = 0; i < library.size(); i += 10) {
+        library[i].extraFields = {
+            {"windows", SnippetJSONValue::fromObject({{"key", SnippetJSONValue::fromString("V")}})},
+            {"tags", SnippetJSONValue::fromArray(
+                         {SnippetJSONValue::fromString("mail"), SnippetJSONValue::fromBool(true)})},
+        };
     }
     return library;
 }

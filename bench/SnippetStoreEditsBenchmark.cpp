@@ -1,3 +1,4 @@
+#include "bench/BenchmarkLibrary.h"
 #include "library/SnippetJSON.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
@@ -9,19 +10,11 @@
 
 namespace {
 
-// A library of 10,000 snippets with a few hundred characters each; the clock never moves, so no save runs
+// The benchmark library on disk; the clock never moves, so no save runs
 // and only the change handling itself is measured.
 struct EditedLibrary {
     EditedLibrary() {
-        QList<Snippet> library;
-        const QString paragraph =
-            QStringLiteral("Dear customer, thank you for your message. Kind regards, Zoë ");
-        for (int i = 0; i < 10'000; ++i) {
-            Snippet snippet = Snippet::makeNew();
-            snippet.label = QStringLiteral("Snippet number %1").arg(i);
-            snippet.text = paragraph.repeated(1 + i % 3);
-            library.append(std::move(snippet));
-        }
+        const QList<Snippet> library = benchmarkLibrary();
         QFile file(folder.filePath("snippets.json"));
         const QByteArray bytes = SnippetJSON::encodeArray(library, false);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())

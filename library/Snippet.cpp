@@ -14,6 +14,14 @@ Snippet Snippet::makeNew() {
     return snippet;
 }
 
+QSet<QUuid> Snippet::idsOf(const QList<Snippet>& snippets) {
+    QSet<QUuid> ids;
+    ids.reserve(snippets.size());
+    for (const Snippet& snippet : snippets)
+        ids.insert(snippet.id);
+    return ids;
+}
+
 bool Snippet::hasShortcut() const {
     return keyCode.has_value() && modifiers.has_value();
 }

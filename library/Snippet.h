@@ -2,6 +2,8 @@
 
 #include "library/SnippetJSONValue.h"
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <QtGlobal>
@@ -28,6 +30,7 @@ struct Snippet {
     qint64 droppedExtraFields = 0;
 
     static Snippet makeNew();
+    static QSet<QUuid> idsOf(const QList<Snippet>& snippets);
 
     bool hasShortcut() const;
     QString displayLabel() const;

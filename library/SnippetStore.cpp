@@ -31,14 +31,6 @@ QString newUUIDText() {
     return UuidText::format(QUuid::createUuid());
 }
 
-QSet<QUuid> idsOf(const QList<Snippet>& snippets) {
-    QSet<QUuid> ids;
-    ids.reserve(snippets.size());
-    for (const Snippet& snippet : snippets)
-        ids.insert(snippet.id);
-    return ids;
-}
-
 qsizetype indexOf(const QList<Snippet>& snippets, const QUuid& id) {
     const auto found = std::find_if(snippets.cbegin(), snippets.cend(),
                                     [&](const Snippet& snippet) { return snippet.id == id; });
@@ -235,7 +227,7 @@ void SnippetStore::reconcileStores() {
 
 void SnippetStore::finishSideStorePurges() {
     // Deletions that a quit interrupted are carried out now that the library is known.
-    const QSet<QUuid> ids = idsOf(m_snippets);
+    const QSet<QUuid> ids = Snippet::idsOf(m_snippets);
     versions().finishPurge(ids);
     DraftStore& draftStore = drafts();
     draftStore.finishPurge(ids);
@@ -324,7 +316,7 @@ void SnippetStore::snippetsDidSet(const QList<Snippet>& previous) {
     usage().sync(m_snippets);
     versions().reconcile(previous, m_snippets);
     draftStore.reconcile(m_snippets);
-    const QSet<QUuid> ids = idsOf(m_snippets);
+    const QSet<QUuid> ids = Snippet::idsOf(m_snippets);
     // Drafts of deleted snippets go as soon as the snippets have left the list.
     if (!QSet<QUuid>(draftStore.data().pendingPurge).subtract(ids).isEmpty())
         draftStore.finishPurge(ids);

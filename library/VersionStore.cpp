@@ -125,14 +125,6 @@ QByteArray encodeFile(const VersionStore::File& file) {
     return QByteArray::fromStdString(root.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-QSet<QUuid> idsOf(const QList<Snippet>& snippets) {
-    QSet<QUuid> ids;
-    ids.reserve(snippets.size());
-    for (const Snippet& snippet : snippets)
-        ids.insert(snippet.id);
-    return ids;
-}
-
 QList<VersionStore::Version> versionsMissingFrom(const QList<VersionStore::Version>& versions,
                                                  const QList<VersionStore::Version>& others) {
     QList<VersionStore::Version> missing;
@@ -240,7 +232,8 @@ std::optional<VersionStore::File> VersionStore::decodeFile(QByteArrayView bytes)
     for (const json& element : *pendingPurge) {
         if (!element.is_string())
             return std::nullopt;
-        const std::optional<QUuid> id = UuidText::parse(StoredJson::text(element.get_ref<const std::string&>()));
+        const std::optional<QUuid> id =
+            UuidText::parse(StoredJson::text(element.get_ref<const std::string&>()));
         if (!id)
             return std::nullopt;
         file.pendingPurge.insert(*id);
@@ -580,7 +573,7 @@ void VersionStore::markPendingPurge(const QUuid& id) {
 void VersionStore::reconcile(const QList<Snippet>& oldSnippets, const QList<Snippet>& newSnippets) {
     if (!m_writable)
         return;
-    const QSet<QUuid> newIDs = idsOf(newSnippets);
+    const QSet<QUuid> newIDs = Snippet::idsOf(newSnippets);
     QSet<QUuid> pending = m_data.pendingPurge;
     pending.subtract(newIDs);
     const bool someoneLeft =

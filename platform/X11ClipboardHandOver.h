@@ -2,11 +2,10 @@
 
 #include "platform/Pasteboard.h"
 #include "platform/X11ConnectionGuard.h"
-#include "platform/X11IncrementalSender.h"
+#include "platform/X11SelectionAnswerer.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <vector>
 
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;
@@ -37,26 +36,16 @@ private:
         unsigned long clipboard = 0;
         unsigned long clipboardManager = 0;
         unsigned long saveTargets = 0;
-        unsigned long targets = 0;
-        unsigned long multiple = 0;
-        unsigned long timestamp = 0;
-        unsigned long atomPair = 0;
         unsigned long timeProperty = 0;
         unsigned long saveProperty = 0;
     };
 
     unsigned long serverTime();
     bool waitForEvent(XEvent& event, QDeadlineTimer deadline);
-    void answerRequest(const XEvent& event);
-    void answerMultiple(unsigned long requestor, unsigned long property);
-    bool putTarget(unsigned long requestor, unsigned long property, unsigned long target);
 
     Display* m_display = nullptr;
     X11ConnectionGuard m_connection;
     Atoms m_atoms;
     unsigned long m_window = 0;
-    unsigned long m_ownedSince = 0;
-    Pasteboard::Item m_contents;
-    std::vector<unsigned long> m_contentAtoms;
-    X11IncrementalSender m_sender;
+    X11SelectionAnswerer m_answerer;
 };

@@ -2,13 +2,12 @@
 
 #include "platform/Pasteboard.h"
 #include "platform/X11ConnectionGuard.h"
-#include "platform/X11IncrementalSender.h"
+#include "platform/X11SelectionAnswerer.h"
 
 #include <atomic>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;
@@ -39,25 +38,20 @@ private:
     void serve();
     void handle(const XEvent& event);
     void answerRequest(const XEvent& event);
-    bool putTarget(unsigned long requestor, unsigned long property, unsigned long target);
     void wake();
 
     Display* m_display = nullptr;
     X11ConnectionGuard m_connection;
     unsigned long m_window = 0;
     unsigned long m_clipboard = 0;
-    unsigned long m_targetsAtom = 0;
-    unsigned long m_timestampAtom = 0;
     int m_wakeDescriptor = -1;
 
     mutable std::mutex m_mutex;
-    bool m_owned = false;
-    unsigned long m_ownedSince = 0;
-    Pasteboard::Item m_contents;
-    std::vector<unsigned long> m_contentAtoms;
+    // Set while the clipboard is ours.
+    std::optional<X11SelectionAnswerer::Offer> m_offer;
 
-    // Touched only by the serving thread.
-    X11IncrementalSender m_sender;
+    // Answers on the serving thread; only its offers are made elsewhere.
+    X11SelectionAnswerer m_answerer;
 
     std::atomic<bool> m_stopping = false;
     std::thread m_thread;
