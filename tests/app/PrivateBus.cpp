@@ -33,7 +33,12 @@ QByteArray configuration(const QString& folder) {
 
 } // namespace
 
-PrivateBus::PrivateBus(const QString& folder) {
+PrivateBus::PrivateBus(const QString& givenFolder) {
+    QString folder = givenFolder;
+    if (folder.isEmpty()) {
+        m_ownFolder = std::make_unique<QTemporaryDir>();
+        folder = m_ownFolder->path();
+    }
     const QString configurationPath = folder + QStringLiteral("/bus.conf");
     QFile file(configurationPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(configuration(folder)) < 0)
@@ -82,9 +87,16 @@ PrivateBus::PrivateBus(const QString& folder) {
 }
 
 PrivateBus::~PrivateBus() {
+    for (const QString& name : m_connections)
+        QDBusConnection::disconnectFromBus(name);
     if (m_pid <= 0)
         return;
     kill(m_pid, SIGTERM);
     int status = 0;
     waitpid(m_pid, &status, 0);
+}
+
+QDBusConnection PrivateBus::connect(const QString& name) {
+    m_connections.append(name);
+    return QDBusConnection::connectToBus(QString::fromUtf8(m_address), name);
 }

@@ -1,9 +1,9 @@
 #include "library/StatusCenter.h"
 #include "paste/CopyOnlyNotifier.h"
 #include "platform/ManualScheduler.h"
+#include "tests/app/PrivateBus.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/FakeNotificationServer.h"
-#include "tests/paste/PrivateSessionBus.h"
 #include "tests/paste/UrlRecorder.h"
 
 #include <QDBusConnectionInterface>
@@ -93,7 +93,7 @@ protected:
         return server->calls().at(index).replacesID;
     }
 
-    PrivateSessionBus bus;
+    PrivateBus bus;
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }, scheduler};
     QDBusConnection client{QString()};

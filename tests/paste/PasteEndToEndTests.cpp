@@ -5,11 +5,11 @@
 #include "platform/ManualScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
+#include "tests/app/PrivateBus.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/ClipboardSourceClient.h"
 #include "tests/paste/FakeNotificationServer.h"
 #include "tests/paste/PasteTargetWindow.h"
-#include "tests/paste/PrivateSessionBus.h"
 #include "tests/platform/XvfbServer.h"
 
 #include <QBuffer>
@@ -297,7 +297,7 @@ TEST(PasteEndToEnd, WithoutXTestOnlyCopiesAndNotifies) {
     XvfbServer server({QStringLiteral("-extension"), QStringLiteral("XTEST")});
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
     const DisplayVariable display(server.display());
-    PrivateSessionBus bus;
+    PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     FakeNotificationServer notifications(bus.connect(QStringLiteral("notifications")));
     ASSERT_TRUE(notifications.isRegistered());
