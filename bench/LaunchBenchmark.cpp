@@ -2,6 +2,7 @@
 #include "library/SnippetJSON.h"
 #include "platform/KeyPositionTable.h"
 #include "tests/app/PrivateBus.h"
+#include "tests/app/PrivateFolders.h"
 #include "tests/platform/XvfbServer.h"
 
 #include <QCoreApplication>
@@ -333,13 +334,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_launch: could not write the library.\n");
         return 1;
     }
-    QDir().mkpath(home.filePath("runtime"));
-    QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    usePrivateFolders(home.path());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
     environment.insert("DISPLAY", QString::fromUtf8(server.display()));
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.address()));

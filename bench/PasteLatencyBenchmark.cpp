@@ -4,6 +4,7 @@
 #include "platform/ManualScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
+#include "tests/WaitUntil.h"
 #include "tests/paste/PasteTargetWindow.h"
 #include "tests/platform/XvfbServer.h"
 
@@ -31,20 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int pastes = 50;
 constexpr int deadlineMilliseconds = 20000;
-
-// Runs the event loop until the condition holds or a generous deadline passes.
-template <typename Condition> bool waitUntil(Condition condition) {
-    const QDeadlineTimer deadline(deadlineMilliseconds);
-    QTimer wakeAtDeadline;
-    wakeAtDeadline.setSingleShot(true);
-    wakeAtDeadline.start(deadlineMilliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 std::unique_ptr<QProcess> copyWithXclip(const QByteArray& display, const QByteArray& text) {
     auto copier = std::make_unique<QProcess>();

@@ -1,5 +1,7 @@
 #include "tests/app/ClickTargetWindow.h"
 
+#include "tests/platform/X11MapAndFocus.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -12,14 +14,7 @@ ClickTargetWindow::ClickTargetWindow(const QByteArray& displayName)
                                    unsigned(DisplayWidth(m_display, screen)),
                                    unsigned(DisplayHeight(m_display, screen)), 0, 0, 0x808080);
     XSelectInput(m_display, m_window, ButtonPressMask | StructureNotifyMask);
-    XMapWindow(m_display, m_window);
-    // Without a window manager the window is mapped at once; focus needs it viewable.
-    XEvent mapped;
-    do
-        XWindowEvent(m_display, m_window, StructureNotifyMask, &mapped);
-    while (mapped.type != MapNotify);
-    XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
-    XSync(m_display, False);
+    mapAndFocus(m_display, m_window);
 }
 
 ClickTargetWindow::~ClickTargetWindow() {

@@ -5,6 +5,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/WaitUntil.h"
 #include "tests/app/ClickTargetWindow.h"
 #include "tests/app/DBusMenuClient.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
@@ -22,17 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Lets the event loop run until the condition holds or a generous deadline passes.
-template <typename Condition> bool waitUntil(Condition condition) {
-    const QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 QStringList registeredTrayItems() {
     QDBusInterface watcher(FakeStatusNotifierWatcher::serviceName, FakeStatusNotifierWatcher::objectPath,

@@ -1,10 +1,9 @@
 #include "tests/app/PrivateBus.h"
+#include "tests/app/PrivateFolders.h"
 #include "tests/app/StatusNotifierWatcherProcess.h"
 #include "tests/platform/XvfbServer.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -19,12 +18,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tray_end_to_end_tests: no temporary folder.\n");
         return 1;
     }
-    const QString runtime = home.filePath(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    usePrivateFolders(home.path());
     for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME"})
         qunsetenv(desktop);
     PrivateBus bus(home.path());

@@ -1,6 +1,7 @@
 #include "library/StatusCenter.h"
 #include "paste/CopyOnlyNotifier.h"
 #include "platform/ManualScheduler.h"
+#include "tests/WaitUntil.h"
 #include "tests/app/PrivateBus.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/FakeNotificationServer.h"
@@ -26,17 +27,6 @@ const QString fallbackMessage = QStringLiteral("Copied to clipboard. Press Ctrl+
 const QStringList copyOnlyActions = {QStringLiteral("open-accessibility-settings"),
                                      QStringLiteral("Open Keyquill Help")};
 const QVariantMap hints = {{QStringLiteral("desktop-entry"), QStringLiteral("keyquill")}};
-
-// Lets the event loop run until the condition holds or a generous deadline passes.
-template <typename Condition> bool waitUntil(Condition condition) {
-    const QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 // The notifier on a bus of the test's own, counting its beeps and the times it opens Help.
 class CopyOnlyNotifierTest : public testing::Test {

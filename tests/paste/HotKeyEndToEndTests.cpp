@@ -11,6 +11,7 @@
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
 #include "platform/X11WindowActivation.h"
+#include "tests/WaitUntil.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/KeyPressRecorder.h"
 #include "tests/paste/PasteTargetWindow.h"
@@ -40,17 +41,6 @@ namespace keys {
 constexpr qint64 j = 38, k = 40, p = 35;
 constexpr qint64 controlOption = Snippet::controlModifier | Snippet::optionModifier;
 } // namespace keys
-
-// Lets the event loop run until the condition holds or a generous deadline passes.
-template <typename Condition> bool waitUntil(Condition condition) {
-    const QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 Snippet makeSnippet(const QString& label, const QString& text, std::optional<qint64> keyCode = std::nullopt) {
     Snippet snippet = Snippet::makeNew();

@@ -5,6 +5,7 @@
 #include "platform/ManualScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
+#include "tests/WaitUntil.h"
 #include "tests/app/PrivateBus.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/ClipboardSourceClient.h"
@@ -28,22 +29,6 @@ namespace {
 
 const QString snippet = QStringLiteral("Grüße — 日本語 ✓ 👋\n\tzweite Zeile");
 constexpr int deadlineMilliseconds = 20000;
-
-// Runs the event loop until the condition holds or a generous deadline passes. Everything waited on here
-// arrives as an event of the loop: X events through socket notifiers, the pipeline's timers, D-Bus
-// messages and child processes.
-template <typename Condition> bool waitUntil(Condition condition) {
-    const QDeadlineTimer deadline(deadlineMilliseconds);
-    QTimer wakeAtDeadline;
-    wakeAtDeadline.setSingleShot(true);
-    wakeAtDeadline.start(deadlineMilliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 // One target of the clipboard as a separate client, xclip, reads it; nullopt when xclip could not.
 std::optional<QByteArray> readWithXclip(const QByteArray& display, const QString& target) {

@@ -1,4 +1,5 @@
 #include "tests/paste/PasteTargetWindow.h"
+#include "tests/platform/X11MapAndFocus.h"
 
 #include <QSocketNotifier>
 
@@ -16,14 +17,7 @@ PasteTargetWindow::PasteTargetWindow(const QByteArray& displayName)
     m_utf8String = XInternAtom(m_display, "UTF8_STRING", False);
     m_property = XInternAtom(m_display, "KEYQUILL_TEST_PASTE", False);
     XSelectInput(m_display, m_window, KeyPressMask | StructureNotifyMask);
-    XMapWindow(m_display, m_window);
-    // Without a window manager the window is mapped at once; focus needs it viewable.
-    XEvent mapped;
-    do
-        XWindowEvent(m_display, m_window, StructureNotifyMask, &mapped);
-    while (mapped.type != MapNotify);
-    XSetInputFocus(m_display, m_window, RevertToParent, CurrentTime);
-    XSync(m_display, False);
+    mapAndFocus(m_display, m_window);
     m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { handleEvents(); });
 }

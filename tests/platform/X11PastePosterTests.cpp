@@ -1,4 +1,5 @@
 #include "platform/X11PastePoster.h"
+#include "tests/platform/X11MapAndFocus.h"
 #include "tests/platform/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +30,9 @@ public:
         XSetClassHint(m_display, topLevel, &hint);
         m_target = focusChild ? XCreateSimpleWindow(m_display, topLevel, 10, 10, 50, 50, 0, 0, 0) : topLevel;
         XSelectInput(m_display, m_target, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
-        XMapWindow(m_display, m_target);
         if (focusChild)
             XMapWindow(m_display, topLevel);
-        // Without a window manager the window is mapped at once; focus needs it viewable.
-        XEvent mapped;
-        XWindowEvent(m_display, m_target, StructureNotifyMask, &mapped);
-        while (mapped.type != MapNotify)
-            XWindowEvent(m_display, m_target, StructureNotifyMask, &mapped);
-        XSetInputFocus(m_display, m_target, RevertToParent, CurrentTime);
-        XSync(m_display, False);
+        mapAndFocus(m_display, m_target);
     }
     ~KeyRecorder() { XCloseDisplay(m_display); }
     KeyRecorder(const KeyRecorder&) = delete;

@@ -1,4 +1,5 @@
 #include "platform/X11Pasteboard.h"
+#include "tests/WaitUntil.h"
 #include "tests/platform/XvfbServer.h"
 
 #include <QBuffer>
@@ -26,17 +27,6 @@ namespace {
 using ReadStatus = Pasteboard::ReadStatus;
 constexpr qint64 snapshotBudget = 33554432;
 const char* const qtChildVariable = "KEYQUILL_QT_XCB_CHILD";
-
-// Lets the event loop run until the condition holds or a generous deadline passes.
-template <typename Condition> bool waitUntil(Condition condition, int milliseconds = 20000) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 QByteArray randomBytes(qsizetype size) {
     QRandomGenerator generator(20240611);
@@ -98,7 +88,8 @@ protected:
             if (pasteboard.changeCount() == before)
                 return false;
             const Pasteboard::TypesRead offered = pasteboard.readTypes(1.0);
-            return offered.status == ReadStatus::ok && !offered.items.isEmpty() && offered.items[0].contains(type);
+            return offered.status == ReadStatus::ok && !offered.items.isEmpty() &&
+                   offered.items[0].contains(type);
         }));
     }
 
