@@ -1,12 +1,13 @@
 #pragma once
 
+#include "tests/platform/ReadyLineProcess.h"
+
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
-#include <sys/types.h>
 
 // A D-Bus daemon of the test program's own, so that nothing reaches the desktop's session or system bus. It
 // activates no services; it stops when the object goes away or the test program dies.
@@ -24,8 +25,9 @@ public:
     QDBusConnection connect(const QString& name);
 
 private:
+    // Declared first so that it goes after the daemon.
     std::unique_ptr<QTemporaryDir> m_ownFolder;
+    std::unique_ptr<ReadyLineProcess> m_daemon;
     QStringList m_connections;
-    pid_t m_pid = -1;
     QByteArray m_address;
 };
