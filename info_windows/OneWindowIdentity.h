@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "app/WindowMarker.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -15,11 +16,11 @@ public:
 
     // Watches the settings window's root view; each time it is shown in a window, that window gets the
     // identifier "preferences" and becomes `window()`.
-    class Marker : public QObject {
+    class Marker : public WindowMarker {
     public:
-        explicit Marker(QWidget* view);
+        using WindowMarker::WindowMarker;
 
     protected:
-        bool eventFilter(QObject* watched, QEvent* event) override;
+        void landed(QWidget* window) override;
     };
 };

@@ -2,8 +2,6 @@
 
 #include "app/AppWindow.h"
 
-#include <QEvent>
-
 QWidget* ReleaseNotesIdentity::window() {
     return AppWindow(AppWindow::whatsNew).window();
 }
@@ -12,12 +10,6 @@ void ReleaseNotesIdentity::setWindow(QWidget* window) {
     AppWindow(AppWindow::whatsNew).setWindow(window);
 }
 
-ReleaseNotesIdentity::Marker::Marker(QWidget* view) : QObject(view) {
-    view->installEventFilter(this);
-}
-
-bool ReleaseNotesIdentity::Marker::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show)
-        setWindow(static_cast<QWidget*>(watched)->window());
-    return false;
+void ReleaseNotesIdentity::Marker::landed(QWidget* window) {
+    setWindow(window);
 }

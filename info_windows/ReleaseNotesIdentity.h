@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "app/WindowMarker.h"
+
 #include <QWidget>
 
 // Keeps the process-wide weak reference to the What's New window.
@@ -11,11 +12,11 @@ public:
     static void setWindow(QWidget* window);
 
     // Watches the What's New root view; each time it is shown in a window, that window becomes `window()`.
-    class Marker : public QObject {
+    class Marker : public WindowMarker {
     public:
-        explicit Marker(QWidget* view);
+        using WindowMarker::WindowMarker;
 
     protected:
-        bool eventFilter(QObject* watched, QEvent* event) override;
+        void landed(QWidget* window) override;
     };
 };

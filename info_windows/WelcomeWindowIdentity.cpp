@@ -2,8 +2,6 @@
 
 #include "app/AppWindow.h"
 
-#include <QEvent>
-
 QWidget* WelcomeWindowIdentity::window() {
     return AppWindow(AppWindow::welcome).window();
 }
@@ -20,14 +18,7 @@ void WelcomeWindowIdentity::fitWindow() {
     window->setFixedSize(contentWidth, window->height());
 }
 
-WelcomeWindowIdentity::Marker::Marker(QWidget* view) : QObject(view) {
-    view->installEventFilter(this);
-}
-
-bool WelcomeWindowIdentity::Marker::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show) {
-        setWindow(static_cast<QWidget*>(watched)->window());
-        fitWindow();
-    }
-    return false;
+void WelcomeWindowIdentity::Marker::landed(QWidget* window) {
+    setWindow(window);
+    fitWindow();
 }

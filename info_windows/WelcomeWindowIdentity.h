@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "app/WindowMarker.h"
+
 #include <QWidget>
 
 // Keeps the process-wide weak reference to the Welcome window and fixes its width.
@@ -16,11 +17,11 @@ public:
 
     // Watches the Welcome root view; each time it is shown in a window, that window becomes `window()` and
     // is fitted.
-    class Marker : public QObject {
+    class Marker : public WindowMarker {
     public:
-        explicit Marker(QWidget* view);
+        using WindowMarker::WindowMarker;
 
     protected:
-        bool eventFilter(QObject* watched, QEvent* event) override;
+        void landed(QWidget* window) override;
     };
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "app/WindowMarker.h"
+
 #include <QWidget>
 
 // Tags the window that hosts the Snippets window's root view and keeps the model's weak reference to it.
@@ -8,11 +9,11 @@ class SnippetsWindowIdentity {
 public:
     // Watches the root view; each time the view is shown in a window, that window gets the identifier
     // "snippets" and becomes `SnippetsWindowModel::window()`.
-    class Marker : public QObject {
+    class Marker : public WindowMarker {
     public:
-        explicit Marker(QWidget* view);
+        using WindowMarker::WindowMarker;
 
     protected:
-        bool eventFilter(QObject* watched, QEvent* event) override;
+        void landed(QWidget* window) override;
     };
 };
