@@ -49,22 +49,28 @@ MenuBarView::MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWind
       m_updater(updater), m_showAbout(std::move(showAbout)), m_menu(std::make_unique<QMenu>()) {
     for (void (SnippetStore::*change)() :
          {&SnippetStore::snippetsChanged, &SnippetStore::draftRevisionChanged})
-        connect(&m_store, change, this, &MenuBarView::rebuild);
+        connect(&m_store, change, this, &MenuBarView::requestRebuild);
     for (void (StatusCenter::*change)() :
          {&StatusCenter::accessibilityGrantedChanged, &StatusCenter::conflictedSnippetIDsChanged,
           &StatusCenter::duplicateShortcutIDsChanged, &StatusCenter::invalidShortcutIDsChanged,
           &StatusCenter::registrationErrorCodeChanged, &StatusCenter::lastErrorChanged,
           &StatusCenter::pasteErrorChanged, &StatusCenter::copyOnlyMessageChanged})
-        connect(&m_status, change, this, &MenuBarView::rebuild);
+        connect(&m_status, change, this, &MenuBarView::requestRebuild);
     for (void (SnippetsWindowModel::*change)() :
          {&SnippetsWindowModel::selectedIDChanged, &SnippetsWindowModel::searchTextChanged,
           &SnippetsWindowModel::shortcutFilterChanged})
-        connect(&m_model, change, this, &MenuBarView::rebuild);
-    connect(&m_updater, &AppUpdater::changed, this, &MenuBarView::rebuild);
-    rebuild();
+        connect(&m_model, change, this, &MenuBarView::requestRebuild);
+    connect(&m_updater, &AppUpdater::changed, this, &MenuBarView::requestRebuild);
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarView::rebuildIfPending);
+    requestRebuild();
 }
 
 MenuBarView::~MenuBarView() = default;
+
+QMenu& MenuBarView::content() {
+    rebuildIfPending();
+    return *m_menu;
+}
 
 QString MenuBarView::draftsNote(qsizetype count) {
     if (count < 1)
@@ -72,6 +78,20 @@ QString MenuBarView::draftsNote(qsizetype count) {
     return QString::number(count) +
            (count == 1 ? QStringLiteral(" snippet has") : QStringLiteral(" snippets have")) +
            QStringLiteral(" unsaved changes. Their shortcuts paste the saved text.");
+}
+
+void MenuBarView::requestRebuild() {
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(this, &MenuBarView::rebuildIfPending, Qt::QueuedConnection);
+}
+
+void MenuBarView::rebuildIfPending() {
+    if (!m_rebuildPending)
+        return;
+    m_rebuildPending = false;
+    rebuild();
 }
 
 void MenuBarView::rebuild() {

@@ -18,7 +18,9 @@ class StatusCenter;
 
 // The tray icon's menu: paste problems and the paste permission, every snippet (choosing one pastes it into
 // the window the user was typing in), a note on unsaved drafts, and the program's windows. It is rebuilt
-// whenever the library, the status board, the Snippets window model or the updater changes.
+// whenever the library, the status board, the Snippets window model or the updater changes: once per turn
+// of the event loop however many changes came, or sooner when the menu is read or opened. So at launch its
+// rows cost nothing before the shortcuts are registered.
 //
 // Key equivalents are text in the item (after a tab, in the menu's shortcut column), never real shortcuts:
 // the snippets' shortcuts are global hot keys, and the commands' bindings belong to the windows.
@@ -50,8 +52,8 @@ public:
                 std::function<void()> showAbout, QObject* parent = nullptr);
     ~MenuBarView() override;
 
-    // The menu, always up to date.
-    QMenu& content() const { return *m_menu; }
+    // The menu, brought up to date.
+    QMenu& content();
     // The note on `count` snippets with unsaved drafts; empty for none.
     static QString draftsNote(qsizetype count);
 
@@ -79,6 +81,8 @@ public:
     std::function<void(SnippetStore& store)> exportAll;
 
 private:
+    void requestRebuild();
+    void rebuildIfPending();
     void rebuild();
     void addMessage(const std::optional<QString>& message);
     void addStatus();
@@ -94,4 +98,5 @@ private:
     AppUpdater& m_updater;
     std::function<void()> m_showAbout;
     std::unique_ptr<QMenu> m_menu;
+    bool m_rebuildPending = false;
 };

@@ -13,6 +13,7 @@
 #include "tests/library/QStringPrinting.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -161,6 +162,43 @@ TEST_F(MenuBarViewTest, ListsEverySnippetBetweenThePermissionAndTheCommands) {
                           u"About Keyquill"_qs,
                           u"Quit Keyquill\tCtrl+Q"_qs,
                       }));
+}
+
+// Counts the times the Quit item is added, which happens once per rebuild of the menu.
+class RebuildCounter : public QObject {
+public:
+    explicit RebuildCounter(QMenu& menu) { menu.installEventFilter(this); }
+    int rebuilds = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ActionAdded &&
+            static_cast<QActionEvent*>(event)->action()->text().startsWith(MenuBarView::quitTitle))
+            ++rebuilds;
+        return false;
+    }
+};
+
+TEST_F(MenuBarViewTest, ABurstOfChangesRebuildsOnceAtTheNextTurnOrWhenTheMenuOpens) {
+    QMenu& shown = view->content();
+    RebuildCounter counter(shown);
+    store->setSnippets({snippet(u"Greeting"_qs)});
+    board.setPasteError(u"Couldn't paste."_qs);
+    board.setAccessibilityGranted(false);
+    EXPECT_EQ(counter.rebuilds, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.rebuilds, 1);
+    EXPECT_EQ(describe(shown).mid(0, 5),
+              (QStringList{u"(off) Couldn't paste."_qs, u"—"_qs, u"Turn on paste permission…"_qs, u"—"_qs,
+                           u"Greeting"_qs}));
+
+    // Opening the menu before the loop turns shows the change already, and the turn adds no second rebuild.
+    store->setSnippets({snippet(u"Farewell"_qs)});
+    emit shown.aboutToShow();
+    EXPECT_EQ(counter.rebuilds, 2);
+    EXPECT_TRUE(describe(shown).contains(u"Farewell"_qs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.rebuilds, 2);
 }
 
 TEST_F(MenuBarViewTest, AnEmptyLibraryWithProblemsPermissionOffAndAnUpdater) {
