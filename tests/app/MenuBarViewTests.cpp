@@ -294,6 +294,33 @@ TEST_F(MenuBarViewTest, ARowThatCannotRegisterIsOffAndWarnsInOrange) {
     EXPECT_TRUE(item(view->content(), u"Fine"_qs)->icon().isNull());
 }
 
+// Each row shows, and pastes, the snippet that now stands at its place.
+TEST_F(MenuBarViewTest, RowsFollowRenamesMovesRemovalsAndWarnings) {
+    Snippet first = snippet(u"First"_qs, 1, option | command);
+    const Snippet second = snippet(u"Second"_qs);
+    const Snippet third = snippet(u"Third"_qs);
+    store->setSnippets({first, second, third});
+    board.setConflictedSnippetIDs({first.id});
+    ASSERT_FALSE(item(view->content(), u"First"_qs)->icon().isNull());
+    const auto rows = [this] { return menu().mid(2, menu().indexOf(u"New Snippet…\tCtrl+N"_qs) - 3); };
+
+    first.label = u"First & renamed"_qs;
+    store->setSnippets({third, first});
+    board.setConflictedSnippetIDs({});
+    EXPECT_EQ(rows(), (QStringList{u"Third"_qs, u"First & renamed\t⌥⌘S"_qs}));
+    // The warning went with the conflict, from the row that now shows "First" too.
+    EXPECT_TRUE(item(view->content(), u"First"_qs)->icon().isNull());
+    trigger(u"Third"_qs);
+    trigger(u"First"_qs);
+    EXPECT_EQ(events, (QStringList{u"order out"_qs, u"paste Third"_qs, u"order out"_qs,
+                                   u"paste First & renamed"_qs}));
+
+    store->setSnippets({});
+    EXPECT_EQ(rows(), QStringList{u"(off) No snippets yet"_qs});
+    store->setSnippets({second});
+    EXPECT_EQ(rows(), QStringList{u"Second"_qs});
+}
+
 TEST_F(MenuBarViewTest, ChoosingASnippetPastesItUnlessTheQuickPickerKeepsTheKeyboard) {
     const Snippet duplicate = snippet(u"Duplicate"_qs, 1, option | command);
     const Snippet invalid = snippet(u"Invalid"_qs, 0, Snippet::shiftModifier);

@@ -1,0 +1,69 @@
+#include "app/AppUpdater.h"
+#include "app/MenuBarView.h"
+#include "bench/BenchmarkLibrary.h"
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "platform/ManualScheduler.h"
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct TrayMenu {
+    QTemporaryDir folder;
+    ManualScheduler scheduler;
+    StatusCenter board{[] { return true; }, scheduler};
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
+    SnippetsWindowModel model{store};
+    AppUpdater updater{{QStringLiteral("keyquill")}, {}};
+    MenuBarView view{store, board, model, updater, [] {}};
+
+    TrayMenu() { store.setSnippets(benchmarkLibrary()); }
+};
+
+// The first build of the menu, as at launch.
+void firstBuild(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto menu = std::make_unique<TrayMenu>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(menu->view.content().actions().size());
+        state.PauseTiming();
+        menu.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstBuild)->Unit(benchmark::kMillisecond);
+
+// One keystroke in a snippet's name: the menu follows the library.
+void afterOneRename(benchmark::State& state) {
+    TrayMenu menu;
+    benchmark::DoNotOptimize(menu.view.content().actions().size());
+    QList<Snippet> edited = menu.store.snippets();
+    edited[5000].label += QStringLiteral(" (edited)");
+    const QList<Snippet> versions[2] = {menu.store.snippets(), edited};
+    int turn = 0;
+    for (auto _ : state) {
+        // The store's own bookkeeping is not the menu's.
+        state.PauseTiming();
+        turn ^= 1;
+        menu.store.setSnippets(versions[turn]);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(menu.view.content().actions().size());
+    }
+}
+BENCHMARK(afterOneRename)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
