@@ -204,16 +204,14 @@ std::optional<int> AppDelegate::createCopyOnlyNotifier() {
 }
 
 std::optional<int> AppDelegate::connectShortcuts() {
-    // Before any shortcut is registered: a snippet's hot key and the Quick Picker paste through the paste
-    // service, and the window shortcut asks for the Snippets window.
+    // Before any shortcut is registered: a snippet's hot key pastes through the paste service (as the Quick
+    // Picker does), and the window shortcut asks for the Snippets window.
     HotKeyManager& hotKeys = HotKeyManager::shared();
-    QuickPickerController& quickPicker = QuickPickerController::shared();
     hotKeys.pasteSnippet = [](const QUuid& id, SnippetStore& library) {
         PasteService::shared().pasteSnippet(id, &library);
     };
-    hotKeys.orderOutQuickPicker = [&quickPicker] { quickPicker.orderOut(); };
-    hotKeys.quickPickerIsKeyWindow = [&quickPicker] { return quickPicker.isKeyWindow(); };
-    quickPicker.paste = [](const Snippet& snippet) { PasteService::shared().pasteSnippet(snippet.id); };
+    hotKeys.orderOutQuickPicker = [] { QuickPickerController::shared().orderOut(); };
+    hotKeys.quickPickerIsKeyWindow = [] { return QuickPickerController::shared().isKeyWindow(); };
     connect(&SnippetsShortcut::shared(), &ShortcutHotKey::pressed, this,
             [] { WindowRequests::shared().post(); });
     return std::nullopt;
@@ -246,6 +244,9 @@ std::optional<int> AppDelegate::scheduleShortcutRegistration() {
     m_scheduler.after(0, [this] {
         preferences().registerAllShortcuts();
         registerHotKeys(store().snippets());
+        // Made now, once the shortcuts work, rather than at the first press that needs it: filling its rows
+        // from a large library takes a noticeable moment.
+        QuickPickerController::shared();
     });
     return std::nullopt;
 }

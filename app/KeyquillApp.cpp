@@ -98,7 +98,8 @@ void KeyquillApp::showMenuBarExtra() {
                                                   &KeyquillApp::showAbout);
     m_menuBarView->terminate = [this] { m_appDelegate.requestQuit(); };
     m_menuBarExtra = std::make_unique<QSystemTrayIcon>(SettingsOpener::menuBarIcon());
-    m_menuBarExtra->setContextMenu(&m_menuBarView->content());
+    // Not brought up to date here: its thousands of rows are built after the shortcuts are registered.
+    m_menuBarExtra->setContextMenu(&m_menuBarView->menu());
     m_appDelegate.launchSplash.statusItem = m_menuBarExtra.get();
     m_menuBarOpener = SceneWindows::shared().makeOpener(this);
     connect(&PreferencesModel::shared(), &PreferencesModel::menuIconInsertedChanged, this,

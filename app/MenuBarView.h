@@ -54,6 +54,8 @@ public:
 
     // The menu, brought up to date.
     QMenu& content();
+    // The menu as it stands, for the tray to show; it is brought up to date before it opens.
+    QMenu& menu() { return *m_menu; }
     // The note on `count` snippets with unsaved drafts; empty for none.
     static QString draftsNote(qsizetype count);
 

@@ -21,14 +21,15 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
 
 // The figures of a launch of the built program, on an X server and a D-Bus daemon of this program's own,
 // with a 10,000-snippet library (200 of them with shortcuts) in a temporary data folder:
-// - launch to shortcuts registered: from starting the process to its last GrabKey request, which the X
-//   server's RECORD extension reports as it arrives (nothing in the program is changed to tell);
+// - launch to shortcuts registered: from starting the process to its last GrabKey request, both in the X
+//   server's time; the RECORD extension reports the request (nothing in the program is changed to tell);
 // - resident memory (VmRSS) once it has settled;
 // - wake-ups per minute while idle: the context switches of all its threads over one minute.
 // Each is measured without a tray (the Snippets window opens) and beside a tray host (no window).
@@ -44,10 +45,6 @@ constexpr auto quietAfterLastGrab = std::chrono::seconds(2);
 constexpr auto settling = std::chrono::seconds(5);
 constexpr auto idleSpan = std::chrono::seconds(60);
 constexpr auto giveUp = std::chrono::seconds(60);
-
-double milliseconds(Clock::duration span) {
-    return std::chrono::duration<double, std::milli>(span).count();
-}
 
 QList<Snippet> makeLibrary() {
     QList<Snippet> snippets;
@@ -87,7 +84,8 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Every GrabKey request any client sends to the server, with the time it arrived here.
+// Every GrabKey request any client sends to the server, with the server's time of the request. The server
+// passes recorded requests on in batches, so the time they arrive here can be well after the request.
 class GrabKeyRecorder {
 public:
     explicit GrabKeyRecorder(const QByteArray& display)
@@ -100,6 +98,10 @@ public:
         XRecordClientSpec clients = XRecordAllClients;
         m_context = XRecordCreateContext(m_control, 0, &clients, 1, &range, 1);
         XFree(range);
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        m_clockWindow = XCreateWindow(m_control, DefaultRootWindow(m_control), 0, 0, 1, 1, 0, CopyFromParent,
+                                      InputOnly, CopyFromParent, CWEventMask, &attributes);
         XSync(m_control, False);
         m_thread = std::thread([this] {
             XRecordEnableContext(m_data, m_context, &GrabKeyRecorder::intercept,
@@ -130,12 +132,22 @@ public:
         m_grabs = 0;
         m_lastGrab.reset();
     }
-    // The time of the last grab once none has come for a while; nothing when none came in time.
-    std::optional<Clock::time_point> waitForLastGrab(Clock::time_point since) {
+    // The server's time now, in milliseconds: a property change comes back stamped with it.
+    unsigned long serverTime() {
+        const Atom property = XInternAtom(m_control, "BENCH_LAUNCH_CLOCK", False);
+        XChangeProperty(m_control, m_clockWindow, property, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+        XEvent event;
+        do
+            XWindowEvent(m_control, m_clockWindow, PropertyChangeMask, &event);
+        while (event.xproperty.atom != property);
+        return event.xproperty.time;
+    }
+    // The server's time of the last grab once none has come for a while; nothing when none came in time.
+    std::optional<unsigned long> waitForLastGrab(Clock::time_point since) {
         std::unique_lock lock(m_mutex);
         while (Clock::now() - since < giveUp) {
             if (m_lastGrab && Clock::now() - *m_lastGrab >= quietAfterLastGrab)
-                return m_lastGrab;
+                return m_lastGrabServerTime;
             m_changed.wait_for(lock, std::chrono::milliseconds(50));
         }
         return std::nullopt;
@@ -155,6 +167,7 @@ private:
             if (data->category == XRecordFromClient) {
                 ++self->m_grabs;
                 self->m_lastGrab = Clock::now();
+                self->m_lastGrabServerTime = data->server_time;
             }
         }
         self->m_changed.notify_all();
@@ -170,6 +183,8 @@ private:
     bool m_started = false;
     int m_grabs = 0;
     std::optional<Clock::time_point> m_lastGrab;
+    unsigned long m_lastGrabServerTime = 0;
+    Window m_clockWindow = 0;
 };
 
 // A system tray as the desktop's panel offers it: the owner of the tray selection (it takes no icons in).
@@ -273,9 +288,10 @@ void measure(const char* scenario, const QProcessEnvironment& environment, const
     int grabs = 0;
     for (int launch = 0; launch <= launches; ++launch) {
         recorder.reset();
+        const unsigned long startedAt = recorder.serverTime();
         const Clock::time_point started = Clock::now();
         Keyquill keyquill(environment);
-        const std::optional<Clock::time_point> lastGrab = recorder.waitForLastGrab(started);
+        const std::optional<unsigned long> lastGrab = recorder.waitForLastGrab(started);
         if (!lastGrab) {
             std::printf("%s: the shortcuts were never registered.\n", scenario);
             return;
@@ -283,7 +299,7 @@ void measure(const char* scenario, const QProcessEnvironment& environment, const
         grabs = recorder.grabs();
         // The first launch writes the usage file and warms the caches; it is not counted.
         if (launch > 0)
-            launchTimes.push_back(milliseconds(*lastGrab - started));
+            launchTimes.push_back(double(*lastGrab - startedAt));
         if (launch < launches)
             continue;
 

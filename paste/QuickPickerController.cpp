@@ -2,6 +2,7 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "paste/PasteService.h"
 #include "paste/QuickPickerRowDelegate.h"
 #include "paste/QuickPickerRowModel.h"
 #include "platform/AccessibilityAnnouncer.h"
@@ -91,7 +92,8 @@ void QuickPickerController::buildPanel() {
 
 QuickPickerController& QuickPickerController::shared() {
     static QuickPickerController* const controller = new QuickPickerController(
-        SnippetStore::shared(), StatusCenter::shared(), X11WindowActivation::shared(), [](const Snippet&) {},
+        SnippetStore::shared(), StatusCenter::shared(), X11WindowActivation::shared(),
+        [](const Snippet& snippet) { PasteService::shared().pasteSnippet(snippet.id); },
         &QuickPickerController::liveAnnounce);
     return *controller;
 }

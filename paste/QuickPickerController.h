@@ -37,8 +37,7 @@ public:
                           std::function<void(const QString&)> announce, QObject* parent = nullptr);
     ~QuickPickerController() override;
 
-    // The shared library, board and X11 desktop, announcing live. Pastes nothing until `paste` is set to
-    // the paste service.
+    // The shared library, board and X11 desktop, announcing live and pasting through the paste service.
     static QuickPickerController& shared();
     // Speaks `text` to screen readers with high priority.
     static void liveAnnounce(const QString& text);
