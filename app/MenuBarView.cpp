@@ -95,27 +95,30 @@ void MenuBarView::rebuildIfPending() {
 }
 
 void MenuBarView::rebuild() {
-    // An item may be rebuilt away while its own action runs: the old ones go once control is back.
+    // Making thousands of items anew on every change would be a noticeable pause, so the snippet rows are
+    // kept and updated in place; only the few items around them are made anew. An item may be removed while
+    // its own action runs: the old ones go once control is back.
     for (QAction* action : m_menu->actions()) {
+        if (m_rowActions.contains(action))
+            continue;
         m_menu->removeAction(action);
         if (QMenu* submenu = action->menu())
             submenu->deleteLater();
         else
             action->deleteLater();
     }
+    updateSnippetRows();
+
+    m_insertionPoint = m_rows.empty() ? nullptr : m_rows.front().action;
     addMessage(m_status.pasteError());
     addMessage(m_status.copyOnlyMessage());
     addStatus();
-    m_menu->addSeparator();
-    const QList<Snippet>& snippets = m_store.snippets();
-    if (snippets.isEmpty())
+    addSeparator();
+    if (m_rows.empty())
         addItem(emptyLibraryTitle)->setEnabled(false);
-    const DraftStore& drafts = m_store.drafts();
-    for (const Snippet& snippet : snippets)
-        addSnippetRow(
-            MenuBarModel::Row(snippet, m_status.conflictedSnippetIDs(), drafts.draft(snippet.id).has_value()),
-            snippet.id);
-    m_menu->addSeparator();
+
+    m_insertionPoint = nullptr;
+    addSeparator();
     addDraftsNote();
     QAction* newSnippetItem = addItem(newSnippetTitle, newSnippetKeys);
     newSnippetItem->setEnabled(!m_store.isReadOnly());
@@ -129,29 +132,33 @@ void MenuBarView::rebuild() {
     if (!gear.isNull())
         settingsItem->setIcon(QIcon(gear));
     connect(settingsItem, &QAction::triggered, this, &MenuBarView::openSettings);
-    m_menu->addSeparator();
+    addSeparator();
     connect(addItem(helpTitle), &QAction::triggered, this, &MenuBarView::openHelp);
     connect(addItem(aboutTitle), &QAction::triggered, this, [this] { m_showAbout(); });
     if (m_updater.isInstalled()) {
         auto* updateItem =
             new AppUpdateMenuItem(checkForUpdatesTitle, m_updater.canCheckForUpdates(), m_menu.get());
         connect(updateItem, &QAction::triggered, &m_updater, &AppUpdater::checkForUpdates);
-        m_menu->addAction(updateItem);
+        m_menu->insertAction(m_insertionPoint, updateItem);
     }
     connect(addItem(quitTitle, quitKeys), &QAction::triggered, this, &MenuBarView::quit);
 }
 
 QAction* MenuBarView::addItem(const QString& title, const QKeySequence& keys) {
     auto* action = new QAction(withKeys(title, keys.toString(QKeySequence::NativeText)), m_menu.get());
-    m_menu->addAction(action);
+    m_menu->insertAction(m_insertionPoint, action);
     return action;
+}
+
+void MenuBarView::addSeparator() {
+    m_menu->insertSeparator(m_insertionPoint);
 }
 
 void MenuBarView::addMessage(const std::optional<QString>& message) {
     if (!message)
         return;
     addItem(plainText(*message))->setEnabled(false);
-    m_menu->addSeparator();
+    addSeparator();
 }
 
 void MenuBarView::addStatus() {
@@ -165,15 +172,41 @@ void MenuBarView::addStatus() {
         connect(item, &QAction::triggered, this, &MenuBarView::turnOnPastePermission);
 }
 
-void MenuBarView::addSnippetRow(const MenuBarModel::Row& row, const QUuid& id) {
-    QAction* item = addItem(plainText(row.title));
-    if (row.shortcut)
-        item->setText(withKeys(item->text(), row.shortcut->text()));
-    const QIcon icon = rowIcon(row);
-    if (!icon.isNull())
-        item->setIcon(icon);
-    item->setEnabled(row.isEnabled);
-    connect(item, &QAction::triggered, this, [this, id] { pasteSnippet(id); });
+void MenuBarView::updateSnippetRows() {
+    const QList<Snippet>& snippets = m_store.snippets();
+    while (m_rows.size() > std::size_t(snippets.size())) {
+        QAction* surplus = m_rows.back().action;
+        m_rows.pop_back();
+        m_rowActions.remove(surplus);
+        m_menu->removeAction(surplus);
+        surplus->deleteLater();
+    }
+    // New rows go after the last one; nothing else is in the menu yet.
+    while (m_rows.size() < std::size_t(snippets.size())) {
+        auto* item = new QAction(m_menu.get());
+        connect(item, &QAction::triggered, this, [this, item] { pasteSnippet(item->data().toUuid()); });
+        m_menu->addAction(item);
+        m_rowActions.insert(item);
+        m_rows.push_back({item, {}});
+    }
+    const DraftStore& drafts = m_store.drafts();
+    for (qsizetype index = 0; index < snippets.size(); ++index) {
+        const Snippet& snippet = snippets.at(index);
+        const MenuBarModel::Row row(snippet, m_status.conflictedSnippetIDs(),
+                                    drafts.draft(snippet.id).has_value());
+        RowItem& item = m_rows[std::size_t(index)];
+        const QString title = plainText(row.title);
+        // Setters that are given what the item already shows change nothing.
+        item.action->setText(row.shortcut ? withKeys(title, row.shortcut->text()) : title);
+        item.action->setEnabled(row.isEnabled);
+        item.action->setData(snippet.id);
+        const QString marks =
+            row.symbol.value_or(QString()) + (row.hasDraft ? QStringLiteral("+draft") : QString());
+        if (marks != item.marks) {
+            item.action->setIcon(rowIcon(row));
+            item.marks = marks;
+        }
+    }
 }
 
 QIcon MenuBarView::rowIcon(const MenuBarModel::Row& row) const {
@@ -223,7 +256,7 @@ void MenuBarView::addImportExportItems() {
         if (exportAll)
             exportAll(m_store);
     });
-    m_menu->addMenu(submenu);
+    m_menu->insertMenu(m_insertionPoint, submenu);
 }
 
 void MenuBarView::pasteSnippet(const QUuid& id) {

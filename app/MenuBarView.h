@@ -5,10 +5,12 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AppUpdater;
 class QAction;
@@ -86,9 +88,10 @@ private:
     void requestRebuild();
     void rebuildIfPending();
     void rebuild();
+    void updateSnippetRows();
+    void addSeparator();
     void addMessage(const std::optional<QString>& message);
     void addStatus();
-    void addSnippetRow(const MenuBarModel::Row& row, const QUuid& id);
     void addDraftsNote();
     void addImportExportItems();
     QAction* addItem(const QString& title, const QKeySequence& keys = {});
@@ -101,4 +104,14 @@ private:
     std::function<void()> m_showAbout;
     std::unique_ptr<QMenu> m_menu;
     bool m_rebuildPending = false;
+
+    // One row per snippet, in library order; `marks` names what its icon shows.
+    struct RowItem {
+        QAction* action;
+        QString marks;
+    };
+    std::vector<RowItem> m_rows;
+    QSet<QAction*> m_rowActions;
+    // Where the items being made go: before this one, or at the end.
+    QAction* m_insertionPoint = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -47,8 +48,10 @@ void afterOneRename(benchmark::State& state) {
     const QList<Snippet> versions[2] = {menu.store.snippets(), edited};
     int turn = 0;
     for (auto _ : state) {
-        // The store's own bookkeeping is not the menu's.
+        // The store's own bookkeeping is not the menu's. The items the last rebuild let go are deleted here,
+        // as the event loop would between two keystrokes.
         state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         turn ^= 1;
         menu.store.setSnippets(versions[turn]);
         state.ResumeTiming();
