@@ -99,7 +99,8 @@ void MenuBarView::rebuild() {
     // kept and updated in place; only the few items around them are made anew. An item may be removed while
     // its own action runs: the old ones go once control is back.
     for (QAction* action : m_menu->actions()) {
-        if (m_rowActions.contains(action))
+        // Only the snippet rows carry data: their snippet's id.
+        if (action->data().isValid())
             continue;
         m_menu->removeAction(action);
         if (QMenu* submenu = action->menu())
@@ -177,7 +178,6 @@ void MenuBarView::updateSnippetRows() {
     while (m_rows.size() > std::size_t(snippets.size())) {
         QAction* surplus = m_rows.back().action;
         m_rows.pop_back();
-        m_rowActions.remove(surplus);
         m_menu->removeAction(surplus);
         surplus->deleteLater();
     }
@@ -186,7 +186,6 @@ void MenuBarView::updateSnippetRows() {
         auto* item = new QAction(m_menu.get());
         connect(item, &QAction::triggered, this, [this, item] { pasteSnippet(item->data().toUuid()); });
         m_menu->addAction(item);
-        m_rowActions.insert(item);
         m_rows.push_back({item, {}});
     }
     const DraftStore& drafts = m_store.drafts();

@@ -5,7 +5,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <functional>
@@ -111,7 +110,6 @@ private:
         QString marks;
     };
     std::vector<RowItem> m_rows;
-    QSet<QAction*> m_rowActions;
     // Where the items being made go: before this one, or at the end.
     QAction* m_insertionPoint = nullptr;
 };
