@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <poll.h>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -38,6 +39,15 @@ void X11ConnectionGuard::watch(Display* display) {
     }
 }
 
+bool X11ConnectionGuard::isLost() const {
+    if (m_lost || m_display == nullptr)
+        return m_lost;
+    pollfd connection{ConnectionNumber(m_display), POLLRDHUP, 0};
+    if (poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLRDHUP | POLLERR)) != 0)
+        m_lost = true;
+    return m_lost;
+}
+
 void X11ConnectionGuard::close() {
     if (m_lost) {
         // Xlib's lock may be stuck after the failure, and a normal close sends requests under it. Marked as
@@ -58,6 +68,7 @@ void X11ConnectionGuard::close() {
     XCloseDisplay(m_display);
     std::lock_guard lock(watchedMutex);
     std::erase(watchedDisplays, m_display);
+    m_display = nullptr;
 }
 
 void X11ConnectionGuard::markLost(Display*, void* guard) {

@@ -14,7 +14,9 @@ public:
     X11ConnectionGuard& operator=(const X11ConnectionGuard&) = delete;
 
     void watch(Display* display);
-    bool isLost() const { return m_lost; }
+    // Also true once the server has hung up, before any read has noticed: a request sent then could wait for
+    // ever for a reply while another thread reads the connection.
+    bool isLost() const;
     // Closes the watched connection. A lost one is only let go: Xlib may have been left waiting for a reply
     // that will never come, and any further request would wait with it.
     void close();
@@ -23,5 +25,5 @@ private:
     static void markLost(Display* display, void* guard);
 
     Display* m_display = nullptr;
-    std::atomic<bool> m_lost = false;
+    mutable std::atomic<bool> m_lost = false;
 };
