@@ -1,6 +1,13 @@
 #include "app/LaunchSplashContent.h"
 
+#include "library/Snippet.h"
+
 namespace {
+
+// The examples' shortcuts: Alt+Super with a letter.
+QString example(qint64 letterKeyCode) {
+    return Snippet::shortcutDisplayString(letterKeyCode, Snippet::optionModifier | Snippet::commandModifier);
+}
 
 std::optional<QString> text(const QVariantMap& info, const QString& key) {
     const QVariant value = info.value(key);
@@ -14,10 +21,10 @@ std::optional<QString> text(const QVariantMap& info, const QString& key) {
 LaunchSplashContent::LaunchSplashContent(const QVariantMap& info)
     : version(QStringLiteral("Version ") + text(info, shortVersionKey).value_or(QStringLiteral("Unknown"))),
       copyright(text(info, copyrightKey).value_or(QStringLiteral("An Ostrevane product"))),
-      examples{{QStringLiteral("Email signature"), QStringLiteral("⌥⌘S")},
-               {QStringLiteral("Meeting link"), QStringLiteral("⌥⌘M")},
-               {QStringLiteral("Thanks reply"), QStringLiteral("⌥⌘T")},
-               {QStringLiteral("Home address"), QStringLiteral("⌥⌘H")}} {}
+      examples{{QStringLiteral("Email signature"), example(1)},
+               {QStringLiteral("Meeting link"), example(46)},
+               {QStringLiteral("Thanks reply"), example(17)},
+               {QStringLiteral("Home address"), example(4)}} {}
 
 QVariantMap LaunchSplashContent::mainBundleInfo() {
     return {{shortVersionKey, QString::fromUtf8(KEYQUILL_SHORT_VERSION)}};

@@ -8,7 +8,7 @@
 struct LaunchSplashContent {
     struct Example {
         QString name;
-        // Already in display form ("⌥⌘S").
+        // Already in display form ("Alt+Super+S").
         QString shortcut;
         bool operator==(const Example&) const = default;
     };

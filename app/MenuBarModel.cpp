@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr qint64 keypadEnterKeyCode = 76;
 constexpr int lastFunctionKey = 20;
 
 // The function key number of a key name such as "F5"; none for other names.
@@ -54,30 +53,9 @@ std::optional<MenuBarModel::KeyboardShortcut> MenuBarModel::keyboardShortcut(qin
         return std::nullopt;
     if (const std::optional<int> number = functionKeyNumber(name))
         return KeyboardShortcut{Qt::Key(Qt::Key_F1 + *number - 1), flags};
-    if (keyCode == keypadEnterKeyCode)
-        return std::nullopt;
     if (name.size() == 1)
         return KeyboardShortcut{Qt::Key(name.at(0).toUpper().unicode()), flags};
     return std::nullopt;
-}
-
-QString MenuBarModel::KeyboardShortcut::text() const {
-    QString glyphs;
-    if (modifiers & Qt::ControlModifier)
-        glyphs += QChar(0x2303);
-    if (modifiers & Qt::AltModifier)
-        glyphs += QChar(0x2325);
-    if (modifiers & Qt::ShiftModifier)
-        glyphs += QChar(0x21E7);
-    if (modifiers & Qt::MetaModifier)
-        glyphs += QChar(0x2318);
-    for (const auto& [keyCode, named] : specialKeys()) {
-        if (named == key)
-            return glyphs + Snippet::keyName(keyCode);
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F1 + lastFunctionKey - 1)
-        return glyphs + QLatin1Char('F') + QString::number(key - Qt::Key_F1 + 1);
-    return glyphs + QChar(char16_t(key));
 }
 
 MenuBarModel::Row::Row(const Snippet& snippet, const QSet<QUuid>& problems, bool hasDraft)

@@ -15,14 +15,12 @@ class MenuBarModel {
 public:
     MenuBarModel() = delete;
 
-    // A key equivalent: a Qt key (letters have no case) and the modifiers of the stored shortcut, with ⌘ as
-    // Super (Meta), ⌥ as Alt.
+    // A key equivalent: a Qt key (letters have no case) and the modifiers of the stored shortcut, with
+    // command as Super (Meta) and option as Alt. The menu shows it as the shortcut's display string.
     struct KeyboardShortcut {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
 
-        // The glyphs the menu shows for it ("⌥⌘S", "⌃F5", "⌥⌘↩").
-        QString text() const;
         bool operator==(const KeyboardShortcut&) const = default;
     };
 

@@ -196,7 +196,9 @@ void MenuBarView::updateSnippetRows() {
         RowItem& item = m_rows[std::size_t(index)];
         const QString title = plainText(row.title);
         // Setters that are given what the item already shows change nothing.
-        item.action->setText(row.shortcut ? withKeys(title, row.shortcut->text()) : title);
+        item.action->setText(row.shortcut ? withKeys(title, Snippet::shortcutDisplayString(
+                                                                *snippet.keyCode, *snippet.modifiers))
+                                          : title);
         item.action->setEnabled(row.isEnabled);
         item.action->setData(snippet.id);
         const QString marks =

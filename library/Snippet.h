@@ -45,7 +45,11 @@ struct Snippet {
                                                             std::optional<qint64> modifiers);
     static bool isValidCombination(qint64 keyCode, qint64 modifiers);
     static QString keyName(qint64 keyCode);
+    // The shortcut as shown, with the desktop's key names: "Ctrl+Alt+G" (Ctrl, Alt, Shift, Super, then
+    // the key). Bits outside the four modifiers are ignored.
     static QString shortcutDisplayString(qint64 keyCode, qint64 modifiers);
+    // The same shortcut as a screen reader says it: "Control-Alt-G".
+    static QString spokenShortcut(qint64 keyCode, qint64 modifiers);
     static qint64 carbonModifiers(Qt::KeyboardModifiers flags);
     static const std::map<qint64, QString>& keyCodeNames();
 };

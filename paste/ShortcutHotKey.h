@@ -28,7 +28,7 @@ public:
     };
 
     static inline const QString invalidCombinationMessage =
-        QStringLiteral("Choose a shortcut with Command, Option or Control.");
+        QStringLiteral("Choose a shortcut with Ctrl, Alt or Super.");
 
     // `snippets` gives the library, to name a snippet that already holds a refused combination.
     ShortcutHotKey(Owner owner, HotKeyBackend& backend, Scheduler& scheduler, const HotKeyManager& hotKeys,

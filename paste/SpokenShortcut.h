@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// How a screen reader says a snippet's shortcut: the modifiers as words ("Option-Command-S") and the first
+// How a screen reader says a snippet's shortcut: the modifiers as words ("Control-Alt-S") and the first
 // problem that applies to it. The Quick Picker rows, the menu rows and the Snippets window all use it.
 class SpokenShortcut {
 public:

@@ -105,10 +105,11 @@ TEST(LaunchSplashContent, TakesTheVersionAndMakerLineFromTheInformationValues) {
         const LaunchSplashContent content(test.info);
         EXPECT_EQ(content.version, test.version);
         EXPECT_EQ(content.copyright, test.copyright);
-        EXPECT_EQ(content.examples, (QList<LaunchSplashContent::Example>{{u"Email signature"_qs, u"⌥⌘S"_qs},
-                                                                         {u"Meeting link"_qs, u"⌥⌘M"_qs},
-                                                                         {u"Thanks reply"_qs, u"⌥⌘T"_qs},
-                                                                         {u"Home address"_qs, u"⌥⌘H"_qs}}));
+        EXPECT_EQ(content.examples,
+                  (QList<LaunchSplashContent::Example>{{u"Email signature"_qs, u"Alt+Super+S"_qs},
+                                                       {u"Meeting link"_qs, u"Alt+Super+M"_qs},
+                                                       {u"Thanks reply"_qs, u"Alt+Super+T"_qs},
+                                                       {u"Home address"_qs, u"Alt+Super+H"_qs}}));
     }
     EXPECT_EQ(LaunchSplashContent(LaunchSplashContent::mainBundleInfo()).version,
               u"Version "_qs + QString::fromUtf8(KEYQUILL_VERSION));

@@ -27,52 +27,42 @@ TEST(MenuBarModel, KeyEquivalentsOfStoredShortcuts) {
         qint64 keyCode;
         qint64 modifiers;
         std::optional<MenuBarModel::KeyboardShortcut> expected;
-        QString text;
     };
     const auto equivalent = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         return std::optional(MenuBarModel::KeyboardShortcut{key, modifiers});
     };
     const std::vector<Case> cases = {
         {"option-command S, a letter without case", 1, option | command,
-         equivalent(Qt::Key_S, Qt::AltModifier | Qt::MetaModifier), u"⌥⌘S"_qs},
-        {"shift-command 1", 18, shift | command, equivalent(Qt::Key_1, Qt::ShiftModifier | Qt::MetaModifier),
-         u"⇧⌘1"_qs},
-        {"control F5", 96, control, equivalent(Qt::Key_F5, Qt::ControlModifier), u"⌃F5"_qs},
-        {"command F20", 90, command, equivalent(Qt::Key_F20, Qt::MetaModifier), u"⌘F20"_qs},
+         equivalent(Qt::Key_S, Qt::AltModifier | Qt::MetaModifier)},
+        {"shift-command 1", 18, shift | command, equivalent(Qt::Key_1, Qt::ShiftModifier | Qt::MetaModifier)},
+        {"control F5", 96, control, equivalent(Qt::Key_F5, Qt::ControlModifier)},
+        {"command F20", 90, command, equivalent(Qt::Key_F20, Qt::MetaModifier)},
         {"option-command Return", 36, option | command,
-         equivalent(Qt::Key_Return, Qt::AltModifier | Qt::MetaModifier), u"⌥⌘↩"_qs},
+         equivalent(Qt::Key_Return, Qt::AltModifier | Qt::MetaModifier)},
         {"every modifier with Space", 49, control | option | shift | command,
          equivalent(Qt::Key_Space,
-                    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier),
-         u"⌃⌥⇧⌘Space"_qs},
-        {"command Delete is Backspace", 51, command, equivalent(Qt::Key_Backspace, Qt::MetaModifier),
-         u"⌘⌫"_qs},
-        {"command Forward Delete", 117, command, equivalent(Qt::Key_Delete, Qt::MetaModifier), u"⌘⌦"_qs},
-        {"keypad Clear is a named key", 71, command, equivalent(Qt::Key_Clear, Qt::MetaModifier), u"⌘⌧"_qs},
-        {"the letter F is no function key", 3, control, equivalent(Qt::Key_F, Qt::ControlModifier), u"⌃F"_qs},
-        {"section sign", 10, command, equivalent(Qt::Key_section, Qt::MetaModifier), u"⌘§"_qs},
-        {"yen sign", 93, option, equivalent(Qt::Key_yen, Qt::AltModifier), u"⌥¥"_qs},
-        {"underscore", 94, control, equivalent(Qt::Key_Underscore, Qt::ControlModifier), u"⌃_"_qs},
-        {"control alone qualifies", 0, control, equivalent(Qt::Key_A, Qt::ControlModifier), u"⌃A"_qs},
-        {"keypad 1 never", 83, option | command, std::nullopt, {}},
-        {"keypad Enter never", 76, option | command, std::nullopt, {}},
-        {"Eisu never", 102, option | command, std::nullopt, {}},
-        {"Kana never", 104, command, std::nullopt, {}},
-        {"shift alone", 1, shift, std::nullopt, {}},
-        {"no modifiers", 1, 0, std::nullopt, {}},
-        {"a bit outside the four modifiers", 1, command | 0x10000, std::nullopt, {}},
-        {"an unknown key code", 200, command, std::nullopt, {}},
+                    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)},
+        {"command Delete is Backspace", 51, command, equivalent(Qt::Key_Backspace, Qt::MetaModifier)},
+        {"command Forward Delete", 117, command, equivalent(Qt::Key_Delete, Qt::MetaModifier)},
+        {"Page Up, a name of two words", 116, control, equivalent(Qt::Key_PageUp, Qt::ControlModifier)},
+        {"keypad Clear is a named key", 71, command, equivalent(Qt::Key_Clear, Qt::MetaModifier)},
+        {"the letter F is no function key", 3, control, equivalent(Qt::Key_F, Qt::ControlModifier)},
+        {"section sign", 10, command, equivalent(Qt::Key_section, Qt::MetaModifier)},
+        {"yen sign", 93, option, equivalent(Qt::Key_yen, Qt::AltModifier)},
+        {"underscore", 94, control, equivalent(Qt::Key_Underscore, Qt::ControlModifier)},
+        {"control alone qualifies", 0, control, equivalent(Qt::Key_A, Qt::ControlModifier)},
+        {"keypad 1 never", 83, option | command, std::nullopt},
+        {"keypad Enter never", 76, option | command, std::nullopt},
+        {"Eisu never", 102, option | command, std::nullopt},
+        {"Kana never", 104, command, std::nullopt},
+        {"shift alone", 1, shift, std::nullopt},
+        {"no modifiers", 1, 0, std::nullopt},
+        {"a bit outside the four modifiers", 1, command | 0x10000, std::nullopt},
+        {"an unknown key code", 200, command, std::nullopt},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        const std::optional<MenuBarModel::KeyboardShortcut> shortcut =
-            MenuBarModel::keyboardShortcut(test.keyCode, test.modifiers);
-        EXPECT_EQ(shortcut, test.expected);
-        if (shortcut) {
-            EXPECT_EQ(shortcut->text(), test.text);
-            // What the menu shows is what the rest of the program shows for the shortcut.
-            EXPECT_EQ(shortcut->text(), Snippet::shortcutDisplayString(test.keyCode, test.modifiers));
-        }
+        EXPECT_EQ(MenuBarModel::keyboardShortcut(test.keyCode, test.modifiers), test.expected);
     }
 }
 
@@ -85,10 +75,11 @@ TEST(MenuBarModel, RowsShowTheCombinationEvenWithoutAKeyEquivalent) {
     };
     const std::vector<Case> cases = {
         {"key equivalent", snippet(u"Greeting"_qs, 1, option | command), u"Greeting"_qs, true},
-        {"keypad key", snippet(u"Pad"_qs, 83, option | command), u"Pad\t⌥⌘Keypad 1"_qs, false},
-        {"keypad Enter", snippet(u"Enter"_qs, 76, option | command), u"Enter\t⌥⌘⌤"_qs, false},
-        {"Eisu", snippet(u"Eisu"_qs, 102, option | command), u"Eisu\t⌥⌘英数"_qs, false},
-        {"shift only", snippet(u"Shifted"_qs, 0, shift), u"Shifted\t⇧A"_qs, false},
+        {"keypad key", snippet(u"Pad"_qs, 83, option | command), u"Pad\tAlt+Super+Keypad 1"_qs, false},
+        {"keypad Enter", snippet(u"Enter"_qs, 76, option | command), u"Enter\tAlt+Super+Keypad Enter"_qs,
+         false},
+        {"Eisu", snippet(u"Eisu"_qs, 102, option | command), u"Eisu\tAlt+Super+英数"_qs, false},
+        {"shift only", snippet(u"Shifted"_qs, 0, shift), u"Shifted\tShift+A"_qs, false},
         {"only a key code", snippet(u"Half"_qs, 1, std::nullopt), u"Half"_qs, false},
         {"only modifiers", snippet(u"Other half"_qs, std::nullopt, command), u"Other half"_qs, false},
         {"no label", snippet(QString(), std::nullopt, std::nullopt), u"Untitled snippet"_qs, false},
@@ -113,9 +104,9 @@ TEST(MenuBarModel, AShortcutThatFailedToRegisterDisablesTheRowAndSaysWhy) {
     };
     const std::vector<Case> cases = {
         {"fine", snippet(u"Greeting"_qs, 1, option | command), false, false,
-         u"Greeting, shortcut Option-Command-S"_qs},
+         u"Greeting, shortcut Alt-Super-S"_qs},
         {"conflicted", snippet(u"Greeting"_qs, 1, option | command), true, false,
-         u"Greeting, shortcut Option-Command-S, couldn't register"_qs},
+         u"Greeting, shortcut Alt-Super-S, couldn't register"_qs},
         {"conflicted with a draft", snippet(u"Greeting"_qs, 96, control), true, true,
          u"Greeting, shortcut Control-F5, couldn't register, Unsaved changes"_qs},
         {"no shortcut with a draft", snippet(QString(), std::nullopt, std::nullopt), false, true,

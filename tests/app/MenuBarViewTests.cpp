@@ -148,9 +148,9 @@ TEST_F(MenuBarViewTest, ListsEverySnippetBetweenThePermissionAndTheCommands) {
     EXPECT_EQ(menu(), (QStringList{
                           u"(off) Ready to paste"_qs,
                           u"—"_qs,
-                          u"Greeting\t⌥⌘S"_qs,
+                          u"Greeting\tAlt+Super+S"_qs,
                           u"R&D address"_qs,
-                          u"Pad\t⌥⌘Keypad 1"_qs,
+                          u"Pad\tAlt+Super+Keypad 1"_qs,
                           u"—"_qs,
                           u"New Snippet…\tCtrl+N"_qs,
                           u"Snippets…"_qs,
@@ -285,7 +285,7 @@ TEST_F(MenuBarViewTest, ARowThatCannotRegisterIsOffAndWarnsInOrange) {
     const Snippet fine = snippet(u"Fine"_qs, 2, option | command);
     store->setSnippets({taken, fine});
     board.setConflictedSnippetIDs({taken.id});
-    EXPECT_EQ(menu().mid(2, 2), (QStringList{u"(off) Taken\t⌥⌘S"_qs, u"Fine\t⌥⌘D"_qs}));
+    EXPECT_EQ(menu().mid(2, 2), (QStringList{u"(off) Taken\tAlt+Super+S"_qs, u"Fine\tAlt+Super+D"_qs}));
     const QAction* warned = item(view->content(), u"Taken"_qs);
     ASSERT_FALSE(warned->icon().isNull());
     // The warning keeps its colour although the row is off.
@@ -307,7 +307,7 @@ TEST_F(MenuBarViewTest, RowsFollowRenamesMovesRemovalsAndWarnings) {
     first.label = u"First & renamed"_qs;
     store->setSnippets({third, first});
     board.setConflictedSnippetIDs({});
-    EXPECT_EQ(rows(), (QStringList{u"Third"_qs, u"First & renamed\t⌥⌘S"_qs}));
+    EXPECT_EQ(rows(), (QStringList{u"Third"_qs, u"First & renamed\tAlt+Super+S"_qs}));
     // The warning went with the conflict, from the row that now shows "First" too.
     EXPECT_TRUE(item(view->content(), u"First"_qs)->icon().isNull());
     trigger(u"Third"_qs);

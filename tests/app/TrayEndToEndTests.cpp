@@ -104,7 +104,7 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     EXPECT_EQ(labels(*layout), (QStringList{
                                    u"(off) Ready to paste"_qs,
                                    u"—"_qs,
-                                   u"Greeting\t⌥⌘S"_qs,
+                                   u"Greeting\tAlt+Super+S"_qs,
                                    u"R&D address"_qs,
                                    u"—"_qs,
                                    u"New Snippet…\tCtrl+N"_qs,

@@ -7,7 +7,7 @@ namespace {
 
 const char* const bothOrNeither = "A shortcut must have both a key code and modifiers, or neither.";
 const char* const modifiersRule =
-    "Modifiers must contain Command, Option or Control, with only Shift allowed in addition.";
+    "Modifiers must contain Ctrl, Alt or Super, with only Shift allowed in addition.";
 
 TEST(SnippetShortcuts, ValidationChecksPresenceThenKeyThenModifiers) {
     struct Case {
@@ -49,27 +49,56 @@ TEST(SnippetShortcuts, ValidationChecksPresenceThenKeyThenModifiers) {
     }
 }
 
-TEST(SnippetShortcuts, DisplayStringPutsGlyphsInFixedOrderBeforeTheKeyName) {
+TEST(SnippetShortcuts, DisplayedAndSpokenWithTheDesktopsNamesInFixedOrder) {
     struct Case {
         qint64 keyCode;
         qint64 modifiers;
         const char* display;
+        const char* spoken;
     };
     const std::vector<Case> cases = {
-        {9, 0x100, "⌘V"},
-        {9, 0x300, "⇧⌘V"},
-        {96, 0x800, "⌥F5"},
-        {49, 0x1B00, "⌃⌥⇧⌘Space"},
-        {36, 0x1000, "⌃↩"},
-        {102, 0x100, "⌘英数"},
-        {42, 0x100, "⌘\\"},
-        {55, 0x100, "⌘Key 55"},
-        {9, 0x100 | 0x400, "⌘V"}, // bits outside the four are not shown
-        {9, 0, "V"},
+        // Each modifier alone, and every pair, with letters and digits.
+        {9, 0x100, "Super+V", "Super-V"},
+        {9, 0x800, "Alt+V", "Alt-V"},
+        {9, 0x1000, "Ctrl+V", "Control-V"},
+        {9, 0x200, "Shift+V", "Shift-V"},
+        {9, 0x300, "Shift+Super+V", "Shift-Super-V"},
+        {5, 0x1800, "Ctrl+Alt+G", "Control-Alt-G"},
+        {18, 0x1200, "Ctrl+Shift+1", "Control-Shift-1"},
+        {29, 0x1100, "Ctrl+Super+0", "Control-Super-0"},
+        {1, 0x900, "Alt+Super+S", "Alt-Super-S"},
+        {1, 0xA00, "Alt+Shift+S", "Alt-Shift-S"},
+        {49, 0x1B00, "Ctrl+Alt+Shift+Super+Space", "Control-Alt-Shift-Super-Space"},
+        // Named keys.
+        {96, 0x800, "Alt+F5", "Alt-F5"},
+        {90, 0x100, "Super+F20", "Super-F20"},
+        {36, 0x1000, "Ctrl+Return", "Control-Return"},
+        {48, 0x1000, "Ctrl+Tab", "Control-Tab"},
+        {53, 0x1800, "Ctrl+Alt+Escape", "Control-Alt-Escape"},
+        {51, 0x1800, "Ctrl+Alt+Backspace", "Control-Alt-Backspace"},
+        {117, 0x1000, "Ctrl+Delete", "Control-Delete"},
+        {115, 0x100, "Super+Home", "Super-Home"},
+        {119, 0x100, "Super+End", "Super-End"},
+        {116, 0x1000, "Ctrl+Page Up", "Control-Page Up"},
+        {121, 0x1200, "Ctrl+Shift+Page Down", "Control-Shift-Page Down"},
+        {123, 0x1800, "Ctrl+Alt+←", "Control-Alt-←"},
+        {126, 0x1000, "Ctrl+↑", "Control-↑"},
+        // Keypad keys, punctuation (the plus sign among them) and other layouts.
+        {83, 0x900, "Alt+Super+Keypad 1", "Alt-Super-Keypad 1"},
+        {69, 0x1000, "Ctrl+Keypad +", "Control-Keypad +"},
+        {76, 0x1000, "Ctrl+Keypad Enter", "Control-Keypad Enter"},
+        {24, 0x1000, "Ctrl+=", "Control-="},
+        {42, 0x100, "Super+\\", "Super-\\"},
+        {102, 0x100, "Super+英数", "Super-英数"},
+        // Unknown keys, stray bits and no modifier at all.
+        {55, 0x100, "Super+Key 55", "Super-Key 55"},
+        {9, 0x100 | 0x400, "Super+V", "Super-V"},
+        {9, 0, "V", "V"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);
         EXPECT_EQ(Snippet::shortcutDisplayString(c.keyCode, c.modifiers), QString::fromUtf8(c.display));
+        EXPECT_EQ(Snippet::spokenShortcut(c.keyCode, c.modifiers), QString::fromUtf8(c.spoken));
     }
 }
 
@@ -86,10 +115,39 @@ TEST(SnippetShortcuts, KeyNameTableHasEveryKeyOnce) {
         const char* name;
     };
     const std::vector<Case> cases = {
-        {0, "A"},  {6, "Z"},    {29, "0"},     {25, "9"},        {49, "Space"},    {53, "⎋"},
-        {48, "⇥"}, {122, "F1"}, {90, "F20"},   {82, "Keypad 0"}, {81, "Keypad ="}, {76, "⌤"},
-        {71, "⌧"}, {50, "`"},   {39, "'"},     {121, "⇟"},       {117, "⌦"},       {10, "§"},
-        {93, "¥"}, {94, "_"},   {102, "英数"}, {104, "かな"},    {55, "Key 55"},   {200, "Key 200"},
+        {0, "A"},
+        {6, "Z"},
+        {29, "0"},
+        {25, "9"},
+        {49, "Space"},
+        {36, "Return"},
+        {48, "Tab"},
+        {53, "Escape"},
+        {51, "Backspace"},
+        {117, "Delete"},
+        {115, "Home"},
+        {119, "End"},
+        {116, "Page Up"},
+        {121, "Page Down"},
+        {123, "←"},
+        {124, "→"},
+        {126, "↑"},
+        {125, "↓"},
+        {122, "F1"},
+        {90, "F20"},
+        {82, "Keypad 0"},
+        {81, "Keypad ="},
+        {76, "Keypad Enter"},
+        {71, "Num Lock"},
+        {50, "`"},
+        {39, "'"},
+        {10, "§"},
+        {93, "¥"},
+        {94, "_"},
+        {102, "英数"},
+        {104, "かな"},
+        {55, "Key 55"},
+        {200, "Key 200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,7 +14,7 @@ using namespace keys;
 
 namespace {
 
-const QString invalidMessage = QStringLiteral("Choose a shortcut with Command, Option or Control.");
+const QString invalidMessage = QStringLiteral("Choose a shortcut with Ctrl, Alt or Super.");
 const QString mustDifferMessage =
     QStringLiteral("The Quick Picker and Snippets window shortcuts must be different.");
 
@@ -71,17 +71,17 @@ TEST(PreferencesModel, PutsARefusedShortcutBackAndAnnouncesWhy) {
     const std::vector<Case> cases = {
         {"picker equal to the window shortcut", true, window, mustDifferMessage},
         {"picker equal to a snippet's", true, snippetCombo,
-         u"The Quick Picker shortcut \u2318K couldn't be registered because the snippet \u201CEmail "
+         u"The Quick Picker shortcut Super+K couldn't be registered because the snippet \u201CEmail "
          u"signature\u201D already uses it."_qs},
         {"picker with shift only", true, {k, shift}, invalidMessage},
         {"picker taken by another application", true, takenElsewhere,
-         u"The Quick Picker shortcut \u2303\u21E7J couldn't be registered. Another application may be using "
+         u"The Quick Picker shortcut Ctrl+Shift+J couldn't be registered. Another application may be using "
          u"it."_qs},
         {"window equal to the picker", false, picker, mustDifferMessage},
         {"window taken by another application", false, takenElsewhere,
-         u"The window shortcut \u2303\u21E7J couldn't be registered. Another application may be using it."_qs},
+         u"The window shortcut Ctrl+Shift+J couldn't be registered. Another application may be using it."_qs},
         {"window equal to a snippet's", false, snippetCombo,
-         u"The window shortcut \u2318K couldn't be registered because the snippet \u201CEmail "
+         u"The window shortcut Super+K couldn't be registered because the snippet \u201CEmail "
          u"signature\u201D "
          u"already uses it."_qs},
         {"window with only shift", false, {k, shift}, invalidMessage},
@@ -171,7 +171,7 @@ TEST(PreferencesModel, AtLaunchARefusedShortcutStaysStoredWithItsMessageShown) {
         bool pickerRegistered;
     };
     const QString takenMessage =
-        u"The window shortcut \u2318J couldn't be registered. Another application may be using it."_qs;
+        u"The window shortcut Super+J couldn't be registered. Another application may be using it."_qs;
     const std::vector<Case> cases = {
         {"window taken elsewhere", withShortcuts(WindowShortcut{j, command}, WindowShortcut{k, option}),
          takenMessage, false, true},

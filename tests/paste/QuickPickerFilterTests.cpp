@@ -91,8 +91,8 @@ TEST(QuickPickerFilter, AnnouncesTheCountWhenItChangesAndTheSelectionOnEveryRelo
     QuickPickerRig rig;
     rig.setLibrary({pickerSnippet("Email signature", "x", s, option | command), pickerSnippet("Address", "x"),
                     pickerSnippet("Agenda", "x", j, command)});
-    const QString email = u"Email signature, shortcut Option-Command-S"_qs;
-    const QString agenda = u"Agenda, shortcut Command-J"_qs;
+    const QString email = u"Email signature, shortcut Alt-Super-S"_qs;
+    const QString agenda = u"Agenda, shortcut Super-J"_qs;
 
     rig.open(true);
     EXPECT_EQ(rig.announced, (QStringList{"3 matching snippets", email}));

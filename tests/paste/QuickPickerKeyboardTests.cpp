@@ -127,8 +127,7 @@ TEST_F(QuickPickerKeys, EscapeHandsTheKeyboardBackAndTheNextShowingStartsOver) {
     rig.open(true);
     EXPECT_EQ(rig.controller.searchField().text(), QString());
     EXPECT_EQ(rig.rowLabels(), (QStringList{"Email signature", "Address", "Agenda"}));
-    EXPECT_EQ(rig.announced,
-              (QStringList{"3 matching snippets", "Email signature, shortcut Option-Command-S"}));
+    EXPECT_EQ(rig.announced, (QStringList{"3 matching snippets", "Email signature, shortcut Alt-Super-S"}));
     rig.panelKey(Qt::Key_Escape);
     EXPECT_FALSE(rig.controller.panel().isVisible());
     EXPECT_EQ(rig.windows.activated, (std::vector<quint64>{QuickPickerRig::editorWindow, 0x4200001}));

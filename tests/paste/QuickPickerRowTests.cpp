@@ -18,15 +18,15 @@ TEST(SpokenShortcut, SaysModifiersAsWordsWithTheFirstProblemThatApplies) {
         QString expected;
     };
     const std::vector<Case> cases = {
-        {"plain", s, option | command, false, false, false, "Option-Command-S"},
+        {"plain", s, option | command, false, false, false, "Alt-Super-S"},
         {"all four in display order", k, control | option | shift | command, false, false, false,
-         "Control-Option-Shift-Command-K"},
-        {"glyph key names stay", 126, control, false, false, false, u"Control-\u2191"_qs},
-        {"conflicted", s, option | command, true, false, false, "Option-Command-S, couldn't register"},
+         "Control-Alt-Shift-Super-K"},
+        {"arrow names stay as shown", 126, control, false, false, false, u"Control-\u2191"_qs},
+        {"conflicted", s, option | command, true, false, false, "Alt-Super-S, couldn't register"},
         {"duplicate wins over conflicted", s, option | command, true, false, true,
-         "Option-Command-S, another snippet already uses this shortcut"},
+         "Alt-Super-S, another snippet already uses this shortcut"},
         {"invalid wins over both", s, option | command, true, true, true,
-         u"Option-Command-S, can't be used \u2014 record it again"_qs},
+         u"Alt-Super-S, can't be used \u2014 record it again"_qs},
         {"no shortcut", std::nullopt, std::nullopt, true, true, true, "No shortcut"},
         {"half a shortcut", s, std::nullopt, false, false, false, "No shortcut"},
     };
@@ -67,12 +67,12 @@ TEST_F(QuickPickerRows, ShowNameAndShortcutAndDescribeTheRowWithItsProblem) {
         QString description;
     };
     const std::vector<Row> expected = {
-        {"Email signature", u"\u2325\u2318S"_qs, true,
-         "Email signature, shortcut Option-Command-S, couldn't register"},
+        {"Email signature", u"Alt+Super+S"_qs, true,
+         "Email signature, shortcut Alt-Super-S, couldn't register"},
         {"Fine", "No shortcut", false, "Fine, shortcut No shortcut"},
-        {"Untitled snippet", u"\u2318J"_qs, true,
-         u"Untitled snippet, shortcut Command-J, can't be used \u2014 record it again"_qs},
-        {"Twin", u"\u2318K"_qs, true, "Twin, shortcut Command-K, another snippet already uses this shortcut"},
+        {"Untitled snippet", u"Super+J"_qs, true,
+         u"Untitled snippet, shortcut Super-J, can't be used \u2014 record it again"_qs},
+        {"Twin", u"Super+K"_qs, true, "Twin, shortcut Super-K, another snippet already uses this shortcut"},
     };
     ASSERT_EQ(rig.controller.table().model()->rowCount(), int(expected.size()));
     for (int row = 0; row < int(expected.size()); ++row) {

@@ -42,8 +42,8 @@ TEST(ShortcutHotKey, RefusesAnInvalidCombinationAndLeavesNothingRegistered) {
 
             const std::optional<ShortcutError> error = hotKey.registerShortcut(shortcut);
             ASSERT_TRUE(error.has_value());
-            EXPECT_EQ(*error, (ShortcutError{owner.domain, -50,
-                                             "Choose a shortcut with Command, Option or Control."}));
+            EXPECT_EQ(*error,
+                      (ShortcutError{owner.domain, -50, "Choose a shortcut with Ctrl, Alt or Super."}));
             EXPECT_FALSE(hotKey.registeredShortcut().has_value());
             EXPECT_FALSE(hotKey.registrationID().has_value());
             EXPECT_FALSE(rig.backend.isGrabbed(int(j), int(command)));
@@ -65,13 +65,13 @@ TEST(ShortcutHotKey, ARefusalNamesTheSnippetHoldingTheCombinationOrAnotherApplic
             hotKey.registerShortcut(WindowShortcut{k, command}),
             (ShortcutError{owner.domain, -9878,
                            "The " + owner.spokenName +
-                               u" shortcut \u2318K couldn't be registered because the snippet \u201CUntitled "
+                               u" shortcut Super+K couldn't be registered because the snippet \u201CUntitled "
                                u"snippet\u201D already uses it."_qs}));
         EXPECT_EQ(
             hotKey.registerShortcut(WindowShortcut{j, option}),
             (ShortcutError{owner.domain, -9878,
                            "The " + owner.spokenName +
-                               u" shortcut \u2325J couldn't be registered. Another application may be using "
+                               u" shortcut Alt+J couldn't be registered. Another application may be using "
                                u"it."_qs}));
         EXPECT_FALSE(hotKey.registeredShortcut().has_value());
         EXPECT_EQ(hotKey.nextID(), 2u);
@@ -121,7 +121,7 @@ TEST(ShortcutHotKey, ALostGrabReleasesTheRegistrationAndSaysSo) {
         ASSERT_EQ(lost.count(), 1);
         EXPECT_EQ(lost.at(0).at(0).toString(),
                   "The " + owner.spokenName +
-                      u" shortcut \u2318K couldn't be registered. Another application may be using it."_qs);
+                      u" shortcut Super+K couldn't be registered. Another application may be using it."_qs);
         EXPECT_FALSE(hotKey.registeredShortcut().has_value());
         // Released in the backend, so it can be taken again.
         EXPECT_FALSE(hotKey.registerShortcut(WindowShortcut{k, command}).has_value());
