@@ -25,9 +25,9 @@ class StatusCenter;
 // of the event loop however many changes came, or sooner when the menu is read or opened. So at launch its
 // rows cost nothing before the shortcuts are registered.
 //
-// Every label shows as written, in the menu Qt draws and in the copy the desktop's tray draws; the tray's
-// copy needs other texts, which the items get once the tray has taken the menu (its rows are best built
-// after that).
+// Every label shows as written, in the menu Qt draws and in the copy the desktop's tray draws. The tray's
+// copy needs other item texts (MenuItemText); when the tray takes the menu after its items were made, they
+// change over the next time the menu is read or opens.
 //
 // Key equivalents are text in the item (after a tab, in the menu's shortcut column), never real shortcuts:
 // the snippets' shortcuts are global hot keys, and the commands' bindings belong to the windows.
