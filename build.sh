@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Keyquill's one entry point.
-#   ./build.sh            build (release; DEBUG=1 ./build.sh for a debug build)
-#   ./build.sh run [ARGS] build and start Keyquill
-#   ./build.sh test       build with sanitizers and run every test
-#   ./build.sh bench      build release and run the benchmarks
+#   ./build.sh            build the program (release; DEBUG=1 ./build.sh for a debug build)
+#   ./build.sh run [ARGS] build the program and start it
+#   ./build.sh test       build everything with sanitizers and run every test
+#   ./build.sh bench      build the benchmarks (release) and run them
 # Missing Debian packages are installed first (as root), or the command to install them is printed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,20 +33,22 @@ ensure_packages() {
 
 jobs=$(nproc)
 
-configure_and_build() { # folder, build type, extra cmake flags...
-  local folder=$1 type=$2
-  shift 2
+# Shows the build's progress; configuring speaks only when something is wrong.
+configure_and_build() { # folder, build type, target ("all" for everything), extra cmake flags...
+  local folder=$1 type=$2 target=$3
+  shift 3
   cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-  cmake --build "$folder" -j "$jobs"
+  cmake --build "$folder" -j "$jobs" --target "$target"
 }
 
+# Builds the program alone, into program_folder.
 main_build() {
   if [ "${DEBUG:-0}" = "1" ]; then
-    configure_and_build build/debug Debug -DKEYQUILL_DEBUG_BUILD=ON
-    echo build/debug
+    program_folder=build/debug
+    configure_and_build "$program_folder" Debug keyquill -DKEYQUILL_DEBUG_BUILD=ON
   else
-    configure_and_build build/release Release
-    echo build/release
+    program_folder=build/release
+    configure_and_build "$program_folder" Release keyquill
   fi
 }
 
@@ -55,17 +57,17 @@ mode=${1:-build}
 ensure_packages
 case "$mode" in
   build)
-    main_build >/dev/null ;;
+    main_build ;;
   run)
-    folder=$(main_build | tail -n 1)
-    exec "$folder/app/keyquill" "$@" ;;
+    main_build
+    exec "$program_folder/app/keyquill" "$@" ;;
   test)
     # Tests check what ./build.sh run ships, so the self-test mode of debug builds stays off here.
-    configure_and_build build/test Debug -DKEYQUILL_SANITIZE=ON -DKEYQUILL_DEBUG_BUILD=OFF
+    configure_and_build build/test Debug all -DKEYQUILL_SANITIZE=ON -DKEYQUILL_DEBUG_BUILD=OFF
     cd build/test
     ctest --output-on-failure -j "$jobs" "$@" ;;
   bench)
-    configure_and_build build/release Release
+    configure_and_build build/release Release keyquill_benchmarks
     for benchmark in build/release/bench/bench_*; do
       if [ -f "$benchmark" ] && [ -x "$benchmark" ]; then
         QT_QPA_PLATFORM=offscreen "$benchmark" "$@"

@@ -10,6 +10,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "paste/PreferencesModel.h"
+#include "platform/AccessibleWindowRole.h"
 #include "platform/LiveScheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
@@ -20,6 +21,7 @@ KeyquillApp::KeyquillApp(const QStringList& arguments, bool selfTestBuild, QObje
     : QObject(parent), m_appDelegate(arguments, LiveScheduler::shared(), selfTestBuild) {
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    AccessibleWindowRole::install();
     m_saveVersion = addCommand(saveVersionTitle, QKeySequence(QStringLiteral("Ctrl+S")));
     m_revert = addCommand(revertTitle, {});
     connect(addCommand(aboutTitle, {}), &QAction::triggered, this, &KeyquillApp::showAbout);

@@ -5,6 +5,8 @@
 #include "app/AppUpdater.h"
 #include "app/AppWindow.h"
 #include "app/MenuBarStatusLabel.h"
+#include "app/MenuItemText.h"
+#include "app/ScrollingMenuStyle.h"
 #include "app/WindowRequests.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
@@ -27,11 +29,6 @@ constexpr int iconSide = 16;
 // The caption size against the menu's body text.
 constexpr qreal captionScale = 10.0 / 13.0;
 
-// Names and messages are plain text: an ampersand is not a mnemonic.
-QString plainText(QString text) {
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 QString withKeys(const QString& title, const QString& keys) {
     return keys.isEmpty() ? title : title + QLatin1Char('\t') + keys;
 }
@@ -46,7 +43,10 @@ MenuBarView::MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWind
           [](const QUuid& id, SnippetStore& library) { PasteService::shared().pasteSnippet(id, &library); }),
       openAccessibilitySettings([] { QDesktopServices::openUrl(StatusCenter::accessibilitySettingsURL()); }),
       terminate([] { QCoreApplication::quit(); }), m_store(store), m_status(status), m_model(model),
-      m_updater(updater), m_showAbout(std::move(showAbout)), m_menu(std::make_unique<QMenu>()) {
+      m_updater(updater), m_showAbout(std::move(showAbout)),
+      m_menuStyle(std::make_unique<ScrollingMenuStyle>()), m_menu(std::make_unique<QMenu>()) {
+    // Thousands of snippets scroll, so the commands after them stay on the screen.
+    m_menu->setStyle(m_menuStyle.get());
     for (void (SnippetStore::*change)() :
          {&SnippetStore::snippetsChanged, &SnippetStore::draftRevisionChanged})
         connect(&m_store, change, this, &MenuBarView::requestRebuild);
@@ -88,13 +88,24 @@ void MenuBarView::requestRebuild() {
 }
 
 void MenuBarView::rebuildIfPending() {
-    if (!m_rebuildPending)
+    // The tray may have taken the menu for export since its texts were made.
+    if (!m_rebuildPending && textForm() == m_textForm)
         return;
     m_rebuildPending = false;
     rebuild();
 }
 
+MenuItemText::Form MenuBarView::textForm() const {
+    return m_menu->platformMenu() != nullptr ? MenuItemText::Form::exportedToTray
+                                             : MenuItemText::Form::drawnByQt;
+}
+
+QString MenuBarView::itemText(const QString& title, const QString& keys) const {
+    return MenuItemText::of(withKeys(title, keys), m_textForm);
+}
+
 void MenuBarView::rebuild() {
+    m_textForm = textForm();
     // Making thousands of items anew on every change would be a noticeable pause, so the snippet rows are
     // kept and updated in place; only the few items around them are made anew. An item may be removed while
     // its own action runs: the old ones go once control is back.
@@ -137,8 +148,8 @@ void MenuBarView::rebuild() {
     connect(addItem(helpTitle), &QAction::triggered, this, &MenuBarView::openHelp);
     connect(addItem(aboutTitle), &QAction::triggered, this, [this] { m_showAbout(); });
     if (m_updater.isInstalled()) {
-        auto* updateItem =
-            new AppUpdateMenuItem(checkForUpdatesTitle, m_updater.canCheckForUpdates(), m_menu.get());
+        auto* updateItem = new AppUpdateMenuItem(itemText(checkForUpdatesTitle),
+                                                 m_updater.canCheckForUpdates(), m_menu.get());
         connect(updateItem, &QAction::triggered, &m_updater, &AppUpdater::checkForUpdates);
         m_menu->insertAction(m_insertionPoint, updateItem);
     }
@@ -146,7 +157,7 @@ void MenuBarView::rebuild() {
 }
 
 QAction* MenuBarView::addItem(const QString& title, const QKeySequence& keys) {
-    auto* action = new QAction(withKeys(title, keys.toString(QKeySequence::NativeText)), m_menu.get());
+    auto* action = new QAction(itemText(title, keys.toString(QKeySequence::NativeText)), m_menu.get());
     m_menu->insertAction(m_insertionPoint, action);
     return action;
 }
@@ -158,7 +169,7 @@ void MenuBarView::addSeparator() {
 void MenuBarView::addMessage(const std::optional<QString>& message) {
     if (!message)
         return;
-    addItem(plainText(*message))->setEnabled(false);
+    addItem(*message)->setEnabled(false);
     addSeparator();
 }
 
@@ -194,11 +205,10 @@ void MenuBarView::updateSnippetRows() {
         const MenuBarModel::Row row(snippet, m_status.conflictedSnippetIDs(),
                                     drafts.draft(snippet.id).has_value());
         RowItem& item = m_rows[std::size_t(index)];
-        const QString title = plainText(row.title);
         // Setters that are given what the item already shows change nothing.
-        item.action->setText(row.shortcut ? withKeys(title, Snippet::shortcutDisplayString(
-                                                                *snippet.keyCode, *snippet.modifiers))
-                                          : title);
+        item.action->setText(itemText(row.title, row.shortcut ? Snippet::shortcutDisplayString(
+                                                                    *snippet.keyCode, *snippet.modifiers)
+                                                              : QString()));
         item.action->setEnabled(row.isEnabled);
         item.action->setData(snippet.id);
         const QString marks =
@@ -246,14 +256,14 @@ void MenuBarView::addDraftsNote() {
 }
 
 void MenuBarView::addImportExportItems() {
-    auto* submenu = new QMenu(plainText(importExportTitle), m_menu.get());
-    QAction* importItem = submenu->addAction(importTitle);
+    auto* submenu = new QMenu(itemText(importExportTitle), m_menu.get());
+    QAction* importItem = submenu->addAction(itemText(importTitle));
     importItem->setEnabled(!m_store.isReadOnly());
     connect(importItem, &QAction::triggered, this, [this] {
         if (beginImport)
             beginImport(m_store);
     });
-    connect(submenu->addAction(exportTitle), &QAction::triggered, this, [this] {
+    connect(submenu->addAction(itemText(exportTitle)), &QAction::triggered, this, [this] {
         if (exportAll)
             exportAll(m_store);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MenuBarModel.h"
+#include "app/MenuItemText.h"
 
 #include <QKeySequence>
 #include <QMenu>
@@ -13,6 +14,7 @@
 
 class AppUpdater;
 class QAction;
+class QStyle;
 class SnippetStore;
 class SnippetsWindowModel;
 class StatusCenter;
@@ -22,6 +24,10 @@ class StatusCenter;
 // whenever the library, the status board, the Snippets window model or the updater changes: once per turn
 // of the event loop however many changes came, or sooner when the menu is read or opened. So at launch its
 // rows cost nothing before the shortcuts are registered.
+//
+// Every label shows as written, in the menu Qt draws and in the copy the desktop's tray draws. The tray's
+// copy needs other item texts (MenuItemText); when the tray takes the menu after its items were made, they
+// change over the next time the menu is read or opens.
 //
 // Key equivalents are text in the item (after a tab, in the menu's shortcut column), never real shortcuts:
 // the snippets' shortcuts are global hot keys, and the commands' bindings belong to the windows.
@@ -88,6 +94,9 @@ private:
     void rebuildIfPending();
     void rebuild();
     void updateSnippetRows();
+    MenuItemText::Form textForm() const;
+    // The item text for a label and its key equivalent, in the form the menu's texts are made in.
+    QString itemText(const QString& title, const QString& keys = {}) const;
     void addSeparator();
     void addMessage(const std::optional<QString>& message);
     void addStatus();
@@ -101,8 +110,11 @@ private:
     SnippetsWindowModel& m_model;
     AppUpdater& m_updater;
     std::function<void()> m_showAbout;
+    // Outlives the menu, which uses it.
+    std::unique_ptr<QStyle> m_menuStyle;
     std::unique_ptr<QMenu> m_menu;
     bool m_rebuildPending = false;
+    MenuItemText::Form m_textForm = MenuItemText::Form::drawnByQt;
 
     // One row per snippet, in library order; `marks` names what its icon shows.
     struct RowItem {

@@ -18,7 +18,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -50,8 +52,11 @@ void QuickPickerController::buildPanel() {
     m_searchField->setPlaceholderText(searchPlaceholder);
     m_searchField->setAccessibleName(searchPlaceholder);
     m_searchField->setClearButtonEnabled(true);
+    if (auto* clearButton = m_searchField->findChild<QToolButton*>())
+        clearButton->setAccessibleName(clearSearchLabel);
     m_searchField->installEventFilter(this);
-    connect(m_searchField, &QLineEdit::textEdited, this, [this] { reload(m_store.snippets()); });
+    // Every change filters: typing, the clear button, and text that a screen reader sets.
+    connect(m_searchField, &QLineEdit::textChanged, this, [this] { reload(m_store.snippets()); });
 
     m_table = new QTableView(m_panel);
     m_table->setModel(m_rowModel);
@@ -120,7 +125,10 @@ void QuickPickerController::toggle() {
         orderOut();
         return;
     }
-    m_searchField->clear();
+    {
+        const QSignalBlocker quiet(m_searchField);
+        m_searchField->clear();
+    }
     m_composing = false;
     reload(m_store.snippets());
     centreOnScreenUnderMouse();
@@ -237,8 +245,9 @@ int QuickPickerController::selectedRow() const {
 
 void QuickPickerController::selectRow(int row) {
     const QModelIndex index = m_rowModel->index(row);
-    m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                          QItemSelectionModel::Rows);
+    // Selected, not current: a current row would tell screen readers it has the keyboard, which stays in
+    // the search field.
+    m_table->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_table->scrollTo(index);
 }
 

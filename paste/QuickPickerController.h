@@ -28,6 +28,7 @@ public:
 
     static inline const QString searchPlaceholder = QStringLiteral("Search snippets");
     static inline const QString tableLabel = QStringLiteral("Matching snippets");
+    static inline const QString clearSearchLabel = QStringLiteral("Clear search");
     static inline const QString emptyLibraryText = QStringLiteral("No snippets yet");
     static inline const QString noMatchesText = QStringLiteral("No matching snippets");
 

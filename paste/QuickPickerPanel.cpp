@@ -1,10 +1,13 @@
 #include "paste/QuickPickerPanel.h"
 
+#include "platform/AccessibleWindowRole.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 
 QuickPickerPanel::QuickPickerPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    AccessibleWindowRole::install();
     setWindowTitle(title);
     resize(440, 320);
 }

@@ -16,7 +16,11 @@
 #include <QActionEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +166,40 @@ TEST_F(MenuBarViewTest, ListsEverySnippetBetweenThePermissionAndTheCommands) {
                           u"About Keyquill"_qs,
                           u"Quit Keyquill\tCtrl+Q"_qs,
                       }));
+}
+
+// A library of thousands is one column that scrolls within the screen, and the commands after the rows are
+// reached from the keyboard.
+TEST_F(MenuBarViewTest, ThousandsOfSnippetsScrollInOneColumnThatFitsTheScreen) {
+    QList<Snippet> snippets;
+    for (int index = 0; index < 3000; ++index)
+        snippets.append(snippet(QStringLiteral("Snippet %1").arg(index)));
+    store->setSnippets(snippets);
+    QMenu& shown = view->content();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    shown.popup(screen.topLeft());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+
+    EXPECT_LE(shown.height(), screen.height());
+    EXPECT_LE(shown.width(), screen.width() / 2);
+    const QList<QAction*> items = shown.actions();
+    const int column = shown.actionGeometry(items.first()).x();
+    EXPECT_TRUE(std::all_of(items.begin(), items.end(),
+                            [&](QAction* action) { return shown.actionGeometry(action).x() == column; }));
+    QAction* quit = item(shown, MenuBarView::quitTitle);
+    QAction* settings = item(shown, MenuBarView::settingsTitle);
+    EXPECT_FALSE(shown.rect().intersects(shown.actionGeometry(quit)));
+
+    QTest::keyClick(&shown, Qt::Key_End);
+    EXPECT_EQ(shown.activeAction(), quit);
+    EXPECT_TRUE(shown.rect().contains(shown.actionGeometry(quit)));
+    for (int step = 0; step < 3; ++step)
+        QTest::keyClick(&shown, Qt::Key_Up);
+    EXPECT_EQ(shown.activeAction(), settings);
+    EXPECT_TRUE(shown.rect().contains(shown.actionGeometry(settings)));
+    QTest::keyClick(&shown, Qt::Key_Return);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(std::get<QString>(posted.at(0)), u"preferences"_qs);
 }
 
 // Counts the times the Quit item is added, which happens once per rebuild of the menu.

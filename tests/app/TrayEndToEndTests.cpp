@@ -30,14 +30,16 @@ QStringList registeredTrayItems() {
     return watcher.property("RegisteredStatusNotifierItems").toStringList();
 }
 
-// A label as the desktop's tray shows it: an underscore marks the next character as the access key, and a
-// doubled one stands for itself.
+// A label as the desktop's tray shows it (com.canonical.dbusmenu): "__" stands for an underscore, and any
+// other underscore is not shown (the first one marks the next character as the access key). Nothing else is
+// special: an ampersand or markup shows as it is.
 QString shownText(const QString& label) {
     QString shown;
     for (qsizetype index = 0; index < label.size(); ++index) {
-        if (label.at(index) == QLatin1Char('_') && index + 1 < label.size())
-            ++index;
-        shown += label.at(index);
+        if (label.at(index) != QLatin1Char('_'))
+            shown += label.at(index);
+        else if (index + 1 < label.size() && label.at(index + 1) == QLatin1Char('_'))
+            shown += label.at(++index);
     }
     return shown;
 }
@@ -66,6 +68,18 @@ std::optional<int> idOf(const DBusMenuClient::Node& menu, const QString& label) 
     return std::nullopt;
 }
 
+// The menu of the tray item registered after the `known` ones, as the desktop's tray reaches it.
+std::optional<DBusMenuClient> exportedMenu(qsizetype known) {
+    QStringList items;
+    if (!waitUntil([&] { return (items = registeredTrayItems()).size() > known; }))
+        return std::nullopt;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, items.constLast());
+    if (!menuPath)
+        return std::nullopt;
+    return DBusMenuClient(bus, items.constLast(), *menuPath);
+}
+
 QIcon trayIcon() {
     QPixmap pixmap(22, 22);
     pixmap.fill(Qt::darkCyan);
@@ -89,17 +103,16 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
 
     MenuBarView view(store, StatusCenter::shared(), SnippetsWindowModel::shared(), AppUpdater::shared(),
                      [] {});
+    const qsizetype known = registeredTrayItems().size();
     QSystemTrayIcon tray(trayIcon());
     tray.setContextMenu(&view.content());
     tray.show();
 
-    QStringList items;
-    ASSERT_TRUE(waitUntil([&] { return !(items = registeredTrayItems()).isEmpty(); }));
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, items.constFirst());
-    ASSERT_TRUE(menuPath.has_value());
-    const DBusMenuClient menu(bus, items.constFirst(), *menuPath);
-    const std::optional<DBusMenuClient::Node> layout = menu.layout();
+    const std::optional<DBusMenuClient> menu = exportedMenu(known);
+    ASSERT_TRUE(menu.has_value());
+    // The tray took the menu after its rows were made: they get the tray's texts when it is next read.
+    view.content();
+    const std::optional<DBusMenuClient::Node> layout = menu->layout();
     ASSERT_TRUE(layout.has_value());
     EXPECT_EQ(labels(*layout), (QStringList{
                                    u"(off) Ready to paste"_qs,
@@ -122,7 +135,7 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     ASSERT_TRUE(target.isOpen());
     const std::optional<int> greetingItem = idOf(*layout, u"Greeting"_qs);
     ASSERT_TRUE(greetingItem.has_value());
-    ASSERT_TRUE(menu.click(*greetingItem));
+    ASSERT_TRUE(menu->click(*greetingItem));
     ASSERT_TRUE(waitUntil([&] { return target.pastedText().has_value(); }));
     EXPECT_EQ(QString::fromUtf8(*target.pastedText()), greeting.text);
     EXPECT_EQ(target.pasteKeystrokes(), 1);
@@ -132,9 +145,58 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     // A change of the library reaches the desktop's copy of the menu.
     store.setSnippets({address});
     QTest::qWait(0);
-    const std::optional<DBusMenuClient::Node> changed = menu.layout();
+    const std::optional<DBusMenuClient::Node> changed = menu->layout();
     ASSERT_TRUE(changed.has_value());
     EXPECT_EQ(labels(*changed).mid(2, 2), (QStringList{u"R&D address"_qs, u"—"_qs}));
+}
+
+// Names that a tray's mnemonics or markup could mangle reach the desktop so that it shows them as written;
+// so do the menu's own titles and messages.
+TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
+    const QStringList names = {
+        u"Tom & Jerry &amp; _under_"_qs,
+        u"R&&D"_qs,
+        u"&leading"_qs,
+        u"trailing &"_qs,
+        u"snake_case"_qs,
+        u"double__under"_qs,
+        u"_"_qs,
+        u"&"_qs,
+        u"<b>bold</b>"_qs,
+    };
+    SnippetStore& store = SnippetStore::shared();
+    QList<Snippet> snippets;
+    for (const QString& name : names) {
+        Snippet snippet = Snippet::makeNew();
+        snippet.label = name;
+        snippet.text = QStringLiteral("text");
+        snippets.append(snippet);
+    }
+    store.setSnippets(snippets);
+    StatusCenter::shared().setPasteError(u"Couldn't paste <i>A_B & C</i>"_qs);
+
+    // As the program does it: the tray takes the menu before its rows are built.
+    MenuBarView view(store, StatusCenter::shared(), SnippetsWindowModel::shared(), AppUpdater::shared(),
+                     [] {});
+    const qsizetype known = registeredTrayItems().size();
+    QSystemTrayIcon tray(trayIcon());
+    tray.setContextMenu(&view.menu());
+    tray.show();
+    const std::optional<DBusMenuClient> menu = exportedMenu(known);
+    ASSERT_TRUE(menu.has_value());
+    view.content();
+    const std::optional<DBusMenuClient::Node> layout = menu->layout();
+    StatusCenter::shared().setPasteError(std::nullopt);
+    ASSERT_TRUE(layout.has_value());
+
+    const QStringList shown = labels(*layout);
+    EXPECT_EQ(shown.first(), u"(off) Couldn't paste <i>A_B & C</i>"_qs);
+    EXPECT_EQ(shown.mid(4, names.size()), names);
+    EXPECT_TRUE(shown.contains(u"Import & Export [Import…, Export…]"_qs)) << shown.join(u'\n').toStdString();
+    // The exact labels for two of them: nothing of the markup is touched, and the one underscore that is not
+    // doubled marks an ampersand as the access key, never a letter.
+    EXPECT_EQ(layout->children.at(4).label(), u"Tom _& Jerry &amp; __under__"_qs);
+    EXPECT_EQ(layout->children.at(12).label(), u"<b>bold</b>"_qs);
 }
 
 // Counts the mouse presses that reach any of Keyquill's windows.
