@@ -14,7 +14,9 @@ int syncAndClose(FileOperations& files, const QString& path) {
 
 int writeWorkingFile(FileOperations& files, const QByteArray& bytes, const QString& path, bool rotateBackup) {
     const QString workingFile = DurableWriter::workingFileOf(path);
-    if (const int error = files.writeFile(workingFile, bytes))
+    // The rename must not change who may read the file: a new one is private, an existing one keeps its mode.
+    const unsigned permissions = files.permissions(path).value_or(FileOperations::privateFilePermissions);
+    if (const int error = files.writeFile(workingFile, bytes, permissions))
         return error;
     if (const int error = syncAndClose(files, workingFile))
         return error;

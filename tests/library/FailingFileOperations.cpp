@@ -53,10 +53,10 @@ int FailingFileOperations::close(int descriptor) {
     return FileOperations::close(descriptor);
 }
 
-int FailingFileOperations::writeFile(const QString& path, const QByteArray& bytes) {
+int FailingFileOperations::writeFile(const QString& path, const QByteArray& bytes, unsigned permissions) {
     if (const int error = intercept(Operation::WriteFile, path))
         return error;
-    return FileOperations::writeFile(path, bytes);
+    return FileOperations::writeFile(path, bytes, permissions);
 }
 
 int FailingFileOperations::readFile(const QString& path, QByteArray& bytes) {
