@@ -90,14 +90,14 @@ int FileOperations::close(int descriptor) {
     return closeReporting(descriptor, 0);
 }
 
-int FileOperations::writeFile(const QString& path, const QByteArray& bytes, unsigned permissions) {
+int FileOperations::writeFile(const QString& path, const QByteArray& bytes) {
     int descriptor = -1;
     struct stat status {};
     if (const int error =
             openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, privateFilePermissions, descriptor, status))
         return error;
-    // Also a leftover file gets them, and the umask takes nothing away.
-    if (::fchmod(descriptor, permissions) != 0)
+    // Also a file left over from an earlier write.
+    if (::fchmod(descriptor, privateFilePermissions) != 0)
         return closeReporting(descriptor, errno);
     return closeReporting(descriptor, writeAll(descriptor, bytes.constData(), bytes.size()));
 }
@@ -244,6 +244,10 @@ std::optional<unsigned> FileOperations::permissions(const QString& path) {
     if (::stat(encoded(path).constData(), &status) != 0)
         return std::nullopt;
     return status.st_mode & 0777;
+}
+
+int FileOperations::setPermissions(const QString& path, unsigned permissions) {
+    return ::chmod(encoded(path).constData(), permissions) == 0 ? 0 : errno;
 }
 
 QString FileOperations::errorText(int code) {

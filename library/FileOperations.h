@@ -25,8 +25,8 @@ public:
     virtual int openForWriting(const QString& path, int& descriptor);
     virtual int synchronize(int descriptor);
     virtual int close(int descriptor);
-    // Creates the file or replaces its whole content; either way it ends with exactly `permissions`.
-    virtual int writeFile(const QString& path, const QByteArray& bytes, unsigned permissions);
+    // Creates the file or replaces its whole content; either way it ends private.
+    virtual int writeFile(const QString& path, const QByteArray& bytes);
     virtual int readFile(const QString& path, QByteArray& bytes);
     // Fails when `to` exists, as a copy never overwrites. The copy has the permissions of `from`.
     virtual int copyFile(const QString& from, const QString& to);
@@ -47,6 +47,7 @@ public:
     virtual bool exists(const QString& path);
     // The permission bits of an existing file, following symbolic links.
     virtual std::optional<unsigned> permissions(const QString& path);
+    virtual int setPermissions(const QString& path, unsigned permissions);
 
     // The system's text for an error number, as it stands (no full stop).
     static QString errorText(int code);

@@ -53,10 +53,10 @@ int FailingFileOperations::close(int descriptor) {
     return FileOperations::close(descriptor);
 }
 
-int FailingFileOperations::writeFile(const QString& path, const QByteArray& bytes, unsigned permissions) {
+int FailingFileOperations::writeFile(const QString& path, const QByteArray& bytes) {
     if (const int error = intercept(Operation::WriteFile, path))
         return error;
-    return FileOperations::writeFile(path, bytes, permissions);
+    return FileOperations::writeFile(path, bytes);
 }
 
 int FailingFileOperations::readFile(const QString& path, QByteArray& bytes) {

@@ -32,7 +32,7 @@ public:
     int openForWriting(const QString& path, int& descriptor) override;
     int synchronize(int descriptor) override;
     int close(int descriptor) override;
-    int writeFile(const QString& path, const QByteArray& bytes, unsigned permissions) override;
+    int writeFile(const QString& path, const QByteArray& bytes) override;
     int readFile(const QString& path, QByteArray& bytes) override;
     int copyFile(const QString& from, const QString& to) override;
     int rename(const QString& from, const QString& to) override;

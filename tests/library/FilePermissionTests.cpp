@@ -76,8 +76,9 @@ TEST_F(FilePermissionTest, ANewInstallMakesPrivateFoldersAndFiles) {
     }
 }
 
+// Also a file the user made read-only, which is still replaced as a whole.
 TEST_F(FilePermissionTest, ARewriteKeepsTheModeTheFileHadAndItsBackupGetsTheSame) {
-    for (const unsigned mode : {0600u, 0640u, 0604u}) {
+    for (const unsigned mode : {0600u, 0640u, 0604u, 0444u}) {
         SCOPED_TRACE(mode);
         StoreTestFolder f;
         f.write("snippets.json", library);
