@@ -18,6 +18,12 @@ int writeWorkingFile(FileOperations& files, const QByteArray& bytes, const QStri
         return error;
     if (const int error = syncAndClose(files, workingFile))
         return error;
+    // The rename must not change who may read or write the file: a new one stays private, an existing one
+    // keeps its mode (given only now, so that one without write permission can still be synced).
+    if (const std::optional<unsigned> permissions = files.permissions(path)) {
+        if (const int error = files.setPermissions(workingFile, *permissions))
+            return error;
+    }
     if (rotateBackup && files.exists(path)) {
         if (const int error = DurableWriter::refreshBackup(files, path))
             return error;

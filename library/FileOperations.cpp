@@ -23,6 +23,29 @@ int openFile(const QString& path, int flags, mode_t mode, int& descriptor) {
     return descriptor < 0 ? errno : 0;
 }
 
+// Never waits in open(2) for the other end of a FIFO, and refuses anything but a regular file before a read
+// could wait for a writer or run on for ever. A directory keeps its own error, as reading one would give.
+int openRegularFile(const QString& path, int flags, mode_t mode, int& descriptor, struct stat& status) {
+    if (const int error = openFile(path, flags | O_NONBLOCK, mode, descriptor))
+        // Only a FIFO without a reader, a socket or a device without a driver answers ENXIO.
+        return error == ENXIO ? FileOperations::notARegularFile : error;
+    int error = 0;
+    if (::fstat(descriptor, &status) != 0)
+        error = errno;
+    else if (S_ISDIR(status.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(status.st_mode))
+        error = FileOperations::notARegularFile;
+    // Regular files are read and written as usual, also where a lock would make a non-blocking call fail.
+    else if (::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    if (error != 0) {
+        ::close(descriptor);
+        descriptor = -1;
+    }
+    return error;
+}
+
 int writeAll(int descriptor, const char* data, qsizetype size) {
     while (size > 0) {
         const ssize_t written = ::write(descriptor, data, static_cast<size_t>(size));
@@ -55,7 +78,8 @@ FileOperations& FileOperations::live() {
 }
 
 int FileOperations::openForWriting(const QString& path, int& descriptor) {
-    return openFile(path, O_WRONLY, 0, descriptor);
+    struct stat status {};
+    return openRegularFile(path, O_WRONLY, 0, descriptor, status);
 }
 
 int FileOperations::synchronize(int descriptor) {
@@ -68,21 +92,21 @@ int FileOperations::close(int descriptor) {
 
 int FileOperations::writeFile(const QString& path, const QByteArray& bytes) {
     int descriptor = -1;
-    if (const int error = openFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0666, descriptor))
+    struct stat status {};
+    if (const int error =
+            openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, privateFilePermissions, descriptor, status))
         return error;
+    // Also a file left over from an earlier write.
+    if (::fchmod(descriptor, privateFilePermissions) != 0)
+        return closeReporting(descriptor, errno);
     return closeReporting(descriptor, writeAll(descriptor, bytes.constData(), bytes.size()));
 }
 
 int FileOperations::readFile(const QString& path, QByteArray& bytes) {
     int descriptor = -1;
-    if (const int error = openFile(path, O_RDONLY, 0, descriptor))
-        return error;
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        const int error = errno;
-        closeQuietly(descriptor);
+    if (const int error = openRegularFile(path, O_RDONLY, 0, descriptor, status))
         return error;
-    }
     QByteArray content;
     content.reserve(static_cast<qsizetype>(status.st_size));
     char buffer[65536];
@@ -106,20 +130,17 @@ int FileOperations::readFile(const QString& path, QByteArray& bytes) {
 
 int FileOperations::copyFile(const QString& from, const QString& to) {
     int source = -1;
-    if (const int error = openFile(from, O_RDONLY, 0, source))
-        return error;
     struct stat status {};
-    if (::fstat(source, &status) != 0) {
-        const int error = errno;
-        closeQuietly(source);
+    if (const int error = openRegularFile(from, O_RDONLY, 0, source, status))
         return error;
-    }
+    const mode_t permissions = status.st_mode & 0777;
     int destination = -1;
-    if (const int error = openFile(to, O_WRONLY | O_CREAT | O_EXCL, status.st_mode & 0777, destination)) {
+    if (const int error = openFile(to, O_WRONLY | O_CREAT | O_EXCL, permissions, destination)) {
         closeQuietly(source);
         return error;
     }
-    int error = 0;
+    // Exactly those of the original, whatever the umask.
+    int error = ::fchmod(destination, permissions) == 0 ? 0 : errno;
     char buffer[65536];
     while (error == 0) {
         const ssize_t count = ::read(source, buffer, sizeof buffer);
@@ -167,7 +188,7 @@ int FileOperations::createDirectories(const QString& path) {
         if (end < 0)
             end = absolute.size();
         const QByteArray prefix = encoded(absolute.left(end));
-        if (::mkdir(prefix.constData(), 0777) == 0)
+        if (::mkdir(prefix.constData(), privateFolderPermissions) == 0)
             continue;
         const int error = errno;
         struct stat status {};
@@ -180,7 +201,7 @@ int FileOperations::createDirectories(const QString& path) {
 }
 
 int FileOperations::createDirectory(const QString& path) {
-    return ::mkdir(encoded(path).constData(), 0777) == 0 ? 0 : errno;
+    return ::mkdir(encoded(path).constData(), privateFolderPermissions) == 0 ? 0 : errno;
 }
 
 int FileOperations::listDirectory(const QString& path, QStringList& names) {
@@ -218,7 +239,20 @@ bool FileOperations::exists(const QString& path) {
     return ::lstat(encoded(path).constData(), &status) == 0;
 }
 
+std::optional<unsigned> FileOperations::permissions(const QString& path) {
+    struct stat status {};
+    if (::stat(encoded(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status.st_mode & 0777;
+}
+
+int FileOperations::setPermissions(const QString& path, unsigned permissions) {
+    return ::chmod(encoded(path).constData(), permissions) == 0 ? 0 : errno;
+}
+
 QString FileOperations::errorText(int code) {
+    if (code == notARegularFile)
+        return QStringLiteral("Not a regular file");
     char buffer[256];
     return QString::fromLocal8Bit(::strerror_r(code, buffer, sizeof buffer));
 }

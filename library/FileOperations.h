@@ -3,11 +3,20 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The file system calls of the stores. Each is virtual so that tests can make any one of them fail.
 // Every call returns 0 on success or the errno value of its failure.
+// Files are only ever opened when they are regular files: a FIFO or a device in place of a store's file
+// fails with notARegularFile at once instead of waiting for a writer or reading for ever.
 class FileOperations {
 public:
+    // Beyond every errno value.
+    static constexpr int notARegularFile = 4096;
+    // Snippets are personal: what the stores create is for the user alone.
+    static constexpr unsigned privateFilePermissions = 0600;
+    static constexpr unsigned privateFolderPermissions = 0700;
+
     virtual ~FileOperations() = default;
 
     static FileOperations& live();
@@ -16,18 +25,19 @@ public:
     virtual int openForWriting(const QString& path, int& descriptor);
     virtual int synchronize(int descriptor);
     virtual int close(int descriptor);
-    // Creates the file or replaces its whole content.
+    // Creates the file or replaces its whole content; either way it ends private.
     virtual int writeFile(const QString& path, const QByteArray& bytes);
     virtual int readFile(const QString& path, QByteArray& bytes);
-    // Fails when `to` exists, as a copy never overwrites.
+    // Fails when `to` exists, as a copy never overwrites. The copy has the permissions of `from`.
     virtual int copyFile(const QString& from, const QString& to);
     // rename(2): replaces `to` in one step.
     virtual int rename(const QString& from, const QString& to);
     // Moves aside without ever replacing `to`.
     virtual int move(const QString& from, const QString& to);
     virtual int remove(const QString& path);
+    // Folders it creates are private; those that exist stay as they are.
     virtual int createDirectories(const QString& path);
-    // One new folder; fails when it exists or its parent does not.
+    // One new private folder; fails when it exists or its parent does not.
     virtual int createDirectory(const QString& path);
     // The names in a folder, without "." and "..", in the order the system lists them.
     virtual int listDirectory(const QString& path, QStringList& names);
@@ -35,6 +45,9 @@ public:
     virtual int synchronizeDirectory(const QString& path);
     // True for any entry of that name, also a dangling symbolic link.
     virtual bool exists(const QString& path);
+    // The permission bits of an existing file, following symbolic links.
+    virtual std::optional<unsigned> permissions(const QString& path);
+    virtual int setPermissions(const QString& path, unsigned permissions);
 
     // The system's text for an error number, as it stands (no full stop).
     static QString errorText(int code);

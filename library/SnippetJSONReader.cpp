@@ -54,10 +54,16 @@ const char* skipPlainAscii(const char* p, const char* end) {
     return p;
 }
 
+// Where the JSON text starts: after the UTF-8 byte-order mark that some editors write.
+const char* textStart(QByteArrayView json) {
+    return json.startsWith("\xEF\xBB\xBF") ? json.data() + 3 : json.data();
+}
+
 } // namespace
 
 SnippetJSONReader::SnippetJSONReader(QByteArrayView json, std::vector<Entry>& entries)
-    : m_begin(json.data()), m_end(json.data() + json.size()), m_position(json.data()), m_entries(entries) {}
+    : m_begin(json.data()), m_end(json.data() + json.size()), m_position(textStart(json)),
+      m_entries(entries) {}
 
 std::optional<SnippetJSONDocument> SnippetJSONReader::parse(QByteArray json, QString* errorDescription) {
     if (json.size() > maximumSize) {
@@ -95,7 +101,7 @@ bool SnippetJSONReader::failAt(const char* position) {
 QString SnippetJSONReader::errorSentence() const {
     qsizetype line = 1;
     qsizetype column = 1;
-    for (const char* p = m_begin; p != m_error; ++p) {
+    for (const char* p = textStart(QByteArrayView(m_begin, m_end)); p != m_error; ++p) {
         const unsigned char byte = static_cast<unsigned char>(*p);
         if (byte == '\n' || (byte == '\r' && (p + 1 == m_end || p[1] != '\n'))) {
             ++line;

@@ -1,5 +1,7 @@
 #include "library/UsageStore.h"
 
+#include "library/DurableWriter.h"
+#include "library/FileOperations.h"
 #include "library/UsageFileFormat.h"
 #include "library/UsageWriterThread.h"
 #include "library/UuidText.h"
@@ -12,7 +14,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <cmath>
 #include <limits>
 
@@ -89,17 +90,13 @@ QString UsageStore::recordKey(const QUuid& id) {
 void UsageStore::load() {
     if (!QFileInfo::exists(m_fileURL))
         return;
-    QFile file(m_fileURL);
     QByteArray contents;
-    if (file.open(QIODevice::ReadOnly))
-        contents = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (const int error = FileOperations::live().readFile(m_fileURL, contents)) {
         m_writable = false;
         m_saveError = QStringLiteral("The file “%1” couldn’t be read: %2")
-                          .arg(fileName(m_fileURL), sentence(file.errorString()));
+                          .arg(fileName(m_fileURL), FileOperations::errorDescription(error));
         return;
     }
-    file.close();
     if (std::optional<File> decoded = UsageFileFormat::decode(contents)) {
         m_data = std::move(*decoded);
         prune();
@@ -176,17 +173,15 @@ UsageWriteQueue::Write UsageStore::writeOfCurrentData() const {
 std::optional<QString> UsageStore::writeFile(const File& file, const QString& fileURL, bool writable) {
     if (!writable)
         return QStringLiteral("Usage file could not be loaded; saving is disabled.");
+    FileOperations& files = FileOperations::live();
     const QString folder = QFileInfo(fileURL).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (files.createDirectories(folder))
         return QStringLiteral("The folder “%1” couldn’t be created.").arg(QDir::toNativeSeparators(folder));
-    QSaveFile output(fileURL);
-    if (output.open(QIODevice::WriteOnly)) {
-        output.write(UsageFileFormat::encode(file));
-        if (output.commit())
-            return std::nullopt;
-    }
-    return QStringLiteral("The file “%1” couldn’t be saved: %2")
-        .arg(fileName(fileURL), sentence(output.errorString()));
+    // Private like the other stores' files, unlike a QSaveFile's new file.
+    if (const int error = DurableWriter::durableWrite(files, UsageFileFormat::encode(file), fileURL, false))
+        return QStringLiteral("The file “%1” couldn’t be saved: %2")
+            .arg(fileName(fileURL), FileOperations::errorDescription(error));
+    return std::nullopt;
 }
 
 void UsageStore::setSaveError(std::optional<QString> error) {

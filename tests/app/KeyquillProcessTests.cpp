@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,17 +72,34 @@ TEST(KeyquillProcess, CommandLineModesPrintOnStandardErrorAndEnd) {
 }
 
 TEST(KeyquillProcess, StatusAddsTheNoteOfALibraryThatCannotBeRead) {
-    QTemporaryDir home;
-    QDir().mkpath(home.filePath("data/Keyquill/snippets.json"));
-    const Outcome outcome = run(home.path(), {"--status"});
-    EXPECT_EQ(outcome.exitCode, 0);
-    const QList<QByteArray> lines = outcome.standardError.split('\n');
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0] + '\n', emptyStatusLine);
-    EXPECT_TRUE(lines[1].startsWith("note: Could not read your snippet library at "))
-        << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].isEmpty());
-    EXPECT_TRUE(outcome.standardOutput.isEmpty());
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        QByteArray reason;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const QString& path) { return QDir().mkpath(path); }, ": Is a directory."},
+        // Opening one would wait for a writer that never comes.
+        {"a FIFO",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         ": Not a regular file."},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QTemporaryDir home;
+        ASSERT_TRUE(QDir().mkpath(home.filePath("data/Keyquill")));
+        ASSERT_TRUE(testCase.make(home.filePath("data/Keyquill/snippets.json")));
+        const Outcome outcome = run(home.path(), {"--status"});
+        EXPECT_EQ(outcome.exitCode, 0);
+        const QList<QByteArray> lines = outcome.standardError.split('\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0] + '\n', emptyStatusLine);
+        EXPECT_TRUE(lines[1].startsWith("note: Could not read your snippet library at "))
+            << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(testCase.reason)) << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].isEmpty());
+        EXPECT_TRUE(outcome.standardOutput.isEmpty());
+    }
 }
 
 TEST(KeyquillProcess, ALaterLaunchAsksTheRunningOneToReopenOrForItsStatus) {

@@ -38,6 +38,12 @@ TEST(SnippetJSONReader, MalformedTextGivesASentenceWithLineAndColumn) {
         {"overlong UTF-8", "[\"\xC0\xAF\"]", "The data isn't valid JSON at line 1, column 3."},
         {"encoded surrogate", "[\"\xED\xA0\x80\"]", "The data isn't valid JSON at line 1, column 3."},
         {"beyond U+10FFFF", "[\"\xF4\x90\x80\x80\"]", "The data isn't valid JSON at line 1, column 3."},
+        // A leading byte-order mark is skipped and not counted; anywhere else it is not JSON.
+        {"after a byte-order mark", "\xEF\xBB\xBF[1,]", "The data isn't valid JSON at line 1, column 4."},
+        {"only a byte-order mark", "\xEF\xBB\xBF", "The data isn't valid JSON at line 1, column 1."},
+        {"byte-order mark after space", " \xEF\xBB\xBF[]", "The data isn't valid JSON at line 1, column 2."},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[]",
+         "The data isn't valid JSON at line 1, column 1."},
         {"error in skipped depth", QByteArray(100, '[') + "1,]" + QByteArray(100, ']'),
          "The data isn't valid JSON at line 1, column 103."},
     };
