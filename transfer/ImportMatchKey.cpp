@@ -62,8 +62,11 @@ QByteArray canonicalNumber(std::string_view literal) {
 } // namespace
 
 size_t ImportMatchKey::textHash(const QString& text) {
-    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    return ascii ? qHash(text) : qHash(text.normalized(QString::NormalizationForm_C));
+    // Below U+0300 there are no combining marks and nothing that composes or decomposes differently, so such
+    // a text is its own canonical form.
+    const bool settled = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
+    // A text already in its canonical form comes back shared, without a copy.
+    return settled ? qHash(text) : qHash(text.normalized(QString::NormalizationForm_C));
 }
 
 size_t ImportMatchKey::valueHash(const SnippetJSONValue& value) {

@@ -4,7 +4,7 @@
 #include "transfer/ImportMatchKey.h"
 
 #include <QHash>
-#include <QSet>
+#include <limits>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +22,7 @@ std::optional<SnippetJSONValue> windowsValue(const Snippet& snippet) {
 
 // Positions of a list grouped by a hash, each group in list order, so that the first match in list order is
 // found without scanning the list.
-class PositionIndex {
+class OrderedPositions {
 public:
     void insert(size_t hash, qsizetype position) { m_groups[hash].insert(position); }
     void remove(size_t hash, qsizetype position) {
@@ -48,17 +48,88 @@ private:
     std::unordered_map<size_t, std::set<qsizetype>> m_groups;
 };
 
-QHash<QUuid, qsizetype> positionsByID(const QList<Snippet>& snippets) {
-    QHash<QUuid, qsizetype> positions;
-    positions.reserve(snippets.size());
-    // Backwards, so that the first snippet with an id is the one that counts.
-    for (qsizetype position = snippets.size() - 1; position >= 0; --position)
-        positions.insert(snippets.at(position).id, position);
-    return positions;
-}
+// Positions of a list grouped by a hash in chains threaded through two arrays: adding and removing a position
+// take constant time, and asking whether any position of a group matches walks only that group.
+class PositionChains {
+public:
+    explicit PositionChains(qsizetype capacity) {
+        m_next.reserve(capacity);
+        m_previous.reserve(capacity);
+        m_heads.reserve(capacity);
+    }
+    void insert(size_t hash, qsizetype position) {
+        if (position >= qsizetype(m_next.size())) {
+            m_next.resize(position + 1, none);
+            m_previous.resize(position + 1, none);
+        }
+        const qsizetype head = m_heads.value(hash, none);
+        m_next[position] = head;
+        m_previous[position] = none;
+        if (head != none)
+            m_previous[head] = position;
+        m_heads.insert(hash, position);
+    }
+    void remove(size_t hash, qsizetype position) {
+        const qsizetype next = m_next[position];
+        const qsizetype previous = m_previous[position];
+        if (previous != none)
+            m_next[previous] = next;
+        else if (next != none)
+            m_heads.insert(hash, next);
+        else
+            m_heads.remove(hash);
+        if (next != none)
+            m_previous[next] = previous;
+    }
+    template <typename Accept> bool any(size_t hash, Accept accept) const {
+        for (qsizetype position = m_heads.value(hash, none); position != none; position = m_next[position]) {
+            if (accept(position))
+                return true;
+        }
+        return false;
+    }
 
-std::optional<QString> windowsNote(const ImportPreview::Row& row, const QList<Snippet>& library,
-                                   const QHash<QUuid, qsizetype>& libraryPositions) {
+private:
+    static constexpr qsizetype none = -1;
+    QHash<size_t, qsizetype> m_heads;
+    std::vector<qsizetype> m_next;
+    std::vector<qsizetype> m_previous;
+};
+
+// Ids of the library and of the rows seen so far, in one table so that each row costs one lookup.
+class SeenIDs {
+public:
+    static constexpr qsizetype newID = -1;
+
+    explicit SeenIDs(const QList<Snippet>& library) {
+        m_entries.reserve(library.size());
+        // Backwards, so that the first snippet with an id is the one that counts.
+        for (qsizetype position = library.size() - 1; position >= 0; --position)
+            m_entries.insert(library.at(position).id, position + 1);
+    }
+    // The library position of the id (or newID), and whether an earlier row had the id.
+    std::pair<qsizetype, bool> see(const QUuid& id) {
+        qint64& entry = m_entries[id];
+        if (entry == 0) {
+            entry = seenNew;
+            return {newID, false};
+        }
+        if (entry == seenNew)
+            return {newID, true};
+        const bool seen = entry < 0;
+        const qsizetype position = (seen ? -entry : entry) - 1;
+        entry = -(position + 1);
+        return {position, seen};
+    }
+
+private:
+    // 0: unknown; n > 0: library position n - 1, not seen yet; n < 0: library position -n - 1, seen.
+    static constexpr qint64 seenNew = std::numeric_limits<qint64>::min();
+    QHash<QUuid, qint64> m_entries;
+};
+
+// `old` is the library's snippet with the row's id, for a changed row.
+std::optional<QString> windowsNote(const ImportPreview::Row& row, const Snippet* old) {
     if (row.duplicate)
         return std::nullopt;
     const std::optional<SnippetJSONValue> incoming = windowsValue(row.snippet);
@@ -68,12 +139,10 @@ std::optional<QString> windowsNote(const ImportPreview::Row& row, const QList<Sn
             return QStringLiteral("Has a Windows shortcut");
         return std::nullopt;
     }
-    const auto position = libraryPositions.constFind(row.snippet.id);
-    const std::optional<SnippetJSONValue> old =
-        position == libraryPositions.cend() ? std::nullopt : windowsValue(library.at(*position));
+    const std::optional<SnippetJSONValue> before = old ? windowsValue(*old) : std::nullopt;
     if (!incoming)
-        return old ? std::optional<QString>(QStringLiteral("Windows shortcut cleared")) : std::nullopt;
-    if (old && *old == *incoming)
+        return before ? std::optional<QString>(QStringLiteral("Windows shortcut cleared")) : std::nullopt;
+    if (before && *before == *incoming)
         return std::nullopt;
     return incomingIsNull ? QStringLiteral("Windows shortcut cleared")
                           : QStringLiteral("Windows shortcut changed");
@@ -99,27 +168,26 @@ ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& inc
     preview.writer = fromWindows ? SnippetWriter::Windows : SnippetWriter::Mac;
     preview.rows.reserve(incoming.size());
 
-    const QHash<QUuid, qsizetype> libraryPositions = positionsByID(library);
-
-    // Pass 1: duplicates and changes, each row against the library as the earlier rows leave it.
+    // Pass 1: duplicates and changes, each row against the library as the earlier rows leave it. A row with a
+    // library id keeps that snippet's position, in the working list as in the conflict list of pass 3.
     QList<Snippet> working = library;
-    QHash<QUuid, qsizetype> workingPositions = libraryPositions;
+    working.reserve(library.size() + incoming.size());
     std::vector<size_t> workingHashes;
     workingHashes.reserve(library.size() + incoming.size());
-    PositionIndex equivalents;
+    PositionChains equivalents(library.size() + incoming.size());
     for (qsizetype position = 0; position < working.size(); ++position) {
         workingHashes.push_back(ImportMatchKey::equivalenceHash(working.at(position)));
         equivalents.insert(workingHashes.back(), position);
     }
-    QSet<QUuid> seen;
-    seen.reserve(incoming.size());
+    SeenIDs ids(library);
+    std::vector<qsizetype> libraryPositions;
+    libraryPositions.reserve(incoming.size());
     for (qsizetype index = 0; index < incoming.size(); ++index) {
         const Snippet& source = incoming.at(index);
-        const auto existing = libraryPositions.constFind(source.id);
-        const bool existingID = existing != libraryPositions.cend();
+        const auto [position, seen] = ids.see(source.id);
+        libraryPositions.push_back(position);
         Snippet normalised =
-            existingID ? source.mergedForImport(working.at(workingPositions.value(source.id)), fromWindows)
-                       : source;
+            position != SeenIDs::newID ? source.mergedForImport(working.at(position), fromWindows) : source;
         ImportPreview::Row row;
         row.id = index;
         row.shortcutWasCleared = normalised.shortcutValidationMessage().has_value();
@@ -129,26 +197,19 @@ ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& inc
         }
         normalised.label = normalised.label.trimmed();
 
-        if (seen.contains(normalised.id)) {
+        if (seen) {
             row.duplicate = true;
-        } else if (!existingID) {
-            seen.insert(normalised.id);
+        } else if (position == SeenIDs::newID) {
             const size_t hash = ImportMatchKey::equivalenceHash(normalised);
-            row.duplicate = equivalents
-                                .first(hash,
-                                       [&](qsizetype position) {
-                                           return isEquivalentForImport(working.at(position), normalised);
-                                       })
-                                .has_value();
+            row.duplicate = equivalents.any(hash, [&](qsizetype candidate) {
+                return isEquivalentForImport(working.at(candidate), normalised);
+            });
             if (!row.duplicate) {
-                workingPositions.insert(normalised.id, working.size());
                 equivalents.insert(hash, working.size());
                 workingHashes.push_back(hash);
                 working.append(normalised);
             }
         } else {
-            seen.insert(normalised.id);
-            const qsizetype position = workingPositions.value(normalised.id);
             row.duplicate = working.at(position) == normalised;
             if (!row.duplicate) {
                 const size_t hash = ImportMatchKey::equivalenceHash(normalised);
@@ -164,37 +225,38 @@ ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& inc
         preview.rows.append(std::move(row));
     }
 
-    // Pass 2: snippets that a later row of a Mac file changes are left out of the conflict check.
-    QSet<QUuid> pending;
+    // Pass 2: library snippets that a later row of a Mac file changes are left out of the conflict check.
+    std::vector<bool> pending(library.size(), false);
     if (!fromWindows) {
         for (const ImportPreview::Row& row : std::as_const(preview.rows)) {
             if (row.changed)
-                pending.insert(row.snippet.id);
+                pending[libraryPositions[row.id]] = true;
         }
     }
 
     // Pass 3: conflicts against the library as the earlier rows leave it, and the Windows notes. Only
     // snippets with a key code that are not pending stand in the shortcut index.
     QList<Snippet> conflicts = library;
-    QHash<QUuid, qsizetype> conflictPositions = libraryPositions;
-    PositionIndex shortcuts;
+    OrderedPositions shortcuts;
     for (qsizetype position = 0; position < conflicts.size(); ++position) {
         const Snippet& snippet = conflicts.at(position);
-        if (snippet.keyCode && !pending.contains(snippet.id))
+        if (snippet.keyCode && !pending[position])
             shortcuts.insert(ImportMatchKey::shortcutHash(snippet), position);
     }
     for (ImportPreview::Row& row : preview.rows) {
         const Snippet& normalised = row.snippet;
-        const auto known = conflictPositions.constFind(normalised.id);
-        if (pending.remove(normalised.id) && known != conflictPositions.cend() &&
-            conflicts.at(*known).keyCode)
-            shortcuts.insert(ImportMatchKey::shortcutHash(conflicts.at(*known)), *known);
+        const qsizetype known = libraryPositions[row.id];
+        if (known != SeenIDs::newID && pending[known]) {
+            pending[known] = false;
+            if (conflicts.at(known).keyCode)
+                shortcuts.insert(ImportMatchKey::shortcutHash(conflicts.at(known)), known);
+        }
 
         if (!row.duplicate && normalised.keyCode && !(fromWindows && row.changed)) {
             const std::optional<qsizetype> holder =
                 shortcuts.first(ImportMatchKey::shortcutHash(normalised), [&](qsizetype position) {
                     const Snippet& other = conflicts.at(position);
-                    return other.id != normalised.id && !pending.contains(other.id) &&
+                    return other.id != normalised.id && !(position < library.size() && pending[position]) &&
                            other.keyCode == normalised.keyCode && other.modifiers == normalised.modifiers;
                 });
             if (holder)
@@ -202,21 +264,20 @@ ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& inc
         }
 
         if (!row.duplicate) {
-            if (known != conflictPositions.cend()) {
-                const Snippet& replaced = conflicts.at(*known);
+            if (known != SeenIDs::newID) {
+                const Snippet& replaced = conflicts.at(known);
                 if (replaced.keyCode)
-                    shortcuts.remove(ImportMatchKey::shortcutHash(replaced), *known);
-                conflicts[*known] = normalised;
+                    shortcuts.remove(ImportMatchKey::shortcutHash(replaced), known);
+                conflicts[known] = normalised;
                 if (normalised.keyCode)
-                    shortcuts.insert(ImportMatchKey::shortcutHash(normalised), *known);
+                    shortcuts.insert(ImportMatchKey::shortcutHash(normalised), known);
             } else {
-                conflictPositions.insert(normalised.id, conflicts.size());
                 if (normalised.keyCode)
                     shortcuts.insert(ImportMatchKey::shortcutHash(normalised), conflicts.size());
                 conflicts.append(normalised);
             }
         }
-        row.windowsNote = windowsNote(row, library, libraryPositions);
+        row.windowsNote = windowsNote(row, row.changed ? &library.at(known) : nullptr);
 
         if (row.duplicate)
             ++preview.skipped;
