@@ -30,19 +30,6 @@ QByteArray TransferFixture::read(const QString& name) const {
     return file.readAll();
 }
 
-ImportPreview TransferFixture::importFile(const QString& path, UndoManager* undoManager) {
-    std::variant<ImportPreview, ImportFailure> read = reader().previewImport(path);
-    if (auto* failure = std::get_if<ImportFailure>(&read)) {
-        ADD_FAILURE() << failure->errorDescription().toStdString();
-        return {};
-    }
-    const ImportPreview& preview = std::get<ImportPreview>(read);
-    if (undoManager)
-        return applyWithUndo(preview, *undoManager);
-    return std::get<ImportPreview>(
-        applier().applyImport(preview, std::nullopt, false, QStringLiteral("in.json")));
-}
-
 ImportPreview TransferFixture::applyWithUndo(const ImportPreview& preview, UndoManager& undoManager,
                                              bool clearConflicts) {
     QSet<QUuid> ids;

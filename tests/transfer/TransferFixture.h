@@ -45,8 +45,6 @@ public:
     ImportApplier applier() { return {store(), versions(), drafts(), statusCenter, scheduler}; }
     ImportUndo undo() { return {store(), versions(), drafts(), statusCenter}; }
 
-    // Reads the file and applies every row, registering the undo step on `undoManager` when given.
-    ImportPreview importFile(const QString& path, UndoManager* undoManager = nullptr);
     // Applies the preview as the sheet would, with its undo step.
     ImportPreview applyWithUndo(const ImportPreview& preview, UndoManager& undoManager,
                                 bool clearConflicts = false);
