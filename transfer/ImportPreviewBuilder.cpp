@@ -48,41 +48,43 @@ private:
     std::unordered_map<size_t, std::set<qsizetype>> m_groups;
 };
 
-// Positions of a list grouped by a hash in chains threaded through two arrays: adding and removing a position
-// take constant time, and asking whether any position of a group matches walks only that group.
+// Positions of a list grouped by a hash in chains threaded through two arrays, with the chains' heads in an
+// open-addressing table: adding and removing a position take constant time, and asking whether any position
+// of a group matches walks only that group.
 class PositionChains {
 public:
     explicit PositionChains(qsizetype capacity) {
         m_next.reserve(capacity);
         m_previous.reserve(capacity);
-        m_heads.reserve(capacity);
+        while (qsizetype(1) << m_bits < capacity * 2)
+            ++m_bits;
+        m_slots.assign(size_t(1) << m_bits, Slot{});
     }
     void insert(size_t hash, qsizetype position) {
         if (position >= qsizetype(m_next.size())) {
             m_next.resize(position + 1, none);
             m_previous.resize(position + 1, none);
         }
-        const qsizetype head = m_heads.value(hash, none);
-        m_next[position] = head;
+        Slot& slot = claim(hash);
+        m_next[position] = slot.head;
         m_previous[position] = none;
-        if (head != none)
-            m_previous[head] = position;
-        m_heads.insert(hash, position);
+        if (slot.head != none)
+            m_previous[slot.head] = position;
+        slot.head = position;
     }
     void remove(size_t hash, qsizetype position) {
         const qsizetype next = m_next[position];
         const qsizetype previous = m_previous[position];
         if (previous != none)
             m_next[previous] = next;
-        else if (next != none)
-            m_heads.insert(hash, next);
         else
-            m_heads.remove(hash);
+            claim(hash).head = next;
         if (next != none)
             m_previous[next] = previous;
     }
     template <typename Accept> bool any(size_t hash, Accept accept) const {
-        for (qsizetype position = m_heads.value(hash, none); position != none; position = m_next[position]) {
+        const Slot* slot = find(hash);
+        for (qsizetype position = slot ? slot->head : none; position != none; position = m_next[position]) {
             if (accept(position))
                 return true;
         }
@@ -91,7 +93,55 @@ public:
 
 private:
     static constexpr qsizetype none = -1;
-    QHash<size_t, qsizetype> m_heads;
+    struct Slot {
+        size_t hash = 0;
+        qsizetype head = none;
+        bool used = false;
+    };
+
+    size_t start(size_t hash) const { return (hash * 0x9E3779B97F4A7C15ULL) >> (64 - m_bits); }
+    const Slot* find(size_t hash) const {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t index = start(hash);; index = (index + 1) & mask) {
+            const Slot& slot = m_slots[index];
+            if (!slot.used)
+                return nullptr;
+            if (slot.hash == hash)
+                return &slot;
+        }
+    }
+    // The slot of the hash, taken when there is none; a slot whose chain empties keeps its hash.
+    Slot& claim(size_t hash) {
+        if (const Slot* found = find(hash))
+            return const_cast<Slot&>(*found);
+        if (size_t(m_used + 1) * 2 > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        size_t index = start(hash);
+        while (m_slots[index].used)
+            index = (index + 1) & mask;
+        ++m_used;
+        m_slots[index] = Slot{hash, none, true};
+        return m_slots[index];
+    }
+    void grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        ++m_bits;
+        m_slots.assign(size_t(1) << m_bits, Slot{});
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.used)
+                continue;
+            size_t index = start(slot.hash);
+            while (m_slots[index].used)
+                index = (index + 1) & mask;
+            m_slots[index] = slot;
+        }
+    }
+
+    int m_bits = 4;
+    qsizetype m_used = 0;
+    std::vector<Slot> m_slots;
     std::vector<qsizetype> m_next;
     std::vector<qsizetype> m_previous;
 };
@@ -101,8 +151,8 @@ class SeenIDs {
 public:
     static constexpr qsizetype newID = -1;
 
-    explicit SeenIDs(const QList<Snippet>& library) {
-        m_entries.reserve(library.size());
+    SeenIDs(const QList<Snippet>& library, qsizetype incoming) {
+        m_entries.reserve(library.size() + incoming);
         // Backwards, so that the first snippet with an id is the one that counts.
         for (qsizetype position = library.size() - 1; position >= 0; --position)
             m_entries.insert(library.at(position).id, position + 1);
@@ -179,7 +229,7 @@ ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& inc
         workingHashes.push_back(ImportMatchKey::equivalenceHash(working.at(position)));
         equivalents.insert(workingHashes.back(), position);
     }
-    SeenIDs ids(library);
+    SeenIDs ids(library, incoming.size());
     std::vector<qsizetype> libraryPositions;
     libraryPositions.reserve(incoming.size());
     for (qsizetype index = 0; index < incoming.size(); ++index) {
