@@ -1,0 +1,45 @@
+#pragma once
+
+#include "library/Snippet.h"
+#include "library/SnippetWriter.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// What an import file would do to the library, row by row; applying an import returns the same shape with
+// only the counts.
+struct ImportPreview {
+    struct Row {
+        // Position of the snippet in the incoming list, from 0.
+        qint64 id = 0;
+        // As it would be imported: merged with the library's snippet, invalid shortcut removed, label
+        // trimmed.
+        Snippet snippet;
+        bool duplicate = false;
+        // Display label of the snippet that already holds this row's shortcut.
+        std::optional<QString> conflict;
+        bool shortcutWasCleared = false;
+        bool changed = false;
+        // The snippet exactly as read from the file.
+        std::optional<Snippet> source;
+        // What happens to the Windows edition's shortcut.
+        std::optional<QString> windowsNote;
+
+        QString status() const;
+        // The status, then the Windows note.
+        QString statusLine() const;
+    };
+
+    qint64 added = 0;
+    qint64 skipped = 0;
+    qint64 unbound = 0;
+    QList<Row> rows;
+    // Seconds since 2001-01-01 UTC; none for a bare list of snippets.
+    std::optional<double> exported;
+    bool saveFailed = false;
+    qint64 changed = 0;
+    SnippetWriter writer = SnippetWriter::Mac;
+    qint64 droppedExtraFields = 0;
+};
