@@ -1,17 +1,17 @@
 #include "app/KeyquillApp.h"
 
 #include "app/AppUpdater.h"
-#include "app/AppWindow.h"
 #include "app/DockPresence.h"
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/SettingsOpener.h"
-#include "app/WindowRequests.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "paste/PreferencesModel.h"
 #include "platform/LiveScheduler.h"
+#include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/AppWindow.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QApplication>
 #include <QWindow>

@@ -3,16 +3,16 @@
 #include "app/AppDelegate.h"
 #include "app/AppUpdateMenuItem.h"
 #include "app/AppUpdater.h"
-#include "app/AppWindow.h"
 #include "app/MenuBarStatusLabel.h"
-#include "app/WindowRequests.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "paste/PasteService.h"
-#include "paste/QuickPickerController.h"
+#include "pasting/PasteService.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
+#include "quick_picker/QuickPickerController.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/AppWindow.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QAction>
 #include <QCoreApplication>

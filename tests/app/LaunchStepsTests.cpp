@@ -1,7 +1,7 @@
-#include "app/WindowRequests.h"
+#include "hotkeys/SnippetsShortcut.h"
 #include "library/UsageStore.h"
-#include "paste/SnippetsShortcut.h"
 #include "tests/app/LaunchRig.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "app/KeyquillApp.h"
-#include "app/WindowRequests.h"
 #include "library/DraftStore.h"
 #include "library/SnippetStore.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QApplication>
 #include <QSignalSpy>

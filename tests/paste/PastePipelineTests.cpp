@@ -1,10 +1,10 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
-#include "paste/PasteService.h"
-#include "platform/ManualScheduler.h"
+#include "pasting/PasteService.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/RecordingPasteboard.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QHash>
 #include <QTemporaryDir>

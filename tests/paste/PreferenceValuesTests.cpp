@@ -1,5 +1,5 @@
-#include "paste/PreferenceValues.h"
-#include "paste/PreferencesModel.h"
+#include "preferences/PreferenceValues.h"
+#include "preferences/PreferencesModel.h"
 #include "tests/library/QStringPrinting.h"
 
 #include <cmath>
