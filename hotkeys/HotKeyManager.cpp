@@ -1,11 +1,8 @@
 #include "hotkeys/HotKeyManager.h"
 
-#include "hotkeys/QuickPickerShortcut.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/LiveScheduler.h"
 #include "platform/Scheduler.h"
-#include "platform/X11HotKeyBackend.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -30,14 +27,6 @@ HotKeyManager::HotKeyManager(HotKeyBackend& backend, Scheduler& scheduler, Statu
         if (ownerSignature == signature)
             handleLost(number);
     });
-}
-
-HotKeyManager& HotKeyManager::shared() {
-    // Lives for the whole process, like its hot keys.
-    static HotKeyManager* const manager = new HotKeyManager(
-        X11HotKeyBackend::shared(), LiveScheduler::shared(), StatusCenter::shared(), SnippetStore::shared(),
-        [] { return QuickPickerShortcut::shared().registeredShortcut(); });
-    return *manager;
 }
 
 void HotKeyManager::registerSnippets(const QList<Snippet>& snippets) {

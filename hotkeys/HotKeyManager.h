@@ -54,8 +54,6 @@ public:
                   SnippetStore& store, std::function<std::optional<WindowShortcut>()> quickPickerShortcut,
                   QObject* parent = nullptr);
 
-    static HotKeyManager& shared();
-
     // Validates every snippet's shortcut (library order), registers the valid combinations again unless the
     // shortcuts are unchanged and nothing failed last time, and publishes the problem sets.
     void registerSnippets(const QList<Snippet>& snippets);

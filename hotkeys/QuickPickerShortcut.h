@@ -2,8 +2,8 @@
 
 #include "hotkeys/ShortcutHotKey.h"
 
-// The global shortcut of the Quick Picker ('Pick'). A press is `pressed()`; the shared instance answers it by
-// toggling the shared Quick Picker panel.
+// The global shortcut of the Quick Picker ('Pick'). A press is `pressed()`, which the application answers by
+// toggling the Quick Picker panel.
 // Snippet hot keys never take the combination it holds (`registeredShortcut()`).
 class QuickPickerShortcut : public ShortcutHotKey {
 public:
@@ -11,6 +11,4 @@ public:
 
     QuickPickerShortcut(HotKeyBackend& backend, Scheduler& scheduler, const HotKeyManager& hotKeys,
                         std::function<QList<Snippet>()> snippets, QObject* parent = nullptr);
-
-    static QuickPickerShortcut& shared();
 };

@@ -2,9 +2,9 @@
 
 #include "hotkeys/HotKeyManager.h"
 #include "platform/Scheduler.h"
-#include "preferences/PreferencesModel.h"
 
 #include <QPointer>
+#include <algorithm>
 
 ShortcutHotKey::ShortcutHotKey(Owner owner, HotKeyBackend& backend, Scheduler& scheduler,
                                const HotKeyManager& hotKeys, std::function<QList<Snippet>()> snippets,
@@ -25,6 +25,20 @@ ShortcutHotKey::ShortcutHotKey(Owner owner, HotKeyBackend& backend, Scheduler& s
     });
 }
 
+QString ShortcutHotKey::registrationFailureMessage(qint64 keyCode, qint64 modifiers,
+                                                   const QList<Snippet>& snippets, const QString& name) {
+    const QString combination = Snippet::shortcutDisplayString(keyCode, modifiers);
+    const auto holder = std::find_if(snippets.begin(), snippets.end(), [&](const Snippet& snippet) {
+        return snippet.keyCode == keyCode && snippet.modifiers == modifiers;
+    });
+    if (holder != snippets.end())
+        return QStringLiteral("The %1 shortcut %2 couldn't be registered because the snippet \u201C%3\u201D "
+                              "already uses it.")
+            .arg(name, combination, holder->displayLabel());
+    return QStringLiteral("The %1 shortcut %2 couldn't be registered. Another application may be using it.")
+        .arg(name, combination);
+}
+
 void ShortcutHotKey::releaseRegistration() {
     if (m_registrationID)
         m_backend.unregisterHotKey({m_owner.signature, *m_registrationID});
@@ -42,9 +56,9 @@ std::optional<ShortcutError> ShortcutHotKey::registerShortcut(const std::optiona
     const int status = m_backend.registerHotKey(int(shortcut->keyCode), int(shortcut->modifiers),
                                                 {m_owner.signature, number});
     if (status != HotKeyBackend::noErr)
-        return ShortcutError{m_owner.errorDomain, status,
-                             PreferencesModel::registrationFailureMessage(
-                                 shortcut->keyCode, shortcut->modifiers, m_snippets(), m_owner.name)};
+        return ShortcutError{
+            m_owner.errorDomain, status,
+            registrationFailureMessage(shortcut->keyCode, shortcut->modifiers, m_snippets(), m_owner.name)};
     m_registeredShortcut = shortcut;
     m_registrationID = number;
     return std::nullopt;
@@ -64,6 +78,6 @@ void ShortcutHotKey::handleLost(quint32 number) {
         return;
     const WindowShortcut lost = *m_registeredShortcut;
     releaseRegistration();
-    emit registrationLost(PreferencesModel::registrationFailureMessage(lost.keyCode, lost.modifiers,
-                                                                       m_snippets(), m_owner.name));
+    emit registrationLost(
+        registrationFailureMessage(lost.keyCode, lost.modifiers, m_snippets(), m_owner.name));
 }

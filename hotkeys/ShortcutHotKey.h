@@ -30,6 +30,11 @@ public:
     static inline const QString invalidCombinationMessage =
         QStringLiteral("Choose a shortcut with Command, Option or Control.");
 
+    // The sentence that refuses the `name` shortcut ("window", "Quick Picker"): it names the first snippet of
+    // `snippets` that carries the combination, or says that another application may be using it.
+    static QString registrationFailureMessage(qint64 keyCode, qint64 modifiers,
+                                              const QList<Snippet>& snippets, const QString& name);
+
     // `snippets` gives the library, to name a snippet that already holds a refused combination.
     ShortcutHotKey(Owner owner, HotKeyBackend& backend, Scheduler& scheduler, const HotKeyManager& hotKeys,
                    std::function<QList<Snippet>()> snippets, QObject* parent = nullptr);

@@ -10,6 +10,4 @@ public:
 
     SnippetsShortcut(HotKeyBackend& backend, Scheduler& scheduler, const HotKeyManager& hotKeys,
                      std::function<QList<Snippet>()> snippets, QObject* parent = nullptr);
-
-    static SnippetsShortcut& shared();
 };

@@ -20,12 +20,6 @@ CopyOnlyNotifier::CopyOnlyNotifier(const QDBusConnection& bus, StatusCenter& sta
                   SLOT(notificationClosed(uint, uint)));
 }
 
-CopyOnlyNotifier& CopyOnlyNotifier::shared() {
-    static CopyOnlyNotifier* const notifier =
-        new CopyOnlyNotifier(QDBusConnection::sessionBus(), StatusCenter::shared());
-    return *notifier;
-}
-
 void CopyOnlyNotifier::notifyCopyOnly(const QString&) {
     notify(m_copyOnly, copyOnlyTitle, copyOnlyBody, {actionIdentifier, actionTitle}, [this] {
         beep();

@@ -39,9 +39,6 @@ public:
 
     CopyOnlyNotifier(const QDBusConnection& bus, StatusCenter& statusCenter, QObject* parent = nullptr);
 
-    // On the session bus, for the life of the process.
-    static CopyOnlyNotifier& shared();
-
     // After a copy-only write; the text is not shown.
     void notifyCopyOnly(const QString& text);
     // A failed snapshot, or without a failure a restore that could not be written. Nothing stands in for

@@ -3,14 +3,9 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
-#include "notifications/CopyOnlyNotifier.h"
-#include "platform/LiveScheduler.h"
 #include "platform/PostEventPermission.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemSounds.h"
-#include "platform/X11PastePoster.h"
-#include "platform/X11Pasteboard.h"
-#include "preferences/PreferencesModel.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -70,29 +65,15 @@ QString PasteService::sourceIdentifier() {
 }
 
 PasteService::PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusCenter& statusCenter)
-    : canPostEvents(&PostEventPermission::check),
-      notifyCopyOnly([](const QString& text) { CopyOnlyNotifier::shared().notifyCopyOnly(text); }),
-      notifyPasteFailure([](std::optional<SnapshotFailure> failure) {
-          CopyOnlyNotifier::shared().notifyPasteFailure(failure);
-      }),
-      poster([] { return X11PastePoster::shared().post(); }),
-      recordUsage([](const QUuid& id, const QString& name) {
-          SnippetStore& library = SnippetStore::shared();
-          usageRecorder(library, library.usage())(id, name);
-      }),
-      preferences([] { return PreferencesModel::shared().values(); }), sound(&SystemSounds::playPasteSound),
-      beep(&SystemSounds::beep), clock([&scheduler] { return scheduler.uptime(); }), m_pasteboard(pasteboard),
-      m_scheduler(scheduler), m_statusCenter(statusCenter) {}
+    : canPostEvents(&PostEventPermission::check), notifyCopyOnly([](const QString&) {}),
+      notifyPasteFailure([](std::optional<SnapshotFailure>) {}), poster([] { return false; }),
+      recordUsage([](const QUuid&, const QString&) {}), preferences([] { return PreferenceValues(); }),
+      sound(&SystemSounds::playPasteSound), beep(&SystemSounds::beep),
+      clock([&scheduler] { return scheduler.uptime(); }), m_pasteboard(pasteboard), m_scheduler(scheduler),
+      m_statusCenter(statusCenter) {}
 
 PasteService::~PasteService() {
     m_step.cancel();
-}
-
-PasteService& PasteService::shared() {
-    // Lives for the whole process, like the clipboard it restores.
-    static PasteService* const service =
-        new PasteService(X11Pasteboard::shared(), LiveScheduler::shared(), StatusCenter::shared());
-    return *service;
 }
 
 PasteService::RecordUsage PasteService::usageRecorder(const SnippetStore& library, UsageStore& usage) {
@@ -114,8 +95,8 @@ void PasteService::paste(const QString& text, std::function<void()> onPosted) {
     drain();
 }
 
-void PasteService::pasteSnippet(const QUuid& id, const SnippetStore* store) {
-    const QList<Snippet>& snippets = (store != nullptr ? *store : SnippetStore::shared()).snippets();
+void PasteService::pasteSnippet(const QUuid& id, const SnippetStore& store) {
+    const QList<Snippet>& snippets = store.snippets();
     const auto snippet = std::find_if(snippets.begin(), snippets.end(),
                                       [&](const Snippet& candidate) { return candidate.id == id; });
     if (snippet == snippets.end())

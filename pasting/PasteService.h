@@ -67,23 +67,21 @@ public:
     // The value of the source marker on our writes: the desktop file name, or the fallback.
     static QString sourceIdentifier();
 
-    // Every operation below starts live.
+    // The permission check, sounds and clock start live; the keystroke, the notices, the usage records and
+    // the preferences do nothing until the composition root sets them.
     PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusCenter& statusCenter);
     ~PasteService();
     PasteService(const PasteService&) = delete;
     PasteService& operator=(const PasteService&) = delete;
 
-    // On the clipboard of $DISPLAY, for the life of the process.
-    static PasteService& shared();
     // Counts a use in `usage`: under the snippet's current display label while `library` still holds it,
     // otherwise under `name` and as deleted.
     static RecordUsage usageRecorder(const SnippetStore& library, UsageStore& usage);
 
     // Queues a paste. `onPosted` runs once, right after the keystroke was typed, never when only copying.
     void paste(const QString& text, std::function<void()> onPosted = {});
-    // Pastes the snippet `id` of `store` (the shared library when none) and counts the use; a snippet that
-    // is no longer there is ignored.
-    void pasteSnippet(const QUuid& id, const SnippetStore* store = nullptr);
+    // Pastes the snippet `id` of `store` and counts the use; a snippet that is no longer there is ignored.
+    void pasteSnippet(const QUuid& id, const SnippetStore& store);
     // Stops the request in flight at once, putting the saved clipboard back; at quit, with `dropPending`,
     // the waiting requests are discarded too.
     void cancel(bool dropPending);

@@ -1,43 +1,13 @@
 #include "preferences/PreferencesModel.h"
 
-#include "hotkeys/HotKeyManager.h"
-#include "hotkeys/QuickPickerShortcut.h"
-#include "hotkeys/SnippetsShortcut.h"
-#include "library/SnippetStore.h"
+#include "hotkeys/ShortcutHotKey.h"
 #include "library/StatusCenter.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/HotKeyBackend.h"
-#include "preferences/XdgAutostartEntry.h"
+#include "platform/RootInstance.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 #include <algorithm>
-
-namespace {
-
-PreferencesModel* makeSharedModel() {
-    if (QCoreApplication::arguments().contains(QStringLiteral("--selftest")))
-        return new PreferencesModel();
-    const QString path = PreferencesModel::userDefaultsPath();
-    auto* model =
-        new PreferencesModel(PreferencesModel::loadValues(path), XdgAutostartEntry::live().service());
-    model->save = [path](const PreferenceValues& values) {
-        PreferencesModel::saveValues(path, StatusCenter::shared(), values);
-    };
-    model->registerShortcut = [](const std::optional<WindowShortcut>& shortcut) {
-        return SnippetsShortcut::shared().registerShortcut(shortcut);
-    };
-    model->registerQuickPickerShortcut = [](const std::optional<WindowShortcut>& shortcut) {
-        return QuickPickerShortcut::shared().registerShortcut(shortcut);
-    };
-    model->snippets = [] { return SnippetStore::shared().snippets(); };
-    model->updateSnippetRegistrations = [] {
-        HotKeyManager::shared().registerSnippets(SnippetStore::shared().snippets());
-    };
-    return model;
-}
-
-} // namespace
 
 PreferencesModel::PreferencesModel(const PreferenceValues& values, LoginItemService login, QObject* parent)
     : QObject(parent), announce([](const QString& text) {
@@ -49,8 +19,7 @@ PreferencesModel::PreferencesModel(const PreferenceValues& values, LoginItemServ
 }
 
 PreferencesModel& PreferencesModel::shared() {
-    static PreferencesModel* const model = makeSharedModel();
-    return *model;
+    return RootInstance<PreferencesModel>::get();
 }
 
 QString PreferencesModel::userDefaultsPath() {
@@ -81,20 +50,6 @@ void PreferencesModel::saveValues(const QString& path, StatusCenter& board, cons
     } else if (board.lastError() == saveFailureMessage) {
         board.setLastError(std::nullopt);
     }
-}
-
-QString PreferencesModel::registrationFailureMessage(qint64 keyCode, qint64 modifiers,
-                                                     const QList<Snippet>& snippets, const QString& name) {
-    const QString combination = Snippet::shortcutDisplayString(keyCode, modifiers);
-    const auto holder = std::find_if(snippets.begin(), snippets.end(), [&](const Snippet& snippet) {
-        return snippet.keyCode == keyCode && snippet.modifiers == modifiers;
-    });
-    if (holder != snippets.end())
-        return QStringLiteral("The %1 shortcut %2 couldn't be registered because the snippet \u201C%3\u201D "
-                              "already uses it.")
-            .arg(name, combination, holder->displayLabel());
-    return QStringLiteral("The %1 shortcut %2 couldn't be registered. Another application may be using it.")
-        .arg(name, combination);
 }
 
 void PreferencesModel::setValues(const PreferenceValues& values) {
@@ -150,8 +105,9 @@ std::optional<ShortcutError> PreferencesModel::validateShortcuts(bool isQuickPic
         });
         if (taken)
             return ShortcutError{domain, HotKeyBackend::eventHotKeyExistsErr,
-                                 registrationFailureMessage(quickPicker->keyCode, quickPicker->modifiers,
-                                                            library, QStringLiteral("Quick Picker"))};
+                                 ShortcutHotKey::registrationFailureMessage(quickPicker->keyCode,
+                                                                            quickPicker->modifiers, library,
+                                                                            QStringLiteral("Quick Picker"))};
     }
     return std::nullopt;
 }

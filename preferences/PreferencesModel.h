@@ -35,8 +35,7 @@ public:
                               LoginItemService login = LoginItemService::inactive(),
                               QObject* parent = nullptr);
 
-    // With "--selftest" among the arguments, the inert model above with the default values; otherwise the
-    // stored values with every operation live.
+    // The model the composition root built, for the windows Qt creates.
     static PreferencesModel& shared();
 
     // The user-defaults file ("~/.config/Keyquill/Keyquill.conf").
@@ -46,10 +45,6 @@ public:
     static PreferenceValues loadValues(const QString& path);
     // Stores the values; when that fails, what was stored stays and `board` says so in `lastError`.
     static void saveValues(const QString& path, StatusCenter& board, const PreferenceValues& values);
-    // The sentence that refuses the `name` shortcut ("window", "Quick Picker"): it names the first snippet of
-    // `snippets` that carries the combination, or says that another application may be using it.
-    static QString registrationFailureMessage(qint64 keyCode, qint64 modifiers,
-                                              const QList<Snippet>& snippets, const QString& name);
 
     const PreferenceValues& values() const { return m_values; }
     // Every assignment applies the change, also one that changes nothing.

@@ -2,10 +2,9 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "pasting/PasteService.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/SystemColors.h"
-#include "platform/X11WindowActivation.h"
+#include "platform/WindowActivation.h"
 #include "quick_picker/QuickPickerRowDelegate.h"
 #include "quick_picker/QuickPickerRowModel.h"
 
@@ -88,14 +87,6 @@ void QuickPickerController::buildPanel() {
     stack->addWidget(m_searchField);
     stack->addWidget(m_table, 1);
     stack->addWidget(m_countLabel);
-}
-
-QuickPickerController& QuickPickerController::shared() {
-    static QuickPickerController* const controller = new QuickPickerController(
-        SnippetStore::shared(), StatusCenter::shared(), X11WindowActivation::shared(),
-        [](const Snippet& snippet) { PasteService::shared().pasteSnippet(snippet.id); },
-        &QuickPickerController::liveAnnounce);
-    return *controller;
 }
 
 void QuickPickerController::liveAnnounce(const QString& text) {

@@ -37,8 +37,6 @@ public:
                           std::function<void(const QString&)> announce, QObject* parent = nullptr);
     ~QuickPickerController() override;
 
-    // The shared library, board and X11 desktop, announcing live and pasting through the paste service.
-    static QuickPickerController& shared();
     // Speaks `text` to screen readers with high priority.
     static void liveAnnounce(const QString& text);
     // "1 matching snippet", "No matching snippets", or "No snippets yet" for an empty library.

@@ -1,3 +1,4 @@
+#include "app/AppServices.h"
 #include "app/KeyquillApp.h"
 #include "library/DraftStore.h"
 #include "library/SnippetStore.h"
@@ -10,6 +11,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// One composition root for the process, as the program has: the windows' models keep what it built.
+AppServices& services() {
+    static AppServices* const root = new AppServices(AppServices::liveParts({"keyquill"}));
+    return *root;
+}
 
 // The objects of the window requests posted while it lives, as text.
 struct PostedRequests {
@@ -40,7 +47,7 @@ QAction* command(const KeyquillApp& app, const QString& title) {
 } // namespace
 
 TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft) {
-    KeyquillApp app({"keyquill"}, false);
+    KeyquillApp app(services(), {"keyquill"}, false);
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     QAction* saveVersion = command(app, KeyquillApp::saveVersionTitle);
     QAction* revert = command(app, KeyquillApp::revertTitle);
@@ -88,7 +95,7 @@ TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft)
 }
 
 TEST(MenuCommands, SceneWindowsCarryTheCommandsOnceActive) {
-    KeyquillApp app({"keyquill"}, false);
+    KeyquillApp app(services(), {"keyquill"}, false);
     QWidget settingsWindow;
     settingsWindow.setObjectName("preferences");
     QWidget panel;
@@ -103,7 +110,7 @@ TEST(MenuCommands, SceneWindowsCarryTheCommandsOnceActive) {
 }
 
 TEST(MenuCommands, SettingsPostsItsTextWhileHelpAndAboutPostWindowKinds) {
-    KeyquillApp app({"keyquill"}, false);
+    KeyquillApp app(services(), {"keyquill"}, false);
     PostedRequests requests;
     command(app, KeyquillApp::settingsTitle)->trigger();
     command(app, KeyquillApp::helpTitle)->trigger();
