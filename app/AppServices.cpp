@@ -8,14 +8,14 @@
 #include "library/StatusCenter.h"
 #include "notifications/CopyOnlyNotifier.h"
 #include "pasting/PasteService.h"
-#include "preferences/PreferencesModel.h"
-#include "preferences/XdgAutostartEntry.h"
 #include "platform/LiveScheduler.h"
 #include "platform/RootInstance.h"
 #include "platform/X11HotKeyBackend.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
 #include "platform/X11WindowActivation.h"
+#include "preferences/PreferencesModel.h"
+#include "preferences/XdgAutostartEntry.h"
 #include "quick_picker/QuickPickerController.h"
 #include "window_requests/WindowRequests.h"
 
@@ -24,7 +24,7 @@ AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
             StatusCenter::shared(),
             SnippetStore::shared(),
             X11HotKeyBackend::shared(),
-            X11Pasteboard::shared(),
+            []() -> Pasteboard& { return X11Pasteboard::shared(); },
             [] { return X11PastePoster::shared().post(); },
             X11WindowActivation::shared(),
             QDBusConnection::sessionBus(),
@@ -34,7 +34,6 @@ AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
 AppServices::AppServices(const Parts& parts) : m_parts(parts) {
     buildPreferences();
     buildShortcuts();
-    buildPasteService();
 }
 
 AppServices::~AppServices() {
@@ -65,15 +64,17 @@ void AppServices::buildPreferences() {
             return m_quickPickerShortcut->registerShortcut(shortcut);
         };
         m_preferences->snippets = [&store = m_parts.store] { return store.snippets(); };
-        m_preferences->updateSnippetRegistrations = [this] { m_hotKeys->registerSnippets(store().snippets()); };
+        m_preferences->updateSnippetRegistrations = [this] {
+            m_hotKeys->registerSnippets(store().snippets());
+        };
     }
     RootInstance<PreferencesModel>::set(m_preferences.get());
 }
 
 void AppServices::buildShortcuts() {
-    m_hotKeys = std::make_unique<HotKeyManager>(m_parts.hotKeyBackend, m_parts.scheduler, m_parts.statusBoard,
-                                                m_parts.store,
-                                                [this] { return m_quickPickerShortcut->registeredShortcut(); });
+    m_hotKeys = std::make_unique<HotKeyManager>(
+        m_parts.hotKeyBackend, m_parts.scheduler, m_parts.statusBoard, m_parts.store,
+        [this] { return m_quickPickerShortcut->registeredShortcut(); });
     const auto snippets = [&store = m_parts.store] { return store.snippets(); };
     m_snippetsShortcut =
         std::make_unique<SnippetsShortcut>(m_parts.hotKeyBackend, m_parts.scheduler, *m_hotKeys, snippets);
@@ -95,7 +96,8 @@ void AppServices::buildShortcuts() {
 }
 
 void AppServices::buildPasteService() {
-    m_pasteService = std::make_unique<PasteService>(m_parts.pasteboard, m_parts.scheduler, m_parts.statusBoard);
+    m_pasteService =
+        std::make_unique<PasteService>(m_parts.pasteboard(), m_parts.scheduler, m_parts.statusBoard);
     m_pasteService->poster = m_parts.postKeystroke;
     m_pasteService->recordUsage = PasteService::usageRecorder(m_parts.store, m_parts.store.usage());
     m_pasteService->preferences = [this] { return m_preferences->values(); };
@@ -104,6 +106,22 @@ void AppServices::buildPasteService() {
     m_pasteService->notifyPasteFailure = [this](std::optional<PasteService::SnapshotFailure> failure) {
         m_notifier->notifyPasteFailure(failure);
     };
+}
+
+PasteService& AppServices::pasteService() {
+    if (!m_pasteService)
+        buildPasteService();
+    return *m_pasteService;
+}
+
+CopyOnlyNotifier& AppServices::notifier() {
+    pasteService();
+    return *m_notifier;
+}
+
+void AppServices::cancelPastes() {
+    if (m_pasteService)
+        m_pasteService->cancel(true);
 }
 
 QuickPickerController& AppServices::quickPicker() {
@@ -116,7 +134,7 @@ QuickPickerController& AppServices::quickPicker() {
 }
 
 void AppServices::pasteSnippet(const QUuid& id, const SnippetStore& store) {
-    m_pasteService->pasteSnippet(id, store);
+    pasteService().pasteSnippet(id, store);
 }
 
 void AppServices::connectTray(MenuBarView& view) {

@@ -23,7 +23,9 @@ class WindowActivation;
 
 // The composition root: builds the preferences, the hot keys, the paste service, its notifier and the Quick
 // Picker once, in that order, on the pieces it is given, wires them to one another and frees them in reverse
-// order. A snippet's hot key, the Quick Picker and the tray menu all paste through `pasteSnippet`.
+// order. The paste service and its notifier come with the first paste, so that a launch that only answers
+// the command line never connects to the clipboard. A snippet's hot key, the Quick Picker and the tray menu
+// all paste through `pasteSnippet`.
 class AppServices {
 public:
     // What the services stand on; a test hands in the ones it must own.
@@ -32,7 +34,8 @@ public:
         StatusCenter& statusBoard;
         SnippetStore& store;
         HotKeyBackend& hotKeyBackend;
-        Pasteboard& pasteboard;
+        // Asked once, when the paste service is made.
+        std::function<Pasteboard&()> pasteboard;
         // Types the paste keystroke; false when it could not.
         std::function<bool()> postKeystroke;
         WindowActivation& windows;
@@ -58,8 +61,10 @@ public:
     HotKeyManager& hotKeys() const { return *m_hotKeys; }
     SnippetsShortcut& snippetsShortcut() const { return *m_snippetsShortcut; }
     QuickPickerShortcut& quickPickerShortcut() const { return *m_quickPickerShortcut; }
-    PasteService& pasteService() const { return *m_pasteService; }
-    CopyOnlyNotifier& notifier() const { return *m_notifier; }
+    PasteService& pasteService();
+    CopyOnlyNotifier& notifier();
+    // Stops the paste in flight and drops the waiting ones, when there is a paste service.
+    void cancelPastes();
     // Made at its first use: filling its rows from a large library takes a noticeable moment.
     QuickPickerController& quickPicker();
 

@@ -9,7 +9,6 @@
 #include "hotkeys/HotKeyManager.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "pasting/PasteService.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/AppWindow.h"
@@ -27,7 +26,7 @@ KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bo
     m_appDelegate.registerHotKeys = [&services](const QList<Snippet>& snippets) {
         services.hotKeys().registerSnippets(snippets);
     };
-    m_appDelegate.cancelPastes = [&services] { services.pasteService().cancel(true); };
+    m_appDelegate.cancelPastes = [&services] { services.cancelPastes(); };
     m_appDelegate.prepareQuickPicker = [&services] { services.quickPicker(); };
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -175,8 +175,9 @@ TEST(LaunchSteps, TheWindowShortcutAsksForTheSnippetsWindow) {
     FakeHotKeyBackend backend;
     FakePasteboard pasteboard;
     FakeWindowActivation windows;
-    AppServices services({rig.scheduler, rig.statusCenter, *rig.store, backend, pasteboard,
-                          [] { return true; }, windows, QDBusConnection::sessionBus(), false});
+    AppServices services({rig.scheduler, rig.statusCenter, *rig.store, backend,
+                          [&]() -> Pasteboard& { return pasteboard; }, [] { return true; }, windows,
+                          QDBusConnection::sessionBus(), false});
     SnippetsWindowRequests requests;
     emit services.snippetsShortcut().pressed();
     EXPECT_EQ(requests.count, 1);

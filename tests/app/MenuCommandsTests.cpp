@@ -2,7 +2,12 @@
 #include "app/KeyquillApp.h"
 #include "library/DraftStore.h"
 #include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "platform/LiveScheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/fakes/FakeHotKeyBackend.h"
+#include "tests/support/fakes/FakePasteboard.h"
+#include "tests/support/fakes/FakeWindowActivation.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
@@ -12,10 +17,20 @@
 
 namespace {
 
-// One composition root for the process, as the program has: the windows' models keep what it built.
+// One composition root for the process, as the program has (the windows' models keep what it built), on
+// in-memory stand-ins for the desktop: the X11 pieces stay unmade for the tests that start their own display.
+struct FakeDesktopRoot {
+    FakeHotKeyBackend backend;
+    FakePasteboard pasteboard;
+    FakeWindowActivation windows;
+    AppServices services{{LiveScheduler::shared(), StatusCenter::shared(), SnippetStore::shared(), backend,
+                          [this]() -> Pasteboard& { return pasteboard; }, [] { return true; }, windows,
+                          QDBusConnection::sessionBus(), true}};
+};
+
 AppServices& services() {
-    static AppServices* const root = new AppServices(AppServices::liveParts({"keyquill"}));
-    return *root;
+    static FakeDesktopRoot* const root = new FakeDesktopRoot;
+    return root->services;
 }
 
 // The objects of the window requests posted while it lives, as text.

@@ -163,8 +163,9 @@ protected:
     X11Pasteboard pasteboard{displayName()};
     X11PastePoster keystrokes{displayName()};
     X11WindowActivation windows{qtDisplay()};
-    AppServices services{{LiveScheduler::shared(), board, store, backend, pasteboard,
-                          [this] { return keystrokes.post(); }, windows, QDBusConnection::sessionBus(), false}};
+    AppServices services{
+        {LiveScheduler::shared(), board, store, backend, [this]() -> Pasteboard& { return pasteboard; },
+         [this] { return keystrokes.post(); }, windows, QDBusConnection::sessionBus(), false}};
     HotKeyManager& manager = services.hotKeys();
     QuickPickerShortcut& picker = services.quickPickerShortcut();
     PasteService& service = services.pasteService();
