@@ -4,24 +4,19 @@
 #include "app/DockPresence.h"
 #include "app/LogindPowerEvents.h"
 #include "app/SingleInstance.h"
-#include "app/WindowFront.h"
 #include "app/WindowOpenDispatcher.h"
-#include "app/WindowRequests.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
-#include "paste/CopyOnlyNotifier.h"
-#include "paste/HotKeyManager.h"
-#include "paste/PasteService.h"
-#include "paste/PreferencesModel.h"
-#include "paste/QuickPickerController.h"
-#include "paste/SnippetsShortcut.h"
 #include "platform/PostEventPermission.h"
 #include "platform/Scheduler.h"
 #include "platform/TerminationSignalSource.h"
 #include "platform/X11ClipboardHandOver.h"
 #include "platform/X11Pasteboard.h"
+#include "preferences/PreferencesModel.h"
+#include "window_requests/WindowFront.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -69,15 +64,13 @@ AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, boo
       preferences([]() -> PreferencesModel& { return PreferencesModel::shared(); }),
       welcome([]() -> WelcomeWindowModel& { return WelcomeWindowModel::shared(); }),
       dockPresence([]() -> DockPresence& { return DockPresence::shared(); }),
-      registerHotKeys(
-          [](const QList<Snippet>& snippets) { HotKeyManager::shared().registerSnippets(snippets); }),
       postEventAccessGranted(&PostEventPermission::check), hasTray(&QSystemTrayIcon::isSystemTrayAvailable),
       showSnippetsWindowLater([] { WindowOpenDispatcher::shared().showSnippetsWindowLater(); }),
       bringToFront([](QWidget* window) { WindowFront::shared().bringToFront(window); }),
-      cancelPastes([] { PasteService::shared().cancel(true); }), handOverClipboard(&handOverHeldClipboard),
-      exitApplication(&QCoreApplication::exit), sessionBus(&QDBusConnection::sessionBus),
-      systemBus(&QDBusConnection::systemBus), writeStandardError(&writeToStandardError),
-      m_arguments(arguments), m_scheduler(scheduler), m_selfTestBuild(selfTestBuild) {
+      handOverClipboard(&handOverHeldClipboard), exitApplication(&QCoreApplication::exit),
+      sessionBus(&QDBusConnection::sessionBus), systemBus(&QDBusConnection::systemBus),
+      writeStandardError(&writeToStandardError), m_arguments(arguments), m_scheduler(scheduler),
+      m_selfTestBuild(selfTestBuild) {
     const auto step = [this](const char* name, std::optional<int> (AppDelegate::*run)()) {
         return LaunchStep{QString::fromLatin1(name), [this, run] { return (this->*run)(); }};
     };
@@ -88,8 +81,6 @@ AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, boo
         step("handOverToRunningInstance", &AppDelegate::handOverToRunningInstance),
         step("watchTerminationRequests", &AppDelegate::watchTerminationRequests),
         step("watchSleep", &AppDelegate::watchSleep),
-        step("createCopyOnlyNotifier", &AppDelegate::createCopyOnlyNotifier),
-        step("connectShortcuts", &AppDelegate::connectShortcuts),
         step("openLibrary", &AppDelegate::openLibrary),
         step("startUpdater", &AppDelegate::startUpdater),
         step("requestPostEventAccess", &AppDelegate::requestPostEventAccess),
@@ -198,25 +189,6 @@ std::optional<int> AppDelegate::watchSleep() {
     return std::nullopt;
 }
 
-std::optional<int> AppDelegate::createCopyOnlyNotifier() {
-    CopyOnlyNotifier::shared();
-    return std::nullopt;
-}
-
-std::optional<int> AppDelegate::connectShortcuts() {
-    // Before any shortcut is registered: a snippet's hot key pastes through the paste service (as the Quick
-    // Picker does), and the window shortcut asks for the Snippets window.
-    HotKeyManager& hotKeys = HotKeyManager::shared();
-    hotKeys.pasteSnippet = [](const QUuid& id, SnippetStore& library) {
-        PasteService::shared().pasteSnippet(id, &library);
-    };
-    hotKeys.orderOutQuickPicker = [] { QuickPickerController::shared().orderOut(); };
-    hotKeys.quickPickerIsKeyWindow = [] { return QuickPickerController::shared().isKeyWindow(); };
-    connect(&SnippetsShortcut::shared(), &ShortcutHotKey::pressed, this,
-            [] { WindowRequests::shared().post(); });
-    return std::nullopt;
-}
-
 std::optional<int> AppDelegate::openLibrary() {
     SnippetStore& library = store();
     if (!library.isReadOnly())
@@ -246,7 +218,7 @@ std::optional<int> AppDelegate::scheduleShortcutRegistration() {
         registerHotKeys(store().snippets());
         // Made now, once the shortcuts work, rather than at the first press that needs it: filling its rows
         // from a large library takes a noticeable moment.
-        QuickPickerController::shared();
+        prepareQuickPicker();
     });
     return std::nullopt;
 }

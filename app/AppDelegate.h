@@ -99,18 +99,21 @@ public:
     std::function<bool()> isHiddenForQuit = [] { return false; };
     std::function<void()> unhideForQuit = [] {};
 
-    // Replaceable services, live by default.
+    // Replaceable services, live by default; the hot keys, the pastes and the Quick Picker are handed in by
+    // the composition root.
     std::function<SnippetStore&()> store;
     std::function<StatusCenter&()> statusCenter;
     std::function<PreferencesModel&()> preferences;
     std::function<WelcomeWindowModel&()> welcome;
     std::function<DockPresence&()> dockPresence;
-    std::function<void(const QList<Snippet>&)> registerHotKeys;
+    std::function<void(const QList<Snippet>&)> registerHotKeys = [](const QList<Snippet>&) {};
     std::function<bool()> postEventAccessGranted;
     std::function<bool()> hasTray;
     std::function<void()> showSnippetsWindowLater;
     std::function<void(QWidget*)> bringToFront;
-    std::function<void()> cancelPastes;
+    std::function<void()> cancelPastes = [] {};
+    // Makes the Quick Picker once the shortcuts work.
+    std::function<void()> prepareQuickPicker = [] {};
     std::function<void()> handOverClipboard;
     std::function<void(int status)> exitApplication;
     std::function<QDBusConnection()> sessionBus;
@@ -130,8 +133,6 @@ private:
     std::optional<int> handOverToRunningInstance();
     std::optional<int> watchTerminationRequests();
     std::optional<int> watchSleep();
-    std::optional<int> createCopyOnlyNotifier();
-    std::optional<int> connectShortcuts();
     std::optional<int> openLibrary();
     std::optional<int> startUpdater();
     std::optional<int> requestPostEventAccess();

@@ -1,24 +1,34 @@
 #include "app/KeyquillApp.h"
 
+#include "app/AppServices.h"
 #include "app/AppUpdater.h"
-#include "app/AppWindow.h"
 #include "app/DockPresence.h"
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/SettingsOpener.h"
-#include "app/WindowRequests.h"
+#include "hotkeys/HotKeyManager.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "paste/PreferencesModel.h"
 #include "platform/AccessibleWindowRole.h"
-#include "platform/LiveScheduler.h"
+#include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/AppWindow.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QApplication>
 #include <QWindow>
 
-KeyquillApp::KeyquillApp(const QStringList& arguments, bool selfTestBuild, QObject* parent)
-    : QObject(parent), m_appDelegate(arguments, LiveScheduler::shared(), selfTestBuild) {
+KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bool selfTestBuild,
+                         QObject* parent)
+    : QObject(parent), m_services(services), m_appDelegate(arguments, services.scheduler(), selfTestBuild) {
+    m_appDelegate.store = [&services]() -> SnippetStore& { return services.store(); };
+    m_appDelegate.statusCenter = [&services]() -> StatusCenter& { return services.statusBoard(); };
+    m_appDelegate.preferences = [&services]() -> PreferencesModel& { return services.preferences(); };
+    m_appDelegate.registerHotKeys = [&services](const QList<Snippet>& snippets) {
+        services.hotKeys().registerSnippets(snippets);
+    };
+    m_appDelegate.cancelPastes = [&services] { services.cancelPastes(); };
+    m_appDelegate.prepareQuickPicker = [&services] { services.quickPicker(); };
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     AccessibleWindowRole::install();
@@ -95,22 +105,23 @@ void KeyquillApp::windowActivated(QWindow* window) {
 }
 
 void KeyquillApp::showMenuBarExtra() {
-    m_menuBarView = std::make_unique<MenuBarView>(SnippetStore::shared(), StatusCenter::shared(),
+    m_menuBarView = std::make_unique<MenuBarView>(m_services.store(), m_services.statusBoard(),
                                                   SnippetsWindowModel::shared(), AppUpdater::shared(),
                                                   &KeyquillApp::showAbout);
+    m_services.connectTray(*m_menuBarView);
     m_menuBarView->terminate = [this] { m_appDelegate.requestQuit(); };
     m_menuBarExtra = std::make_unique<QSystemTrayIcon>(SettingsOpener::menuBarIcon());
     // Not brought up to date here: its thousands of rows are built after the shortcuts are registered.
     m_menuBarExtra->setContextMenu(&m_menuBarView->menu());
     m_appDelegate.launchSplash.statusItem = m_menuBarExtra.get();
     m_menuBarOpener = SceneWindows::shared().makeOpener(this);
-    connect(&PreferencesModel::shared(), &PreferencesModel::menuIconInsertedChanged, this,
+    connect(&m_services.preferences(), &PreferencesModel::menuIconInsertedChanged, this,
             &KeyquillApp::syncMenuBarExtra);
     syncMenuBarExtra();
 }
 
 void KeyquillApp::syncMenuBarExtra() {
-    const bool inserted = PreferencesModel::shared().menuIconBinding();
+    const bool inserted = m_services.preferences().menuIconBinding();
     m_menuBarExtra->setVisible(inserted);
     // Without a tray on the desktop the icon is never shown, so its opener never appears.
     const bool shown = inserted && m_appDelegate.hasTray();

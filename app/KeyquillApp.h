@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class AppServices;
 class MenuBarView;
 class QWindow;
 class SettingsOpener;
@@ -27,8 +28,9 @@ public:
     static inline const QString helpTitle = QStringLiteral("Keyquill Help");
     static inline const QString quitTitle = QStringLiteral("Quit Keyquill");
 
-    // `selfTestBuild`: this build has the self-test mode.
-    KeyquillApp(const QStringList& arguments, bool selfTestBuild, QObject* parent = nullptr);
+    // `selfTestBuild`: this build has the self-test mode. The services outlive the application object.
+    KeyquillApp(AppServices& services, const QStringList& arguments, bool selfTestBuild,
+                QObject* parent = nullptr);
     ~KeyquillApp() override;
 
     AppDelegate& appDelegate() { return m_appDelegate; }
@@ -57,6 +59,7 @@ private:
     void syncMenuBarExtra();
     void windowActivated(QWindow* window);
 
+    AppServices& m_services;
     AppDelegate m_appDelegate;
     QList<QAction*> m_menuCommands;
     QAction* m_saveVersion = nullptr;

@@ -1,6 +1,6 @@
 #include "app/MenuBarModel.h"
 
-#include "paste/SpokenShortcut.h"
+#include "hotkeys/SpokenShortcut.h"
 
 namespace {
 

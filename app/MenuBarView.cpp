@@ -3,18 +3,16 @@
 #include "app/AppDelegate.h"
 #include "app/AppUpdateMenuItem.h"
 #include "app/AppUpdater.h"
-#include "app/AppWindow.h"
 #include "app/MenuBarStatusLabel.h"
 #include "app/MenuItemText.h"
 #include "app/ScrollingMenuStyle.h"
-#include "app/WindowRequests.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "paste/PasteService.h"
-#include "paste/QuickPickerController.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/AppWindow.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -37,10 +35,8 @@ QString withKeys(const QString& title, const QString& keys) {
 
 MenuBarView::MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWindowModel& model,
                          AppUpdater& updater, std::function<void()> showAbout, QObject* parent)
-    : QObject(parent), orderOutQuickPicker([] { QuickPickerController::shared().orderOut(); }),
-      quickPickerIsKeyWindow([] { return QuickPickerController::shared().isKeyWindow(); }),
-      paste(
-          [](const QUuid& id, SnippetStore& library) { PasteService::shared().pasteSnippet(id, &library); }),
+    : QObject(parent), orderOutQuickPicker([] {}), quickPickerIsKeyWindow([] { return false; }),
+      paste([](const QUuid&, SnippetStore&) {}),
       openAccessibilitySettings([] { QDesktopServices::openUrl(StatusCenter::accessibilitySettingsURL()); }),
       terminate([] { QCoreApplication::quit(); }), m_store(store), m_status(status), m_model(model),
       m_updater(updater), m_showAbout(std::move(showAbout)),

@@ -75,7 +75,7 @@ public:
     void openHelp();
     void quit();
 
-    // Replaceable operations, live by default.
+    // Replaceable operations, live by default; the Quick Picker and the paste come from the composition root.
     std::function<void()> orderOutQuickPicker;
     std::function<bool()> quickPickerIsKeyWindow;
     // Pastes a snippet of the library and counts the use, as the Quick Picker does.

@@ -1,6 +1,5 @@
 #include "app/SceneWindows.h"
 
-#include "app/AppWindow.h"
 #include "app/SceneWindow.h"
 #include "app/WindowOpenDispatcher.h"
 #include "info_windows/OneWindowIdentity.h"
@@ -10,9 +9,10 @@
 #include "info_windows/WelcomeView.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/StatusCenter.h"
-#include "paste/PreferencesModel.h"
+#include "preferences/PreferencesModel.h"
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/AppWindow.h"
 
 SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, Models models, QObject* parent)
     : QObject(parent), m_dispatcher(dispatcher), m_models(models) {}

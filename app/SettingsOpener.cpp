@@ -1,11 +1,11 @@
 #include "app/SettingsOpener.h"
 
-#include "app/AppWindow.h"
-#include "app/WindowFront.h"
 #include "app/WindowOpenDispatcher.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/WelcomeWindowIdentity.h"
 #include "info_windows/WelcomeWindowModel.h"
+#include "window_requests/AppWindow.h"
+#include "window_requests/WindowFront.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 #include "app/WindowOpenDispatcher.h"
 
 #include "app/SceneWindows.h"
-#include "app/WindowFront.h"
-#include "paste/PreferencesModel.h"
 #include "platform/LiveScheduler.h"
+#include "preferences/PreferencesModel.h"
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/WindowFront.h"
 
 #include <QCoreApplication>
 #include <QScreen>

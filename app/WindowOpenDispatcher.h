@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WindowRequests.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "bench/BenchmarkLibrary.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/ManualScheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QApplication>
 #include <QEvent>

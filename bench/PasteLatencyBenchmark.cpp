@@ -1,12 +1,12 @@
 #include "library/StatusCenter.h"
-#include "paste/PasteService.h"
+#include "pasting/PasteService.h"
 #include "platform/LiveScheduler.h"
-#include "platform/ManualScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
 #include "tests/WaitUntil.h"
 #include "tests/paste/PasteTargetWindow.h"
 #include "tests/platform/XvfbServer.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

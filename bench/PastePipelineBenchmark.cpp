@@ -1,7 +1,7 @@
 #include "library/StatusCenter.h"
-#include "paste/PasteService.h"
-#include "platform/FakePasteboard.h"
-#include "platform/ManualScheduler.h"
+#include "pasting/PasteService.h"
+#include "tests/support/fakes/FakePasteboard.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,9 +1,9 @@
 #include "bench/BenchmarkLibrary.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "paste/QuickPickerController.h"
-#include "platform/FakeWindowActivation.h"
-#include "platform/ManualScheduler.h"
+#include "quick_picker/QuickPickerController.h"
+#include "tests/support/fakes/FakeWindowActivation.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QApplication>
 #include <QLineEdit>

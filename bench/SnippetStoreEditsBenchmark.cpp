@@ -2,7 +2,7 @@
 #include "library/SnippetJSON.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/ManualScheduler.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QFile>
 #include <QTemporaryDir>

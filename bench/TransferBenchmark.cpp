@@ -3,7 +3,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/UuidText.h"
-#include "platform/ManualScheduler.h"
+#include "tests/support/fakes/ManualScheduler.h"
 #include "transfer/ImportApplier.h"
 #include "transfer/ImportPreviewBuilder.h"
 #include "transfer/ImportReader.h"

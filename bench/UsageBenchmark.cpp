@@ -1,7 +1,7 @@
 #include "library/UsageFileFormat.h"
 #include "library/UsageStore.h"
 #include "library/UsageWriterThread.h"
-#include "platform/ManualScheduler.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDir>
 #include <QFile>

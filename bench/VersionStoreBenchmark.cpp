@@ -1,7 +1,7 @@
 #include "library/FileOperations.h"
 #include "library/StatusCenter.h"
 #include "library/VersionStore.h"
-#include "platform/ManualScheduler.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "info_windows/OneWindowIdentity.h"
 
-#include "app/AppWindow.h"
+#include "window_requests/AppWindow.h"
 
 QWidget* OneWindowIdentity::window() {
     return AppWindow(AppWindow::preferences).window();

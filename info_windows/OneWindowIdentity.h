@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/WindowMarker.h"
+#include "window_requests/WindowMarker.h"
 
 #include <QString>
 #include <QWidget>

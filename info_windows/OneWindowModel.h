@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppWindow.h"
 #include "info_windows/SettingsPane.h"
+#include "window_requests/AppWindow.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "info_windows/ReleaseNotesIdentity.h"
 
-#include "app/AppWindow.h"
+#include "window_requests/AppWindow.h"
 
 QWidget* ReleaseNotesIdentity::window() {
     return AppWindow(AppWindow::whatsNew).window();

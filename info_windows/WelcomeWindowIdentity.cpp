@@ -1,6 +1,6 @@
 #include "info_windows/WelcomeWindowIdentity.h"
 
-#include "app/AppWindow.h"
+#include "window_requests/AppWindow.h"
 
 QWidget* WelcomeWindowIdentity::window() {
     return AppWindow(AppWindow::welcome).window();

@@ -1,7 +1,7 @@
 #include "info_windows/WelcomeWindowModel.h"
 
-#include "paste/PreferencesModel.h"
 #include "platform/PostEventPermission.h"
+#include "preferences/PreferencesModel.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "snippets_window/SnippetsWindowModel.h"
 
-#include "app/AppWindow.h"
 #include "library/SnippetStore.h"
+#include "window_requests/AppWindow.h"
 
 #include <limits>
 

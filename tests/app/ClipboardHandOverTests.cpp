@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
-#include "platform/ManualScheduler.h"
 #include "platform/X11ClipboardHandOver.h"
 #include "platform/X11ClipboardOwner.h"
 #include "platform/X11Pasteboard.h"
 #include "tests/app/FakeClipboardManager.h"
 #include "tests/platform/XvfbServer.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <gtest/gtest.h>
 

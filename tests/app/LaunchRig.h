@@ -5,8 +5,8 @@
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "paste/PreferencesModel.h"
-#include "platform/ManualScheduler.h"
+#include "preferences/PreferencesModel.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,11 @@
-#include "app/WindowRequests.h"
+#include "app/AppServices.h"
+#include "hotkeys/SnippetsShortcut.h"
 #include "library/UsageStore.h"
-#include "paste/SnippetsShortcut.h"
 #include "tests/app/LaunchRig.h"
+#include "tests/support/fakes/FakeHotKeyBackend.h"
+#include "tests/support/fakes/FakePasteboard.h"
+#include "tests/support/fakes/FakeWindowActivation.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -15,8 +19,6 @@ const QStringList allSteps{
     "handOverToRunningInstance",
     "watchTerminationRequests",
     "watchSleep",
-    "createCopyOnlyNotifier",
-    "connectShortcuts",
     "openLibrary",
     "startUpdater",
     "requestPostEventAccess",
@@ -170,10 +172,13 @@ TEST(LaunchSteps, OpeningTheLibraryReconcilesTheUsageCountsUnlessItIsReadOnly) {
 
 TEST(LaunchSteps, TheWindowShortcutAsksForTheSnippetsWindow) {
     LaunchRig rig;
+    FakeHotKeyBackend backend;
+    FakePasteboard pasteboard;
+    FakeWindowActivation windows;
+    AppServices services({rig.scheduler, rig.statusCenter, *rig.store, backend,
+                          [&]() -> Pasteboard& { return pasteboard; }, [] { return true; }, windows,
+                          QDBusConnection::sessionBus(), false});
     SnippetsWindowRequests requests;
-    emit SnippetsShortcut::shared().pressed();
-    EXPECT_EQ(requests.count, 0);
-    rig.runStep("connectShortcuts");
-    emit SnippetsShortcut::shared().pressed();
+    emit services.snippetsShortcut().pressed();
     EXPECT_EQ(requests.count, 1);
 }

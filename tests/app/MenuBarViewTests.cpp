@@ -3,14 +3,14 @@
 #include "app/KeyquillApp.h"
 #include "app/MenuBarStatusLabel.h"
 #include "app/MenuBarView.h"
-#include "app/WindowRequests.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/ManualScheduler.h"
 #include "platform/SystemColors.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/FakeUpdateChecker.h"
 #include "tests/library/QStringPrinting.h"
+#include "tests/support/fakes/ManualScheduler.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QAction>
 #include <QActionEvent>

@@ -1,8 +1,14 @@
+#include "app/AppServices.h"
 #include "app/KeyquillApp.h"
-#include "app/WindowRequests.h"
 #include "library/DraftStore.h"
 #include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "platform/LiveScheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/fakes/FakeHotKeyBackend.h"
+#include "tests/support/fakes/FakePasteboard.h"
+#include "tests/support/fakes/FakeWindowActivation.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -10,6 +16,22 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// One composition root for the process, as the program has (the windows' models keep what it built), on
+// in-memory stand-ins for the desktop: the X11 pieces stay unmade for the tests that start their own display.
+struct FakeDesktopRoot {
+    FakeHotKeyBackend backend;
+    FakePasteboard pasteboard;
+    FakeWindowActivation windows;
+    AppServices services{{LiveScheduler::shared(), StatusCenter::shared(), SnippetStore::shared(), backend,
+                          [this]() -> Pasteboard& { return pasteboard; }, [] { return true; }, windows,
+                          QDBusConnection::sessionBus(), true}};
+};
+
+AppServices& services() {
+    static FakeDesktopRoot* const root = new FakeDesktopRoot;
+    return root->services;
+}
 
 // The objects of the window requests posted while it lives, as text.
 struct PostedRequests {
@@ -40,7 +62,7 @@ QAction* command(const KeyquillApp& app, const QString& title) {
 } // namespace
 
 TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft) {
-    KeyquillApp app({"keyquill"}, false);
+    KeyquillApp app(services(), {"keyquill"}, false);
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     QAction* saveVersion = command(app, KeyquillApp::saveVersionTitle);
     QAction* revert = command(app, KeyquillApp::revertTitle);
@@ -88,7 +110,7 @@ TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft)
 }
 
 TEST(MenuCommands, SceneWindowsCarryTheCommandsOnceActive) {
-    KeyquillApp app({"keyquill"}, false);
+    KeyquillApp app(services(), {"keyquill"}, false);
     QWidget settingsWindow;
     settingsWindow.setObjectName("preferences");
     QWidget panel;
@@ -103,7 +125,7 @@ TEST(MenuCommands, SceneWindowsCarryTheCommandsOnceActive) {
 }
 
 TEST(MenuCommands, SettingsPostsItsTextWhileHelpAndAboutPostWindowKinds) {
-    KeyquillApp app({"keyquill"}, false);
+    KeyquillApp app(services(), {"keyquill"}, false);
     PostedRequests requests;
     command(app, KeyquillApp::settingsTitle)->trigger();
     command(app, KeyquillApp::helpTitle)->trigger();

@@ -1,11 +1,11 @@
 #include "app/LaunchSplashContent.h"
 #include "app/MenuBarModel.h"
 #include "library/Snippet.h"
-#include "paste/CopyOnlyNotifier.h"
-#include "paste/PreferencesModel.h"
-#include "paste/QuickPickerRowModel.h"
-#include "paste/ShortcutHotKey.h"
-#include "paste/SpokenShortcut.h"
+#include "notifications/CopyOnlyNotifier.h"
+#include "preferences/PreferencesModel.h"
+#include "quick_picker/QuickPickerRowModel.h"
+#include "hotkeys/ShortcutHotKey.h"
+#include "hotkeys/SpokenShortcut.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -44,8 +44,8 @@ QStringList shortcutTexts() {
                   << SpokenShortcut::forSnippet(snippet, false, true, false)
                   << SpokenShortcut::forSnippet(snippet, false, false, true)
                   << QuickPickerRowModel::shortcutText(snippet) << row.title << row.accessibilityLabel
-                  << PreferencesModel::registrationFailureMessage(keyCode, mask, {}, QStringLiteral("window"))
-                  << PreferencesModel::registrationFailureMessage(keyCode, mask, {holder},
+                  << ShortcutHotKey::registrationFailureMessage(keyCode, mask, {}, QStringLiteral("window"))
+                  << ShortcutHotKey::registrationFailureMessage(keyCode, mask, {holder},
                                                                   QStringLiteral("Quick Picker"));
         }
     }

@@ -1,7 +1,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/ManualScheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDir>
 #include <QTemporaryDir>

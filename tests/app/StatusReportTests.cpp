@@ -1,6 +1,6 @@
-#include "paste/HotKeyManager.h"
-#include "platform/FakeHotKeyBackend.h"
+#include "hotkeys/HotKeyManager.h"
 #include "tests/app/LaunchRig.h"
+#include "tests/support/fakes/FakeHotKeyBackend.h"
 
 #include <gtest/gtest.h>
 

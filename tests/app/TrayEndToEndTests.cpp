@@ -1,3 +1,4 @@
+#include "app/AppServices.h"
 #include "app/AppUpdater.h"
 #include "app/LaunchSplash.h"
 #include "app/LaunchSplashPanel.h"
@@ -90,7 +91,8 @@ QIcon trayIcon() {
 // window that has the keyboard, a window of another X client.
 TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-    SnippetStore& store = SnippetStore::shared();
+    AppServices services(AppServices::liveParts(QCoreApplication::arguments()));
+    SnippetStore& store = services.store();
     Snippet greeting = Snippet::makeNew();
     greeting.label = QStringLiteral("Greeting");
     greeting.text = QStringLiteral("Hello from the tray ✓");
@@ -101,9 +103,10 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     address.text = QStringLiteral("1 Lab Road");
     store.setSnippets({greeting, address});
 
-    MenuBarView view(store, StatusCenter::shared(), SnippetsWindowModel::shared(), AppUpdater::shared(),
+    MenuBarView view(store, services.statusBoard(), SnippetsWindowModel::shared(), AppUpdater::shared(),
                      [] {});
     const qsizetype known = registeredTrayItems().size();
+    services.connectTray(view);
     QSystemTrayIcon tray(trayIcon());
     tray.setContextMenu(&view.content());
     tray.show();

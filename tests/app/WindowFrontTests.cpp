@@ -1,10 +1,10 @@
-#include "app/AppWindow.h"
-#include "app/SettingsFrontRequest.h"
 #include "app/SettingsOpener.h"
-#include "app/WindowFront.h"
 #include "info_windows/OneWindowIdentity.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
+#include "window_requests/AppWindow.h"
+#include "window_requests/SettingsFrontRequest.h"
+#include "window_requests/WindowFront.h"
 
 #include <QCloseEvent>
 #include <memory>

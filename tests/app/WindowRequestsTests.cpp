@@ -1,4 +1,4 @@
-#include "app/AppWindow.h"
+#include "window_requests/AppWindow.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

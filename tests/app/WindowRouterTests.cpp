@@ -1,13 +1,13 @@
-#include "app/AppWindow.h"
 #include "app/SettingsOpener.h"
-#include "app/SettingsFrontRequest.h"
-#include "app/WindowFront.h"
 #include "info_windows/OneWindowIdentity.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/ReleaseNotesIdentity.h"
 #include "info_windows/WelcomeWindowIdentity.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
+#include "window_requests/AppWindow.h"
+#include "window_requests/SettingsFrontRequest.h"
+#include "window_requests/WindowFront.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,9 +1,9 @@
 #include "tests/app/WindowRoutingRig.h"
 
-#include "app/AppWindow.h"
-#include "app/SettingsFrontRequest.h"
-#include "app/WindowFront.h"
 #include "info_windows/OneWindowModel.h"
+#include "window_requests/AppWindow.h"
+#include "window_requests/SettingsFrontRequest.h"
+#include "window_requests/WindowFront.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,13 +2,13 @@
 
 #include "app/SceneWindows.h"
 #include "app/WindowOpenDispatcher.h"
-#include "app/WindowRequests.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "paste/PreferencesModel.h"
-#include "platform/ManualScheduler.h"
+#include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/fakes/ManualScheduler.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QList>
 #include <QPointer>

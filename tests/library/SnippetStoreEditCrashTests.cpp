@@ -3,10 +3,10 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/VersionStore.h"
-#include "platform/ManualScheduler.h"
 #include "tests/library/CrashGeneration.h"
 #include "tests/library/KilledHarness.h"
 #include "tests/library/QStringPrinting.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDir>
 #include <QFile>

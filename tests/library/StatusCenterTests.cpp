@@ -1,5 +1,5 @@
 #include "library/StatusCenter.h"
-#include "platform/ManualScheduler.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

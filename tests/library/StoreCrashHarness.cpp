@@ -9,8 +9,8 @@
 //     drafts as the library's texts and clears them. Each step ends with a flush and is then reported.
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/ManualScheduler.h"
 #include "tests/library/CrashGeneration.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QCoreApplication>
 

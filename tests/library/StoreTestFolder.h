@@ -2,9 +2,9 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/ManualScheduler.h"
 #include "tests/library/FailingFileOperations.h"
 #include "tests/library/QStringPrinting.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "library/UsageStore.h"
-#include "platform/ManualScheduler.h"
 #include "platform/SystemClock.h"
 #include "tests/library/ManualUsageWriteQueue.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "library/StatusCenter.h"
-#include "paste/PasteService.h"
-#include "platform/FakePasteboard.h"
-#include "platform/ManualScheduler.h"
+#include "pasting/PasteService.h"
 #include "tests/library/QStringPrinting.h"
+#include "tests/support/fakes/FakePasteboard.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,11 +1,11 @@
 #include "library/StatusCenter.h"
-#include "paste/CopyOnlyNotifier.h"
-#include "platform/ManualScheduler.h"
+#include "notifications/CopyOnlyNotifier.h"
 #include "tests/WaitUntil.h"
 #include "tests/app/PrivateBus.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/FakeNotificationServer.h"
 #include "tests/paste/UrlRecorder.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

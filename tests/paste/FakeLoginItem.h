@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paste/LoginItemService.h"
+#include "preferences/LoginItemService.h"
 
 #include <optional>
 

@@ -1,22 +1,23 @@
+#include "app/AppServices.h"
+#include "hotkeys/HotKeyManager.h"
+#include "hotkeys/QuickPickerShortcut.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "paste/HotKeyManager.h"
-#include "paste/PasteService.h"
-#include "paste/QuickPickerController.h"
-#include "paste/QuickPickerShortcut.h"
+#include "pasting/PasteService.h"
 #include "platform/KeyPositionTable.h"
 #include "platform/LiveScheduler.h"
-#include "platform/ManualScheduler.h"
 #include "platform/X11HotKeyBackend.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
 #include "platform/X11WindowActivation.h"
+#include "quick_picker/QuickPickerController.h"
 #include "tests/WaitUntil.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/KeyPressRecorder.h"
 #include "tests/paste/PasteTargetWindow.h"
 #include "tests/paste/StandInWindowManager.h"
 #include "tests/platform/X11TestClient.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -80,8 +81,8 @@ int heldKeyCount(Display* display) {
     return held;
 }
 
-// Keyquill's hot keys, Quick Picker and paste service wired to one another as the application wires its
-// shared instances, on the real X11 grabs, clipboard, activation requests and keystroke poster, with xdotool
+// Keyquill's hot keys, Quick Picker and paste service as the application's composition root wires them, on
+// the real X11 grabs, clipboard, activation requests and keystroke poster, with xdotool
 // typing. The library, the status board and the recorded uses belong to the test. Another program's window
 // has the keyboard. Xvfb runs no window manager: a stand-in honours activation requests and publishes the
 // active window, while Qt focuses its own panel directly, as it does on any display without one.
@@ -97,16 +98,8 @@ protected:
         ASSERT_TRUE(pasteboard.isAvailable());
         ASSERT_TRUE(windowManager.isOpen());
 
-        manager.pasteSnippet = [this](const QUuid& id, SnippetStore& library) {
-            service.pasteSnippet(id, &library);
-        };
-        manager.orderOutQuickPicker = [this] { controller.orderOut(); };
-        manager.quickPickerIsKeyWindow = [this] { return controller.isKeyWindow(); };
-        QObject::connect(&picker, &ShortcutHotKey::pressed, &controller, &QuickPickerController::toggle);
-
-        service.poster = [this] { return keystrokes.post(); };
+        controller.announce = [](const QString&) {};
         service.recordUsage = [this](const QUuid& id, const QString&) { uses.push_back(id); };
-        service.preferences = [] { return PreferenceValues(); };
         service.notifyCopyOnly = [this](const QString&) { ++complaints; };
         service.notifyPasteFailure = [this](std::optional<PasteService::SnapshotFailure>) { ++complaints; };
         service.beep = [this] { ++complaints; };
@@ -167,18 +160,16 @@ protected:
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board};
 
     X11HotKeyBackend backend;
-    HotKeyManager manager{backend, LiveScheduler::shared(), board, store,
-                          [this] { return picker.registeredShortcut(); }};
-    QuickPickerShortcut picker{backend, LiveScheduler::shared(), manager,
-                               [this] { return store.snippets(); }};
-
     X11Pasteboard pasteboard{displayName()};
     X11PastePoster keystrokes{displayName()};
-    PasteService service{pasteboard, LiveScheduler::shared(), board};
     X11WindowActivation windows{qtDisplay()};
-    QuickPickerController controller{
-        store, board, windows, [this](const Snippet& snippet) { service.pasteSnippet(snippet.id, &store); },
-        [](const QString&) {}};
+    AppServices services{
+        {LiveScheduler::shared(), board, store, backend, [this]() -> Pasteboard& { return pasteboard; },
+         [this] { return keystrokes.post(); }, windows, QDBusConnection::sessionBus(), false}};
+    HotKeyManager& manager = services.hotKeys();
+    QuickPickerShortcut& picker = services.quickPickerShortcut();
+    PasteService& service = services.pasteService();
+    QuickPickerController& controller = services.quickPicker();
 
     // Another application, holding grabs of its own and looking at the keyboard.
     X11TestClient otherClient;

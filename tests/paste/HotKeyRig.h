@@ -1,13 +1,13 @@
 #pragma once
 
+#include "hotkeys/HotKeyManager.h"
+#include "hotkeys/QuickPickerShortcut.h"
+#include "hotkeys/SnippetsShortcut.h"
 #include "library/Snippet.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "paste/HotKeyManager.h"
-#include "paste/QuickPickerShortcut.h"
-#include "paste/SnippetsShortcut.h"
-#include "platform/ManualScheduler.h"
 #include "tests/paste/LosingHotKeyBackend.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QTemporaryDir>
 #include <optional>

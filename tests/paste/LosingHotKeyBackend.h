@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FakeHotKeyBackend.h"
+#include "tests/support/fakes/FakeHotKeyBackend.h"
 
 // A fake backend that can also lose a grab, as the X11 one does when the keyboard changes under it.
 class LosingHotKeyBackend : public FakeHotKeyBackend {

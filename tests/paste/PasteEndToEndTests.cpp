@@ -1,8 +1,7 @@
 #include "library/StatusCenter.h"
-#include "paste/CopyOnlyNotifier.h"
-#include "paste/PasteService.h"
+#include "notifications/CopyOnlyNotifier.h"
+#include "pasting/PasteService.h"
 #include "platform/LiveScheduler.h"
-#include "platform/ManualScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
 #include "tests/WaitUntil.h"
@@ -12,6 +11,7 @@
 #include "tests/paste/FakeNotificationServer.h"
 #include "tests/paste/PasteTargetWindow.h"
 #include "tests/platform/XvfbServer.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

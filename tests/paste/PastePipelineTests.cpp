@@ -1,10 +1,10 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
-#include "paste/PasteService.h"
-#include "platform/ManualScheduler.h"
+#include "pasting/PasteService.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/RecordingPasteboard.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QHash>
 #include <QTemporaryDir>
@@ -158,7 +158,7 @@ struct Step {
 Step press(double at, const char* label) {
     return {at, [label](PasteTimeline& timeline) {
                 timeline.service.pasteSnippet(timeline.ids.value(QString::fromLatin1(label)),
-                                              &timeline.store);
+                                              timeline.store);
             }};
 }
 
@@ -400,7 +400,7 @@ TEST(PastePipeline, StartingAPasteClearsTheCopyOnlyLineAndASuccessfulOneTheError
     PasteTimeline run;
     run.board.setCopyOnlyMessage(QStringLiteral("Copied to clipboard. Press Ctrl+V to paste."));
     run.board.setPasteError(QString::fromStdString(keystrokeMessage));
-    run.service.pasteSnippet(run.ids.value(QStringLiteral("A")), &run.store);
+    run.service.pasteSnippet(run.ids.value(QStringLiteral("A")), run.store);
     EXPECT_EQ(run.board.copyOnlyMessage(), std::nullopt);
     EXPECT_TRUE(run.board.pasteError().has_value()) << "cleared only once the keystroke is typed";
     run.scheduler.advance(PasteService::postDelay);

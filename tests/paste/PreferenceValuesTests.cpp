@@ -1,5 +1,6 @@
-#include "paste/PreferenceValues.h"
-#include "paste/PreferencesModel.h"
+#include "preferences/PreferenceValues.h"
+#include "hotkeys/ShortcutHotKey.h"
+#include "preferences/PreferencesModel.h"
 #include "tests/library/QStringPrinting.h"
 
 #include <cmath>
@@ -136,15 +137,15 @@ TEST(RegistrationFailureMessage, NamesTheFirstSnippetHoldingTheCombinationOrAnot
                                     snippet("Email signature", keyK, command),
                                     snippet(QString(), keyK, command)};
     EXPECT_EQ(
-        PreferencesModel::registrationFailureMessage(keyK, command, library, "window"),
+        ShortcutHotKey::registrationFailureMessage(keyK, command, library, "window"),
         u"The window shortcut Super+K couldn't be registered because the snippet \u201CEmail signature\u201D "
         u"already uses it."_qs);
-    EXPECT_EQ(PreferencesModel::registrationFailureMessage(keyK, command, library.mid(2), "Quick Picker"),
+    EXPECT_EQ(ShortcutHotKey::registrationFailureMessage(keyK, command, library.mid(2), "Quick Picker"),
               u"The Quick Picker shortcut Super+K couldn't be registered because the snippet \u201CUntitled "
               u"snippet\u201D already uses it."_qs);
     // Shift added makes another combination.
     EXPECT_EQ(
-        PreferencesModel::registrationFailureMessage(keyK, command | shift, library, "Quick Picker"),
+        ShortcutHotKey::registrationFailureMessage(keyK, command | shift, library, "Quick Picker"),
         u"The Quick Picker shortcut Shift+Super+K couldn't be registered. Another application may be using "
         u"it."_qs);
 }

@@ -1,4 +1,4 @@
-#include "paste/PreferencesModel.h"
+#include "preferences/PreferencesModel.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/FakeLoginItem.h"
 #include "tests/paste/HotKeyRig.h"

@@ -1,4 +1,4 @@
-#include "paste/QuickPickerFilter.h"
+#include "quick_picker/QuickPickerFilter.h"
 #include "tests/library/QStringPrinting.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "paste/QuickPickerController.h"
-#include "platform/FakeWindowActivation.h"
+#include "quick_picker/QuickPickerController.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/HotKeyRig.h"
+#include "tests/support/fakes/FakeWindowActivation.h"
 
 #include <QLabel>
 #include <QLineEdit>

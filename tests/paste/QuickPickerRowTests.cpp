@@ -1,5 +1,5 @@
-#include "paste/QuickPickerRowModel.h"
-#include "paste/SpokenShortcut.h"
+#include "hotkeys/SpokenShortcut.h"
+#include "quick_picker/QuickPickerRowModel.h"
 #include "tests/paste/QuickPickerRig.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FakePasteboard.h"
+#include "tests/support/fakes/FakePasteboard.h"
 
 #include <QStringList>
 #include <functional>

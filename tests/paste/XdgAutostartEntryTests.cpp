@@ -1,5 +1,5 @@
-#include "paste/PreferencesModel.h"
-#include "paste/XdgAutostartEntry.h"
+#include "preferences/PreferencesModel.h"
+#include "preferences/XdgAutostartEntry.h"
 #include "tests/library/QStringPrinting.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/FakeHotKeyBackend.h"
+#include "tests/support/fakes/FakeHotKeyBackend.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

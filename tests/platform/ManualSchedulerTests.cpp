@@ -1,4 +1,4 @@
-#include "platform/ManualScheduler.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <gtest/gtest.h>
 

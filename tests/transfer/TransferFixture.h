@@ -2,7 +2,7 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/ManualScheduler.h"
+#include "tests/support/fakes/ManualScheduler.h"
 #include "tests/transfer/UnreadableFiles.h"
 #include "transfer/ImportApplier.h"
 #include "transfer/ImportReader.h"

@@ -1,5 +1,0 @@
-#include "paste/LoginItemService.h"
-
-LoginItemService LoginItemService::inactive() {
-    return {[] { return Status::notRegistered; }, [](bool) { return std::optional<QString>(); }};
-}

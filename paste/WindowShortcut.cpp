@@ -1,7 +1,0 @@
-#include "paste/WindowShortcut.h"
-
-#include "library/Snippet.h"
-
-bool WindowShortcut::isValid() const {
-    return Snippet::isValidCombination(keyCode, modifiers);
-}

@@ -1,0 +1,361 @@
+#include "pasting/PasteService.h"
+
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "library/UsageStore.h"
+#include "platform/PostEventPermission.h"
+#include "platform/Scheduler.h"
+#include "platform/SystemSounds.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum class ReadKind { notInThisPass, required, optional };
+
+// Pass 0 reads everything but the bulky forms of an image that also comes compressed. Those follow in
+// pass 1, required, when the compressed form held nothing, or else last, in pass 2, as a bonus.
+ReadKind readKind(int pass, const QString& type, bool hasPreferredType,
+                  const QHash<QString, QByteArray>& captured) {
+    if (!hasPreferredType || !PasteService::bulkyImageTypes.contains(type))
+        return pass == 0 ? ReadKind::required : ReadKind::notInThisPass;
+    const bool compressedSaved =
+        std::any_of(PasteService::preferredImageTypes.begin(), PasteService::preferredImageTypes.end(),
+                    [&](const QString& preferred) { return !captured.value(preferred).isEmpty(); });
+    if (compressedSaved)
+        return pass == 2 ? ReadKind::optional : ReadKind::notInThisPass;
+    return pass == 1 ? ReadKind::required : ReadKind::notInThisPass;
+}
+
+bool carriesSource(const Pasteboard::Item& item, const QString& identifier) {
+    return std::any_of(item.begin(), item.end(), [&](const Pasteboard::Entry& entry) {
+        return entry.type == Pasteboard::sourceMarkerType && QString::fromUtf8(entry.data) == identifier;
+    });
+}
+
+} // namespace
+
+QString PasteService::message(SnapshotFailure failure) {
+    switch (failure) {
+    case SnapshotFailure::incomplete:
+        return QStringLiteral(
+            "Couldn't paste — your clipboard has data Keyquill can't safely save. Nothing was "
+            "pasted; your clipboard is unchanged.");
+    case SnapshotFailure::tooLarge:
+        return QStringLiteral("Couldn't paste — your clipboard is too large to save. Nothing was pasted; "
+                              "your clipboard is unchanged.");
+    case SnapshotFailure::tooSlow:
+        return QStringLiteral(
+            "Couldn't paste — your clipboard took too long to read. Nothing was pasted; your "
+            "clipboard is unchanged.");
+    case SnapshotFailure::changing:
+        return QStringLiteral(
+            "Couldn't paste — your clipboard kept changing. Nothing was pasted; try again.");
+    }
+    return {};
+}
+
+QString PasteService::sourceIdentifier() {
+    const QString desktopFileName = QGuiApplication::desktopFileName();
+    return desktopFileName.isEmpty() ? fallbackSourceIdentifier : desktopFileName;
+}
+
+PasteService::PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusCenter& statusCenter)
+    : canPostEvents(&PostEventPermission::check), notifyCopyOnly([](const QString&) {}),
+      notifyPasteFailure([](std::optional<SnapshotFailure>) {}), poster([] { return false; }),
+      recordUsage([](const QUuid&, const QString&) {}), preferences([] { return PreferenceValues(); }),
+      sound(&SystemSounds::playPasteSound), beep(&SystemSounds::beep),
+      clock([&scheduler] { return scheduler.uptime(); }), m_pasteboard(pasteboard), m_scheduler(scheduler),
+      m_statusCenter(statusCenter) {}
+
+PasteService::~PasteService() {
+    m_step.cancel();
+}
+
+PasteService::RecordUsage PasteService::usageRecorder(const SnippetStore& library, UsageStore& usage) {
+    return [&library, &usage](const QUuid& id, const QString& name) {
+        const QList<Snippet>& snippets = library.snippets();
+        const auto snippet = std::find_if(snippets.begin(), snippets.end(),
+                                          [&](const Snippet& candidate) { return candidate.id == id; });
+        const bool found = snippet != snippets.end();
+        usage.recordUse(id, found ? snippet->displayLabel() : name, std::nullopt, !found);
+    };
+}
+
+void PasteService::paste(const QString& text, std::function<void()> onPosted) {
+    if (qsizetype(m_pending.size()) >= maximumWaiting) {
+        beep();
+        return;
+    }
+    m_pending.push_back({text, clock(), std::move(onPosted)});
+    drain();
+}
+
+void PasteService::pasteSnippet(const QUuid& id, const SnippetStore& store) {
+    const QList<Snippet>& snippets = store.snippets();
+    const auto snippet = std::find_if(snippets.begin(), snippets.end(),
+                                      [&](const Snippet& candidate) { return candidate.id == id; });
+    if (snippet == snippets.end())
+        return;
+    // Captured now: the snippet may be renamed or deleted before the keystroke.
+    const QString name = snippet->displayLabel();
+    paste(snippet->text, [this, id, name] { recordUsage(id, name); });
+}
+
+void PasteService::cancel(bool dropPending) {
+    ++m_generation;
+    if (dropPending)
+        m_pending.clear();
+    if (std::function<void()> restore = std::exchange(m_restore, {}))
+        restore();
+    m_inFlight = false;
+    if (!dropPending)
+        drain();
+}
+
+void PasteService::drain() {
+    if (m_inFlight)
+        return;
+    while (!m_pending.empty() && clock() - m_pending.front().enqueued > staleAfter) {
+        m_pending.pop_front();
+        beep();
+    }
+    if (m_pending.empty())
+        return;
+    m_inFlight = true;
+    Request request = std::move(m_pending.front());
+    m_pending.pop_front();
+    const PreferenceValues values = preferences();
+    const double delay =
+        restoreDelayOverride.value_or(PreferenceValues::normalizedRestoreDelay(values.restoreDelay));
+    if (!canPostEvents())
+        copyOnly(request, delay);
+    else
+        startPaste(std::move(request), values, delay);
+}
+
+void PasteService::copyOnly(const Request& request, double delay) {
+    const Pasteboard::Item markers{{Pasteboard::sourceMarkerType, sourceIdentifier().toUtf8()},
+                                   {Pasteboard::autoGeneratedMarkerType, {}}};
+    if (!m_pasteboard.writeText(request.text, markers, true)) {
+        refuse(clipboardWriteFailureMessage);
+        return;
+    }
+    notifyCopyOnly(request.text);
+    m_statusCenter.setPasteError(std::nullopt);
+    // The next request waits as long as a paste would have taken.
+    const quint64 generation = ++m_generation;
+    schedule(delay + postDelay, [this, generation] { finishAfterDelay(generation); });
+}
+
+void PasteService::startPaste(Request request, const PreferenceValues& values, double delay) {
+    m_statusCenter.setCopyOnlyMessage(std::nullopt);
+    const double startTime = clock();
+    const qint64 before = m_pasteboard.changeCount();
+    SavedClipboard saved;
+    if (values.restoreClipboard) {
+        SnapshotResult result = snapshot(startTime);
+        if (m_pasteboard.changeCount() != before) {
+            const qint64 retaken = m_pasteboard.changeCount();
+            result = snapshot(startTime);
+            if (m_pasteboard.changeCount() != retaken)
+                result = {{}, SnapshotFailure::changing};
+        }
+        if (result.failure) {
+            m_statusCenter.setPasteError(message(*result.failure));
+            notifyPasteFailure(result.failure);
+            beep();
+            m_inFlight = false;
+            drain();
+            return;
+        }
+        saved = std::move(result.saved);
+    }
+    if (!writeSnippet(request.text)) {
+        // Typing now would paste whatever the clipboard still holds.
+        refuse(clipboardWriteFailureMessage);
+        return;
+    }
+    const qint64 ours = m_pasteboard.changeCount();
+    auto postFailed = std::make_shared<bool>(false);
+    if (values.restoreClipboard) {
+        m_restore = [this, ours, saved = std::move(saved), text = request.text, postFailed] {
+            restoreClipboard(ours, saved, text, postFailed);
+        };
+    }
+    const quint64 generation = ++m_generation;
+    schedule(postDelay, [this, generation, ours, postFailed, onPosted = std::move(request.onPosted),
+                         playSound = values.playSound,
+                         delay] { postKeystroke(generation, ours, postFailed, onPosted, playSound, delay); });
+}
+
+void PasteService::postKeystroke(quint64 generation, qint64 ours, const std::shared_ptr<bool>& postFailed,
+                                 const std::function<void()>& onPosted, bool playSound, double delay) {
+    if (generation != m_generation)
+        return;
+    if (m_pasteboard.changeCount() != ours) {
+        // Someone copied in the meantime; typing now would paste their content.
+        beep();
+        ++m_generation;
+        finishNow();
+        return;
+    }
+    if (!poster()) {
+        *postFailed = true;
+        m_statusCenter.setPasteError(keystrokeFailureMessage);
+        beep();
+        ++m_generation;
+        finishNow();
+        return;
+    }
+    if (onPosted)
+        onPosted();
+    m_statusCenter.setPasteError(std::nullopt);
+    if (playSound)
+        sound();
+    schedule(delay, [this, generation] { finishAfterDelay(generation); });
+}
+
+void PasteService::finishNow() {
+    if (std::function<void()> restore = std::exchange(m_restore, {}))
+        restore();
+    m_inFlight = false;
+    drain();
+}
+
+void PasteService::finishAfterDelay(quint64 generation) {
+    if (generation != m_generation)
+        return;
+    ++m_generation;
+    finishNow();
+}
+
+void PasteService::refuse(const QString& text) {
+    m_statusCenter.setPasteError(text);
+    beep();
+    m_inFlight = false;
+    drain();
+}
+
+bool PasteService::writeSnippet(const QString& text) {
+    const Pasteboard::Item markers{{Pasteboard::transientMarkerType, {}},
+                                   {Pasteboard::sourceMarkerType, sourceIdentifier().toUtf8()}};
+    return m_pasteboard.writeText(text, markers, true);
+}
+
+void PasteService::schedule(double seconds, std::function<void()> step) {
+    m_step = m_scheduler.after(seconds, std::move(step));
+}
+
+PasteService::SnapshotResult PasteService::snapshot(double startTime) {
+    const auto elapsed = [&] { return clock() - startTime; };
+    const Pasteboard::TypesRead listed = m_pasteboard.readTypes(std::max(0.0, readTimeLimit - elapsed()));
+    if (listed.status == Pasteboard::ReadStatus::timedOut)
+        return {{}, SnapshotFailure::tooSlow};
+    if (listed.status != Pasteboard::ReadStatus::ok)
+        return {{}, SnapshotFailure::incomplete};
+
+    struct ItemState {
+        QStringList types;
+        bool hasPreferredType = false;
+        QHash<QString, QByteArray> captured;
+    };
+    std::vector<ItemState> items;
+    items.reserve(listed.items.size());
+    for (const QStringList& types : listed.items) {
+        const bool hasPreferredType = std::any_of(types.begin(), types.end(), [](const QString& type) {
+            return preferredImageTypes.contains(type);
+        });
+        items.push_back({types, hasPreferredType, {}});
+    }
+
+    qint64 total = 0;
+    // Set when an optional read was given up for time: the whole snapshot may then run to the hard limit.
+    bool lenient = false;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t index = 0; index < items.size(); ++index) {
+            ItemState& item = items[index];
+            if (item.types.isEmpty())
+                return {{}, SnapshotFailure::incomplete};
+            for (const QString& type : item.types) {
+                const ReadKind kind = readKind(pass, type, item.hasPreferredType, item.captured);
+                if (kind == ReadKind::notInThisPass)
+                    continue;
+                const bool required = kind == ReadKind::required;
+                const double started = elapsed();
+                if (started > readTimeLimit) {
+                    if (required)
+                        return {{}, SnapshotFailure::tooSlow};
+                    lenient = true;
+                    continue;
+                }
+                // Data arriving after the first second would be dropped anyway, so the read stops there.
+                const Pasteboard::DataRead read = m_pasteboard.readData(
+                    qsizetype(index), type, readTimeLimit - started, sizeBudget - total);
+                const double ended = elapsed();
+                if (ended > absoluteTimeLimit)
+                    return {{}, SnapshotFailure::tooSlow};
+                if (ended > readTimeLimit || read.status == Pasteboard::ReadStatus::timedOut) {
+                    if (required)
+                        return {{}, SnapshotFailure::tooSlow};
+                    lenient = true;
+                    continue;
+                }
+                if (read.status == Pasteboard::ReadStatus::noData) {
+                    if (required)
+                        return {{}, SnapshotFailure::incomplete};
+                    continue;
+                }
+                if (read.status == Pasteboard::ReadStatus::tooLarge) {
+                    if (required)
+                        return {{}, SnapshotFailure::tooLarge};
+                    continue;
+                }
+                total += read.data.size();
+                item.captured.insert(type, read.data);
+            }
+        }
+    }
+    if (elapsed() > (lenient ? absoluteTimeLimit : readTimeLimit))
+        return {{}, SnapshotFailure::tooSlow};
+
+    SavedClipboard saved;
+    saved.reserve(qsizetype(items.size()));
+    for (const ItemState& item : items) {
+        Pasteboard::Item entries;
+        for (const QString& type : item.types) {
+            const auto captured = item.captured.constFind(type);
+            if (captured != item.captured.constEnd())
+                entries.append({type, *captured});
+        }
+        saved.append(entries);
+    }
+    return {saved, std::nullopt};
+}
+
+void PasteService::restoreClipboard(qint64 ours, const SavedClipboard& saved, const QString& text,
+                                    const std::shared_ptr<bool>& postFailed) {
+    // Whatever someone else copied after the snippet stays.
+    if (m_pasteboard.changeCount() != ours)
+        return;
+    if (saved.isEmpty()) {
+        m_pasteboard.clearContents();
+        return;
+    }
+    const QString identifier = sourceIdentifier();
+    const bool ownContents = std::any_of(saved.begin(), saved.end(), [&](const Pasteboard::Item& item) {
+        return carriesSource(item, identifier) || carriesSource(item, fallbackSourceIdentifier);
+    });
+    if (m_pasteboard.writeItems(saved, ownContents))
+        return;
+    writeSnippet(text);
+    if (*postFailed)
+        return;
+    m_statusCenter.setPasteError(restoreFailureMessage);
+    notifyPasteFailure(std::nullopt);
+    beep();
+}

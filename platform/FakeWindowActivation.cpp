@@ -1,6 +1,0 @@
-#include "platform/FakeWindowActivation.h"
-
-void FakeWindowActivation::activate(quint64 window) {
-    activated.push_back(window);
-    active = window;
-}

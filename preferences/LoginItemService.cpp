@@ -1,0 +1,5 @@
+#include "preferences/LoginItemService.h"
+
+LoginItemService LoginItemService::inactive() {
+    return {[] { return Status::notRegistered; }, [](bool) { return std::optional<QString>(); }};
+}

@@ -1,0 +1,74 @@
+#include "quick_picker/QuickPickerFilter.h"
+
+#include <QHash>
+#include <QStringView>
+#include <QUuid>
+
+namespace {
+
+// Finds the query's first unit with the vectorised character search and compares the rest in place, which
+// beats the general substring search on texts of a few hundred characters.
+bool contains(QStringView text, QStringView query) {
+    const QChar first = query.front();
+    const QStringView rest = query.sliced(1);
+    const qsizetype lastStart = text.size() - query.size();
+    for (qsizetype start = text.indexOf(first); start >= 0 && start <= lastStart;
+         start = text.indexOf(first, start + 1)) {
+        if (text.sliced(start + 1, rest.size()) == rest)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString QuickPickerFilter::searchForm(const QString& text) {
+    return text.normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
+void QuickPickerFilter::update(const QList<Snippet>& snippets) {
+    if (snippets.isSharedWith(m_snippets) && qsizetype(m_forms.size()) == snippets.size())
+        return;
+    QHash<QUuid, qsizetype> previousIndex;
+    previousIndex.reserve(m_snippets.size());
+    for (qsizetype index = 0; index < m_snippets.size(); ++index)
+        previousIndex.insert(m_snippets.at(index).id, index);
+
+    std::vector<SearchForms> forms;
+    forms.reserve(size_t(snippets.size()));
+    for (const Snippet& snippet : snippets) {
+        const auto previous = previousIndex.constFind(snippet.id);
+        if (previous != previousIndex.constEnd()) {
+            const Snippet& before = m_snippets.at(*previous);
+            if (before.label == snippet.label && before.text == snippet.text) {
+                forms.push_back(m_forms[size_t(*previous)]);
+                continue;
+            }
+        }
+        // An empty label shows as "Untitled snippet", and that is what a search finds it by.
+        forms.push_back({searchForm(snippet.displayLabel()), searchForm(snippet.text)});
+    }
+    m_snippets = snippets;
+    m_forms = std::move(forms);
+}
+
+QList<Snippet> QuickPickerFilter::matching(const QList<Snippet>& snippets, const QString& query) {
+    update(snippets);
+    const QString foldedQuery = searchForm(query);
+    if (foldedQuery.isEmpty())
+        return snippets;
+    std::vector<qsizetype> kept;
+    for (qsizetype index = 0; index < snippets.size(); ++index) {
+        const SearchForms& forms = m_forms[size_t(index)];
+        if (contains(forms.name, foldedQuery) || contains(forms.text, foldedQuery))
+            kept.push_back(index);
+    }
+    // Every snippet matched: share the list instead of copying it.
+    if (qsizetype(kept.size()) == snippets.size())
+        return snippets;
+    QList<Snippet> rows;
+    rows.reserve(qsizetype(kept.size()));
+    for (qsizetype index : kept)
+        rows.append(snippets.at(index));
+    return rows;
+}

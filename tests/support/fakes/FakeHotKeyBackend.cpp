@@ -1,0 +1,29 @@
+#include "tests/support/fakes/FakeHotKeyBackend.h"
+
+void FakeHotKeyBackend::setTakenByOtherApplication(int keyCode, int modifiers, bool taken) {
+    if (taken)
+        m_takenByOthers.insert({keyCode, modifiers});
+    else
+        m_takenByOthers.erase({keyCode, modifiers});
+}
+
+void FakeHotKeyBackend::press(int keyCode, int modifiers) {
+    deliverPress({keyCode, modifiers});
+}
+
+bool FakeHotKeyBackend::isGrabbed(int keyCode, int modifiers) const {
+    return m_grabbed.contains({keyCode, modifiers});
+}
+
+int FakeHotKeyBackend::grab(Combination combination) {
+    ++m_grabRequestCount;
+    const std::pair key{combination.keyCode, combination.modifiers};
+    if (m_takenByOthers.contains(key))
+        return eventHotKeyExistsErr;
+    m_grabbed.insert(key);
+    return noErr;
+}
+
+void FakeHotKeyBackend::ungrab(Combination combination) {
+    m_grabbed.erase({combination.keyCode, combination.modifiers});
+}
