@@ -99,8 +99,9 @@ public:
     std::optional<QByteArray> take(const QByteArray& prefix) {
         std::optional<QByteArray> found;
         waitUntil([&] {
-            const auto line = std::find_if(m_lines.begin(), m_lines.end(),
-                                           [&](const QByteArray& candidate) { return candidate.startsWith(prefix); });
+            const auto line = std::find_if(m_lines.begin(), m_lines.end(), [&](const QByteArray& candidate) {
+                return candidate.startsWith(prefix);
+            });
             if (line == m_lines.end())
                 return false;
             found = *line;
@@ -208,7 +209,8 @@ int main(int argc, char** argv) {
 
     const QByteArray expected = snippet.text.toUtf8().toBase64();
     const double wait = PasteService::postDelay * 1000.0;
-    std::printf("Hot-key press to text in a Tk window, less the %.0f ms wait, over %d presses:\n", wait, presses);
+    std::printf("Hot-key press to text in a Tk window, less the %.0f ms wait, over %d presses:\n", wait,
+                presses);
     for (const bool held : {false, true}) {
         std::vector<double> overheads, toHandled, toPosted, toText;
         for (int press = 0; press < presses; ++press) {

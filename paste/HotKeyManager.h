@@ -93,7 +93,6 @@ private:
     void handleLost(quint32 number);
 
     HotKeyBackend& m_backend;
-    Scheduler& m_scheduler;
     StatusCenter& m_statusCenter;
     SnippetStore& m_store;
     std::function<std::optional<WindowShortcut>()> m_quickPickerShortcut;
