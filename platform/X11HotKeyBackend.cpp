@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -165,9 +166,10 @@ void X11HotKeyBackend::handleKeyPress(std::uint8_t keyCode, std::uint16_t state,
     const std::optional<int> carbonKeyCode = KeyPositionTable::carbonKeyCode(keyCode);
     if (!carbonKeyCode)
         return;
-    // Delivered right here, inside Qt's handling of the native event: every turn of the event loop in
-    // between would delay the paste.
-    deliverPress({*carbonKeyCode, carbonModifiers(state)});
+    const Combination combination{*carbonKeyCode, carbonModifiers(state)};
+    // Delivered after Qt has finished with the native event, so receivers may do anything.
+    QMetaObject::invokeMethod(
+        this, [this, combination] { deliverPress(combination); }, Qt::QueuedConnection);
 }
 
 void X11HotKeyBackend::handleMappingChange() {
