@@ -73,7 +73,7 @@ void AppServices::buildPreferences() {
 
 void AppServices::buildShortcuts() {
     m_hotKeys = std::make_unique<HotKeyManager>(
-        m_parts.hotKeyBackend, m_parts.scheduler, m_parts.statusBoard, m_parts.store,
+        m_parts.hotKeyBackend, m_parts.statusBoard, m_parts.store,
         [this] { return m_quickPickerShortcut->registeredShortcut(); });
     const auto snippets = [&store = m_parts.store] { return store.snippets(); };
     m_snippetsShortcut =

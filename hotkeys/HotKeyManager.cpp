@@ -2,26 +2,21 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/Scheduler.h"
 
 #include <QGuiApplication>
 #include <algorithm>
 #include <limits>
 
-HotKeyManager::HotKeyManager(HotKeyBackend& backend, Scheduler& scheduler, StatusCenter& statusCenter,
+HotKeyManager::HotKeyManager(HotKeyBackend& backend, StatusCenter& statusCenter,
                              SnippetStore& store,
                              std::function<std::optional<WindowShortcut>()> quickPickerShortcut,
                              QObject* parent)
-    : QObject(parent), m_backend(backend), m_scheduler(scheduler), m_statusCenter(statusCenter),
-      m_store(store), m_quickPickerShortcut(std::move(quickPickerShortcut)) {
+    : QObject(parent), m_backend(backend), m_statusCenter(statusCenter), m_store(store),
+      m_quickPickerShortcut(std::move(quickPickerShortcut)) {
     connect(&m_backend, &HotKeyBackend::hotKeyPressed, this, [this](quint32 ownerSignature, quint32 number) {
-        if (ownerSignature != signature)
-            return;
-        // Handled on a later turn of the event loop, after whatever is running now.
-        m_scheduler.after(0, [self = QPointer(this), number] {
-            if (self)
-                self->hotKeyPressed(number);
-        });
+        // Handled at once: the paste waits for nothing else, and it neither opens windows nor runs a loop.
+        if (ownerSignature == signature)
+            hotKeyPressed(number);
     });
     connect(&m_backend, &HotKeyBackend::hotKeyLost, this, [this](quint32 ownerSignature, quint32 number) {
         if (ownerSignature == signature)
@@ -155,7 +150,7 @@ void HotKeyManager::hotKeyPressed(quint32 number, SnippetStore* store) {
                                       [&](const Snippet& candidate) { return candidate.id == id; });
     if (snippet == snippets.end())
         return;
-    // The shortcut may have changed since the press was queued, while the old hot key is still registered.
+    // The snippet's shortcut may have changed while the old hot key is still registered.
     if (snippet->keyCode != combo->second.keyCode || snippet->modifiers != combo->second.modifiers)
         return;
     if (!dismissQuickPicker())

@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-class Scheduler;
 class SnippetStore;
 class StatusCenter;
 
@@ -50,7 +49,7 @@ public:
 
     // `quickPickerShortcut` answers the combination the Quick Picker holds now; no snippet may take it.
     // Presses without a store of their own paste from `store`.
-    HotKeyManager(HotKeyBackend& backend, Scheduler& scheduler, StatusCenter& statusCenter,
+    HotKeyManager(HotKeyBackend& backend, StatusCenter& statusCenter,
                   SnippetStore& store, std::function<std::optional<WindowShortcut>()> quickPickerShortcut,
                   QObject* parent = nullptr);
 
@@ -91,7 +90,6 @@ private:
     void handleLost(quint32 number);
 
     HotKeyBackend& m_backend;
-    Scheduler& m_scheduler;
     StatusCenter& m_statusCenter;
     SnippetStore& m_store;
     std::function<std::optional<WindowShortcut>()> m_quickPickerShortcut;

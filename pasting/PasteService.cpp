@@ -281,40 +281,61 @@ PasteService::SnapshotResult PasteService::snapshot(double startTime) {
             ItemState& item = items[index];
             if (item.types.isEmpty())
                 return {{}, SnapshotFailure::incomplete};
+            QStringList required;
+            QStringList optional;
             for (const QString& type : item.types) {
                 const ReadKind kind = readKind(pass, type, item.hasPreferredType, item.captured);
-                if (kind == ReadKind::notInThisPass)
-                    continue;
-                const bool required = kind == ReadKind::required;
+                if (kind == ReadKind::required)
+                    required.append(type);
+                else if (kind == ReadKind::optional)
+                    optional.append(type);
+            }
+            if (!required.isEmpty()) {
+                const double started = elapsed();
+                if (started > readTimeLimit)
+                    return {{}, SnapshotFailure::tooSlow};
+                // All asked for at once, so the slowest one sets the time. Data arriving after the first
+                // second would be dropped anyway, so the reads stop there.
+                const QList<Pasteboard::DataRead> reads = m_pasteboard.readDataTogether(
+                    qsizetype(index), required, readTimeLimit - started, sizeBudget - total);
+                const double ended = elapsed();
+                if (ended > absoluteTimeLimit)
+                    return {{}, SnapshotFailure::tooSlow};
+                for (qsizetype read = 0; read < required.size(); ++read) {
+                    switch (reads[read].status) {
+                    case Pasteboard::ReadStatus::timedOut:
+                        return {{}, SnapshotFailure::tooSlow};
+                    case Pasteboard::ReadStatus::noData:
+                        return {{}, SnapshotFailure::incomplete};
+                    case Pasteboard::ReadStatus::tooLarge:
+                        return {{}, SnapshotFailure::tooLarge};
+                    case Pasteboard::ReadStatus::ok:
+                        total += reads[read].data.size();
+                        item.captured.insert(required[read], reads[read].data);
+                        break;
+                    }
+                }
+                if (ended > readTimeLimit)
+                    return {{}, SnapshotFailure::tooSlow};
+            }
+            // The bonus forms one at a time: each keeps what is left of the budgets after the ones before.
+            for (const QString& type : optional) {
                 const double started = elapsed();
                 if (started > readTimeLimit) {
-                    if (required)
-                        return {{}, SnapshotFailure::tooSlow};
                     lenient = true;
                     continue;
                 }
-                // Data arriving after the first second would be dropped anyway, so the read stops there.
                 const Pasteboard::DataRead read = m_pasteboard.readData(
                     qsizetype(index), type, readTimeLimit - started, sizeBudget - total);
                 const double ended = elapsed();
                 if (ended > absoluteTimeLimit)
                     return {{}, SnapshotFailure::tooSlow};
                 if (ended > readTimeLimit || read.status == Pasteboard::ReadStatus::timedOut) {
-                    if (required)
-                        return {{}, SnapshotFailure::tooSlow};
                     lenient = true;
                     continue;
                 }
-                if (read.status == Pasteboard::ReadStatus::noData) {
-                    if (required)
-                        return {{}, SnapshotFailure::incomplete};
+                if (read.status != Pasteboard::ReadStatus::ok)
                     continue;
-                }
-                if (read.status == Pasteboard::ReadStatus::tooLarge) {
-                    if (required)
-                        return {{}, SnapshotFailure::tooLarge};
-                    continue;
-                }
                 total += read.data.size();
                 item.captured.insert(type, read.data);
             }

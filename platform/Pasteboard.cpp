@@ -12,3 +12,15 @@ bool Pasteboard::writeText(const QString& text, const Item& markers, bool curren
         item.append({passwordManagerHintType, QByteArrayLiteral("secret")});
     return writeItems({item}, currentHostOnly);
 }
+
+QList<Pasteboard::DataRead> Pasteboard::readDataTogether(qsizetype item, const QStringList& types,
+                                                         double timeoutSeconds, qint64 maxBytes) {
+    QList<DataRead> reads;
+    qint64 total = 0;
+    for (const QString& type : types) {
+        reads.append(readData(item, type, timeoutSeconds, maxBytes - total));
+        if (reads.last().status == ReadStatus::ok)
+            total += reads.last().data.size();
+    }
+    return reads;
+}

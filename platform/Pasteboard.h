@@ -51,6 +51,11 @@ public:
     // maxBytes.
     virtual DataRead readData(qsizetype item, const QString& type, double timeoutSeconds,
                               qint64 maxBytes) = 0;
+    // Reads several types of one item, each within the time; their data together stay within maxBytes. One
+    // result per type, in order. Here one after another, each given the whole time (the caller checks the
+    // time they took together); a clipboard that can ask for them all at once does.
+    virtual QList<DataRead> readDataTogether(qsizetype item, const QStringList& types, double timeoutSeconds,
+                                             qint64 maxBytes);
     // Leaves the clipboard empty.
     virtual void clearContents() = 0;
     // Replaces the contents; false when the clipboard could not be taken. currentHostOnly asks that the

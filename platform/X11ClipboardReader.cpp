@@ -24,27 +24,35 @@ constexpr long wholeProperty = 0x1FFFFFFF;
 struct PropertyValue {
     Atom type = None;
     QByteArray bytes;
+    // The whole value's size on the wire, also when it was too large to be fetched.
+    qint64 size = 0;
 };
 
-PropertyValue takeProperty(Display* display, Window window, Atom property) {
+// Fetches and deletes the property in one request when it fits in maxBytes; a larger one is neither fetched
+// whole nor deleted, and only its type and size are told.
+PropertyValue takeProperty(Display* display, Window window, Atom property, qint64 maxBytes) {
     PropertyValue value;
     int format = 0;
     unsigned long count = 0, bytesAfter = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, wholeProperty, True, AnyPropertyType, &value.type,
-                           &format, &count, &bytesAfter, &data) != Success)
+    // The length is counted in 32-bit units: one more than the budget tells a value over it.
+    const long length =
+        static_cast<long>(std::min<qint64>(std::max<qint64>(maxBytes, 0) / 4 + 1, wholeProperty));
+    if (XGetWindowProperty(display, window, property, 0, length, True, AnyPropertyType, &value.type, &format,
+                           &count, &bytesAfter, &data) != Success)
         return {};
-    if (format == 8) {
-        value.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
-    } else if (format == 16) {
-        value.bytes =
-            QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count * sizeof(short)));
-    } else if (format == 32) {
-        const long* items = reinterpret_cast<const long*>(data);
-        value.bytes.resize(static_cast<qsizetype>(count * 4));
-        for (unsigned long index = 0; index < count; ++index) {
-            const uint32_t item = static_cast<uint32_t>(items[index]);
-            std::memcpy(value.bytes.data() + index * 4, &item, 4);
+    const qint64 wireBytes = static_cast<qint64>(count) * (format == 32 ? 4 : format == 16 ? 2 : 1);
+    value.size = wireBytes + static_cast<qint64>(bytesAfter);
+    if (value.size <= maxBytes) {
+        if (format == 8 || format == 16) {
+            value.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(wireBytes));
+        } else if (format == 32) {
+            const long* items = reinterpret_cast<const long*>(data);
+            value.bytes.resize(static_cast<qsizetype>(wireBytes));
+            for (unsigned long index = 0; index < count; ++index) {
+                const uint32_t item = static_cast<uint32_t>(items[index]);
+                std::memcpy(value.bytes.data() + index * 4, &item, 4);
+            }
         }
     }
     if (data != nullptr)
@@ -52,36 +60,9 @@ PropertyValue takeProperty(Display* display, Window window, Atom property) {
     return value;
 }
 
-// Type and size of a property without fetching its data.
-PropertyValue peekProperty(Display* display, Window window, Atom property, unsigned long& size,
-                           long& firstItem) {
-    PropertyValue value;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned char* data = nullptr;
-    size = 0;
-    firstItem = 0;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &value.type, &format,
-                           &count, &size, &data) != Success)
-        return {};
-    if (count > 0 && format == 32)
-        firstItem = *reinterpret_cast<const long*>(data);
-    if (format == 32)
-        size += count * 4;
-    else if (format == 16)
-        size += count * 2;
-    else
-        size += count;
-    if (data != nullptr)
-        XFree(data);
-    return value;
-}
-
-bool isMetaTarget(const char* name) {
-    static constexpr const char* metaTargets[] = {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS",
-                                                  "DELETE"};
-    return std::any_of(std::begin(metaTargets), std::end(metaTargets),
-                       [name](const char* meta) { return std::strcmp(meta, name) == 0; });
+bool isMetaTarget(const QString& name) {
+    static const QStringList metaTargets = {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE"};
+    return metaTargets.contains(name);
 }
 
 } // namespace
@@ -136,7 +117,10 @@ void X11ClipboardReader::catchUp() {
 unsigned long X11ClipboardReader::owner() {
     if (!isOpen())
         return None;
-    return XGetSelectionOwner(m_display, m_clipboard);
+    // The reply comes after every event the server sent before it, so they are all in Xlib's queue by now.
+    const Window current = XGetSelectionOwner(m_display, m_clipboard);
+    dispatchQueuedEvents();
+    return current;
 }
 
 unsigned long X11ClipboardReader::serverTime() {
@@ -165,32 +149,80 @@ Pasteboard::TypesRead X11ClipboardReader::readTargets(QDeadlineTimer deadline) {
         if (atom != None)
             atoms.push_back(atom);
     }
-    std::vector<char*> names(atoms.size(), nullptr);
-    if (!atoms.empty() &&
-        XGetAtomNames(m_display, atoms.data(), static_cast<int>(atoms.size()), names.data())) {
-        for (char* name : names) {
-            const QString type = QString::fromUtf8(name);
-            if (!isMetaTarget(name) && !types.contains(type))
-                types.append(type);
-            XFree(name);
+    std::vector<Atom> unnamed;
+    for (Atom atom : atoms) {
+        if (!m_atomNames.contains(atom) && std::find(unnamed.begin(), unnamed.end(), atom) == unnamed.end())
+            unnamed.push_back(atom);
+    }
+    std::vector<char*> names(unnamed.size(), nullptr);
+    if (!unnamed.empty() &&
+        XGetAtomNames(m_display, unnamed.data(), static_cast<int>(unnamed.size()), names.data())) {
+        for (size_t index = 0; index < unnamed.size(); ++index) {
+            m_atomNames.emplace(unnamed[index], QString::fromUtf8(names[index]));
+            XFree(names[index]);
         }
+    }
+    for (Atom atom : atoms) {
+        const auto name = m_atomNames.find(atom);
+        if (name != m_atomNames.end() && !isMetaTarget(name->second) && !types.contains(name->second))
+            types.append(name->second);
     }
     return {Pasteboard::ReadStatus::ok, {types}};
 }
 
 Pasteboard::DataRead X11ClipboardReader::read(const QString& target, QDeadlineTimer deadline,
                                               qint64 maxBytes) {
-    if (!isOpen())
-        return {Pasteboard::ReadStatus::timedOut, {}};
-    const Atom targetAtom = XInternAtom(m_display, target.toUtf8().constData(), False);
+    return readAll({target}, deadline, maxBytes).front();
+}
+
+std::vector<Pasteboard::DataRead> X11ClipboardReader::readAll(const QStringList& targets,
+                                                              QDeadlineTimer deadline, qint64 maxBytes) {
+    const Pasteboard::DataRead timedOut{Pasteboard::ReadStatus::timedOut, {}};
+    if (!isOpen() || targets.isEmpty())
+        return std::vector<Pasteboard::DataRead>(static_cast<size_t>(targets.size()), timedOut);
+    std::vector<QByteArray> names;
+    std::vector<char*> namePointers;
+    for (const QString& target : targets)
+        names.push_back(target.toUtf8());
+    for (QByteArray& name : names)
+        namePointers.push_back(name.data());
+    std::vector<Atom> atoms(names.size(), None);
+    XInternAtoms(m_display, namePointers.data(), static_cast<int>(names.size()), False, atoms.data());
+
     // A fresh window per read: a late reply to an abandoned read lands on a window that no longer exists.
-    const Window requestor = createRequestorWindow();
-    const Pasteboard::DataRead result = transfer(requestor, targetAtom, deadline, maxBytes);
-    if (m_connection.isLost())
-        return {Pasteboard::ReadStatus::timedOut, {}};
-    XDestroyWindow(m_display, requestor);
+    std::vector<Transfer> transfers(names.size());
+    for (size_t index = 0; index < transfers.size(); ++index) {
+        transfers[index].requestor = createRequestorWindow();
+        XConvertSelection(m_display, m_clipboard, atoms[index], m_transferProperty,
+                          transfers[index].requestor, CurrentTime);
+    }
     XFlush(m_display);
-    return result;
+
+    qint64 received = 0;
+    size_t unfinished = transfers.size();
+    const auto awaited = [&](const XEvent& candidate) {
+        return std::any_of(transfers.begin(), transfers.end(),
+                           [&](const Transfer& transfer) { return concerns(transfer, candidate); });
+    };
+    XEvent event;
+    while (unfinished > 0 && waitForEvent(awaited, deadline, event)) {
+        Transfer& transfer =
+            *std::find_if(transfers.begin(), transfers.end(),
+                          [&](const Transfer& candidate) { return concerns(candidate, event); });
+        advance(transfer, event, maxBytes, received);
+        if (transfer.finished)
+            --unfinished;
+    }
+    if (m_connection.isLost())
+        return std::vector<Pasteboard::DataRead>(transfers.size(), timedOut);
+    std::vector<Pasteboard::DataRead> results;
+    results.reserve(transfers.size());
+    for (Transfer& transfer : transfers) {
+        XDestroyWindow(m_display, transfer.requestor);
+        results.push_back(transfer.finished ? std::move(transfer.result) : timedOut);
+    }
+    XFlush(m_display);
+    return results;
 }
 
 unsigned long X11ClipboardReader::createRequestorWindow() {
@@ -200,57 +232,54 @@ unsigned long X11ClipboardReader::createRequestorWindow() {
                          CopyFromParent, CWEventMask, &attributes);
 }
 
-Pasteboard::DataRead X11ClipboardReader::transfer(unsigned long requestor, unsigned long target,
-                                                  QDeadlineTimer deadline, qint64 maxBytes) {
-    XConvertSelection(m_display, m_clipboard, target, m_transferProperty, requestor, CurrentTime);
-    XEvent event;
-    const auto notified = [requestor](const XEvent& candidate) {
-        return candidate.type == SelectionNotify && candidate.xselection.requestor == requestor;
-    };
-    if (!waitForEvent(notified, deadline, event))
-        return {Pasteboard::ReadStatus::timedOut, {}};
-    if (event.xselection.property == None)
-        return {Pasteboard::ReadStatus::noData, {}};
-    unsigned long size = 0;
-    long firstItem = 0;
-    const PropertyValue header = peekProperty(m_display, requestor, m_transferProperty, size, firstItem);
-    if (header.type == None)
-        return {Pasteboard::ReadStatus::noData, {}};
-    if (header.type == m_incr) {
-        // The announced size is a lower bound, so an announcement over budget already settles it.
-        if (firstItem > maxBytes)
-            return {Pasteboard::ReadStatus::tooLarge, {}};
-        return receiveIncrementally(requestor, deadline, maxBytes);
-    }
-    if (static_cast<qint64>(size) > maxBytes)
-        return {Pasteboard::ReadStatus::tooLarge, {}};
-    return {Pasteboard::ReadStatus::ok, takeProperty(m_display, requestor, m_transferProperty).bytes};
+bool X11ClipboardReader::concerns(const Transfer& transfer, const XEvent& event) const {
+    if (transfer.finished)
+        return false;
+    if (!transfer.incremental)
+        return event.type == SelectionNotify && event.xselection.requestor == transfer.requestor;
+    return event.type == PropertyNotify && event.xproperty.window == transfer.requestor &&
+           event.xproperty.atom == m_transferProperty && event.xproperty.state == PropertyNewValue;
 }
 
-Pasteboard::DataRead X11ClipboardReader::receiveIncrementally(unsigned long requestor,
-                                                              QDeadlineTimer deadline, qint64 maxBytes) {
-    // Deleting the INCR announcement asks the owner for the first chunk; deleting each chunk asks for the
-    // next.
-    XDeleteProperty(m_display, requestor, m_transferProperty);
-    XFlush(m_display);
-    const auto chunkArrived = [this, requestor](const XEvent& candidate) {
-        return candidate.type == PropertyNotify && candidate.xproperty.window == requestor &&
-               candidate.xproperty.atom == m_transferProperty &&
-               candidate.xproperty.state == PropertyNewValue;
+void X11ClipboardReader::advance(Transfer& transfer, const XEvent& event, qint64 maxBytes, qint64& received) {
+    const auto finish = [&](Pasteboard::ReadStatus status) {
+        if (status != Pasteboard::ReadStatus::ok) {
+            received -= transfer.result.data.size();
+            transfer.result.data.clear();
+        }
+        transfer.result.status = status;
+        transfer.finished = true;
     };
-    QByteArray data;
-    for (;;) {
-        XEvent event;
-        if (!waitForEvent(chunkArrived, deadline, event))
-            return {Pasteboard::ReadStatus::timedOut, {}};
-        const QByteArray chunk = takeProperty(m_display, requestor, m_transferProperty).bytes;
-        XFlush(m_display);
-        if (chunk.isEmpty())
-            return {Pasteboard::ReadStatus::ok, data};
-        if (data.size() + chunk.size() > maxBytes)
-            return {Pasteboard::ReadStatus::tooLarge, {}};
-        data.append(chunk);
+    if (!transfer.incremental && event.xselection.property == None)
+        return finish(Pasteboard::ReadStatus::noData);
+    const PropertyValue value =
+        takeProperty(m_display, transfer.requestor, m_transferProperty, maxBytes - received);
+    if (value.size > maxBytes - received)
+        return finish(Pasteboard::ReadStatus::tooLarge);
+    if (transfer.incremental) {
+        // Taking a chunk deleted it, which asks the owner for the next; an empty one ends the transfer.
+        if (value.bytes.isEmpty())
+            return finish(Pasteboard::ReadStatus::ok);
+        received += value.bytes.size();
+        transfer.result.data.append(value.bytes);
+        return;
     }
+    if (value.type == None)
+        return finish(Pasteboard::ReadStatus::noData);
+    if (value.type == m_incr) {
+        // The announced size is a lower bound, so an announcement over budget already settles it. Taking the
+        // announcement deleted it, which asks the owner for the first chunk.
+        uint32_t announced = 0;
+        if (value.bytes.size() >= 4)
+            std::memcpy(&announced, value.bytes.constData(), 4);
+        if (static_cast<qint64>(announced) > maxBytes - received)
+            return finish(Pasteboard::ReadStatus::tooLarge);
+        transfer.incremental = true;
+        return;
+    }
+    received += value.bytes.size();
+    transfer.result.data = value.bytes;
+    finish(Pasteboard::ReadStatus::ok);
 }
 
 bool X11ClipboardReader::waitForEvent(const std::function<bool(const XEvent&)>& wanted,

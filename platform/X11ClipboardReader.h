@@ -5,7 +5,10 @@
 
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QStringList>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 class QSocketNotifier;
 typedef struct _XDisplay Display;
@@ -30,19 +33,33 @@ public:
 
     // Handles everything the server has sent up to now, so that onOwnerChange has seen every change so far.
     void catchUp();
+    // The clipboard's owner now; onOwnerChange has seen every change before it.
     unsigned long owner();
     // The server's current time, for claiming the clipboard; 0 (CurrentTime) when the server does not answer.
+    // onOwnerChange has seen every change before it.
     unsigned long serverTime();
     // One item listing the owner's targets without the meta targets; no types when the owner lists none.
     Pasteboard::TypesRead readTargets(QDeadlineTimer deadline);
     Pasteboard::DataRead read(const QString& target, QDeadlineTimer deadline, qint64 maxBytes);
+    // Asks for every target at once and takes the answers in whatever order they come, so that a slow
+    // target holds up none of the others; each read ends by the deadline, and together the data stay within
+    // maxBytes. One result per target, in the order given.
+    std::vector<Pasteboard::DataRead> readAll(const QStringList& targets, QDeadlineTimer deadline,
+                                              qint64 maxBytes);
 
 private:
+    // One target's conversion, on a requestor window of its own.
+    struct Transfer {
+        unsigned long requestor = 0;
+        bool incremental = false;
+        bool finished = false;
+        Pasteboard::DataRead result{Pasteboard::ReadStatus::timedOut, {}};
+    };
+
     unsigned long createRequestorWindow();
-    Pasteboard::DataRead transfer(unsigned long requestor, unsigned long target, QDeadlineTimer deadline,
-                                  qint64 maxBytes);
-    Pasteboard::DataRead receiveIncrementally(unsigned long requestor, QDeadlineTimer deadline,
-                                              qint64 maxBytes);
+    bool concerns(const Transfer& transfer, const XEvent& event) const;
+    // Takes the conversion one step on; `received` counts the bytes all transfers hold so far.
+    void advance(Transfer& transfer, const XEvent& event, qint64 maxBytes, qint64& received);
     bool waitForEvent(const std::function<bool(const XEvent&)>& wanted, QDeadlineTimer deadline,
                       XEvent& event);
     void dispatchQueuedEvents();
@@ -58,4 +75,6 @@ private:
     unsigned long m_incr = 0;
     unsigned long m_transferProperty = 0;
     unsigned long m_timeProperty = 0;
+    // Atom names never change while the server runs; asking once is enough.
+    std::unordered_map<unsigned long, QString> m_atomNames;
 };

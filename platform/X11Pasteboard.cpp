@@ -84,7 +84,6 @@ std::optional<Pasteboard::Item> X11Pasteboard::contentsHeldHere(unsigned long ow
 std::optional<Pasteboard::Item> X11Pasteboard::heldContents() {
     if (!isAvailable())
         return std::nullopt;
-    m_reader.catchUp();
     return contentsHeldHere(m_reader.owner());
 }
 
@@ -92,7 +91,6 @@ Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds) {
     if (!isAvailable())
         return {};
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
-    m_reader.catchUp();
     const unsigned long owner = m_reader.owner();
     if (std::optional<Item> held = contentsHeldHere(owner)) {
         QStringList types;
@@ -107,26 +105,38 @@ Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds) {
 
 Pasteboard::DataRead X11Pasteboard::readData(qsizetype item, const QString& type, double timeoutSeconds,
                                              qint64 maxBytes) {
+    return readDataTogether(item, {type}, timeoutSeconds, maxBytes).front();
+}
+
+QList<Pasteboard::DataRead> X11Pasteboard::readDataTogether(qsizetype item, const QStringList& types,
+                                                            double timeoutSeconds, qint64 maxBytes) {
     if (!isAvailable() || item != 0)
-        return {ReadStatus::noData, {}};
+        return QList<DataRead>(types.size(), {ReadStatus::noData, {}});
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
-    m_reader.catchUp();
     if (std::optional<Item> held = contentsHeldHere(m_reader.owner())) {
-        const auto found =
-            std::find_if(held->begin(), held->end(), [&](const Entry& entry) { return entry.type == type; });
-        if (found == held->end())
-            return {ReadStatus::noData, {}};
-        if (found->data.size() > maxBytes)
-            return {ReadStatus::tooLarge, {}};
-        return {ReadStatus::ok, found->data};
+        QList<DataRead> reads;
+        qint64 total = 0;
+        for (const QString& type : types) {
+            const auto found = std::find_if(held->begin(), held->end(),
+                                            [&](const Entry& entry) { return entry.type == type; });
+            if (found == held->end()) {
+                reads.append({ReadStatus::noData, {}});
+            } else if (total + found->data.size() > maxBytes) {
+                reads.append({ReadStatus::tooLarge, {}});
+            } else {
+                total += found->data.size();
+                reads.append({ReadStatus::ok, found->data});
+            }
+        }
+        return reads;
     }
-    return m_reader.read(type, deadline, maxBytes);
+    const std::vector<DataRead> reads = m_reader.readAll(types, deadline, maxBytes);
+    return QList<DataRead>(reads.begin(), reads.end());
 }
 
 void X11Pasteboard::clearContents() {
     if (!isAvailable())
         return;
-    m_reader.catchUp();
     const unsigned long time = m_reader.serverTime();
     m_pendingReleases.append(time);
     m_owner.release(time);
@@ -147,7 +157,6 @@ bool X11Pasteboard::writeItems(const QList<Item>& items, bool) {
                 targets.append(entry);
         }
     }
-    m_reader.catchUp();
     if (!m_owner.own(targets, m_reader.serverTime()))
         return false;
     ++m_changeCount;

@@ -26,6 +26,9 @@ public:
     qint64 changeCount() override;
     TypesRead readTypes(double timeoutSeconds) override;
     DataRead readData(qsizetype item, const QString& type, double timeoutSeconds, qint64 maxBytes) override;
+    // Asks the owner for every type at once.
+    QList<DataRead> readDataTogether(qsizetype item, const QStringList& types, double timeoutSeconds,
+                                     qint64 maxBytes) override;
     void clearContents() override;
     bool writeItems(const QList<Item>& items, bool currentHostOnly) override;
 

@@ -45,7 +45,7 @@ TEST(StatusReport, SaveErrorTextTurnsEachSpaceOrLineBreakIntoOneUnderscoreAndKee
 TEST(StatusReport, LineCountsSnippetsAndTheProblemsOfAFreshRegistration) {
     LaunchRig rig;
     FakeHotKeyBackend backend;
-    HotKeyManager hotKeys(backend, rig.scheduler, rig.statusCenter, *rig.store,
+    HotKeyManager hotKeys(backend, rig.statusCenter, *rig.store,
                           [] { return std::optional<WindowShortcut>(); });
     rig.delegate->registerHotKeys = [&hotKeys](const QList<Snippet>& snippets) {
         hotKeys.registerSnippets(snippets);

@@ -221,11 +221,10 @@ TEST_F(HotKeyManagerTest, PressesThatNoLongerMatchTheirSnippetAreDropped) {
     EXPECT_EQ(rig.pasted, std::vector<QUuid>{library[1].id});
 }
 
-TEST_F(HotKeyManagerTest, APressIsHandledOnALaterTurnAndOnlyForItsOwnSignature) {
+TEST_F(HotKeyManagerTest, APressIsHandledAtOnceAndOnlyForItsOwnSignature) {
     rig.setLibrary({makeSnippet("mail", k, command)});
+    // No turn of the event loop in between: each would delay the paste.
     rig.backend.press(int(k), int(command));
-    EXPECT_TRUE(rig.pasted.empty());
-    rig.scheduler.runDue();
     EXPECT_EQ(rig.pasted.size(), 1u);
 
     // The same number under another owner's signature is not ours.

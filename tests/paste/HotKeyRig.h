@@ -37,7 +37,7 @@ struct HotKeyRig {
     StatusCenter board{[] { return true; }, scheduler};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
     LosingHotKeyBackend backend;
-    HotKeyManager manager{backend, scheduler, board, store, [this] { return picker.registeredShortcut(); }};
+    HotKeyManager manager{backend, board, store, [this] { return picker.registeredShortcut(); }};
     SnippetsShortcut window{backend, scheduler, manager, [this] { return store.snippets(); }};
     QuickPickerShortcut picker{backend, scheduler, manager, [this] { return store.snippets(); }};
     std::vector<QUuid> pasted;

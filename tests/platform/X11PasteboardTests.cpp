@@ -1,4 +1,5 @@
 #include "platform/X11Pasteboard.h"
+#include "platform/X11SelectionAnswerer.h"
 #include "tests/WaitUntil.h"
 #include "tests/platform/XvfbServer.h"
 
@@ -17,7 +18,10 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -60,6 +64,71 @@ public:
 
 private:
     Display* m_display;
+};
+
+// A program whose clipboard answers nobody until it has been asked for `expectedRequests` targets, and then
+// answers them last to first, large data in chunks. The targets named in `neverAnswered` stay unanswered.
+// Only a reader that asks for all its targets before waiting for any answer gets anything from it.
+class GatheringOwner {
+public:
+    GatheringOwner(const QByteArray& displayName, const Pasteboard::Item& contents, int expectedRequests,
+                   const QStringList& neverAnswered)
+        : m_display(XOpenDisplay(displayName.constData())), m_expectedRequests(expectedRequests),
+          m_wake(eventfd(0, EFD_CLOEXEC)) {
+        m_answerer.attach(m_display, false);
+        m_offer = m_answerer.makeOffer(contents, CurrentTime);
+        for (const QString& name : neverAnswered)
+            m_neverAnswered.push_back(XInternAtom(m_display, name.toUtf8().constData(), False));
+        const Window window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(m_display, XInternAtom(m_display, "CLIPBOARD", False), window, CurrentTime);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~GatheringOwner() {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_wake, &one, sizeof one);
+        m_thread.join();
+        close(m_wake);
+        XCloseDisplay(m_display);
+    }
+    GatheringOwner(const GatheringOwner&) = delete;
+    GatheringOwner& operator=(const GatheringOwner&) = delete;
+
+private:
+    void serve() {
+        std::vector<XEvent> requests;
+        for (;;) {
+            pollfd descriptors[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_wake, POLLIN, 0}};
+            poll(descriptors, 2, -1);
+            if (descriptors[1].revents != 0)
+                return;
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete)
+                    m_answerer.sender().continueTransfer(event.xproperty.window, event.xproperty.atom);
+                if (event.type != SelectionRequest)
+                    continue;
+                requests.push_back(event);
+                if (int(requests.size()) != m_expectedRequests)
+                    continue;
+                for (auto request = requests.rbegin(); request != requests.rend(); ++request) {
+                    if (std::find(m_neverAnswered.begin(), m_neverAnswered.end(),
+                                  request->xselectionrequest.target) == m_neverAnswered.end())
+                        m_answerer.answer(*request, &m_offer);
+                }
+            }
+        }
+    }
+
+    Display* m_display;
+    int m_expectedRequests;
+    int m_wake;
+    X11SelectionAnswerer m_answerer;
+    X11SelectionAnswerer::Offer m_offer;
+    std::vector<Atom> m_neverAnswered;
+    std::thread m_thread;
 };
 
 class X11PasteboardTest : public testing::Test {
@@ -182,6 +251,60 @@ TEST_F(X11PasteboardTest, ReadFromAHungOwnerEndsAtItsDeadline) {
     EXPECT_TRUE(waitUntil([&] { return pasteboard.changeCount() == before + 2; }));
     copyWithXclip(pasteboard, Pasteboard::utf8StringType, "after the hang");
     EXPECT_EQ(pasteboard.readData(0, Pasteboard::utf8StringType, 1.0, snapshotBudget).data, "after the hang");
+}
+
+TEST_F(X11PasteboardTest, ReadsSeveralTargetsAtOnce) {
+    const QString text = Pasteboard::plainTextType;
+    const QString html = QStringLiteral("text/html");
+    const QString large = QStringLiteral("application/octet-stream");
+    const QString hung = QStringLiteral("application/x-never-answered");
+    const QByteArray chunked = randomBytes(3 * 1024 * 1024);
+    struct Case {
+        const char* name;
+        QStringList types;
+        QStringList neverAnswered;
+        qint64 budget;
+        std::vector<ReadStatus> expected;
+    };
+    const std::vector<Case> cases = {
+        {"small and chunked data, answered last to first",
+         {text, large, html},
+         {},
+         snapshotBudget,
+         {ReadStatus::ok, ReadStatus::ok, ReadStatus::ok}},
+        // Read one after another, the hung target would spend the time of all the others.
+        {"a target never answered ends at the deadline alone",
+         {hung, text, large},
+         {hung},
+         snapshotBudget,
+         {ReadStatus::timedOut, ReadStatus::ok, ReadStatus::ok}},
+        // The last asked is answered first and takes most of the budget.
+        {"the budget counts the data of all of them",
+         {text, html},
+         {},
+         20,
+         {ReadStatus::tooLarge, ReadStatus::ok}},
+    };
+    const Pasteboard::Item contents{{text, "Grüße ✓"}, {large, chunked}, {html, "<b>Grüße</b>"}};
+    X11Pasteboard pasteboard(server.display());
+    for (const Case& read : cases) {
+        SCOPED_TRACE(read.name);
+        const qint64 before = pasteboard.changeCount();
+        GatheringOwner owner(server.display(), contents, int(read.types.size()), read.neverAnswered);
+        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != before; }));
+        const QList<Pasteboard::DataRead> reads =
+            pasteboard.readDataTogether(0, read.types, 2.0, read.budget);
+        ASSERT_EQ(reads.size(), read.types.size());
+        for (qsizetype index = 0; index < reads.size(); ++index) {
+            SCOPED_TRACE(read.types[index].toStdString());
+            EXPECT_EQ(reads[index].status, read.expected[size_t(index)]);
+            const auto offered =
+                std::find_if(contents.begin(), contents.end(),
+                             [&](const Pasteboard::Entry& entry) { return entry.type == read.types[index]; });
+            const bool ok = reads[index].status == ReadStatus::ok;
+            EXPECT_TRUE(reads[index].data == (ok ? offered->data : QByteArray()));
+        }
+    }
 }
 
 TEST_F(X11PasteboardTest, RefusesDataOverTheSizeBudget) {
