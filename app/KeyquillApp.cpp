@@ -3,6 +3,7 @@
 #include "app/AppUpdater.h"
 #include "app/AppWindow.h"
 #include "app/DockPresence.h"
+#include "app/HelpLinkHandler.h"
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/SettingsOpener.h"
@@ -20,6 +21,7 @@ KeyquillApp::KeyquillApp(const QStringList& arguments, bool selfTestBuild, QObje
     : QObject(parent), m_appDelegate(arguments, LiveScheduler::shared(), selfTestBuild) {
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    new HelpLinkHandler(this);
     m_saveVersion = addCommand(saveVersionTitle, QKeySequence(QStringLiteral("Ctrl+S")));
     m_revert = addCommand(revertTitle, {});
     connect(addCommand(aboutTitle, {}), &QAction::triggered, this, &KeyquillApp::showAbout);

@@ -32,7 +32,8 @@
 //   server's time; the RECORD extension reports the request (nothing in the program is changed to tell);
 // - resident memory (VmRSS) once it has settled;
 // - wake-ups per minute while idle: the context switches of all its threads over one minute.
-// Each is measured without a tray (the Snippets window opens) and beside a tray host (no window).
+// Each is measured without a tray (the Snippets window opens) and beside a tray host (no window); the memory
+// and the wake-ups also with an empty library beside a tray host.
 
 namespace {
 
@@ -369,6 +370,11 @@ int main(int argc, char** argv) {
     {
         TrayHost tray(server.display());
         measure("Beside a tray host (no window opens)", environment, server.display(), recorder);
+        if (!writeFile(home.filePath("data/Keyquill/snippets.json"), "[]")) {
+            std::fprintf(stderr, "bench_launch: could not empty the library.\n");
+            return 1;
+        }
+        measure("An empty library beside a tray host", environment, server.display(), recorder);
     }
     return 0;
 }

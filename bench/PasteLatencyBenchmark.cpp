@@ -1,7 +1,6 @@
 #include "library/StatusCenter.h"
 #include "paste/PasteService.h"
 #include "platform/LiveScheduler.h"
-#include "platform/ManualScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
 #include "tests/WaitUntil.h"
@@ -67,8 +66,7 @@ int main(int argc, char** argv) {
     if (!target.isOpen())
         return fail("The target window did not open.");
 
-    ManualScheduler boardTime;
-    StatusCenter board{[] { return true; }, boardTime};
+    StatusCenter board{[] { return true; }};
     PasteService service(pasteboard, LiveScheduler::shared(), board);
     service.canPostEvents = [] { return true; };
     service.poster = [&] { return poster.post(); };
