@@ -284,7 +284,7 @@ private:
 };
 
 void measure(const char* scenario, const QProcessEnvironment& environment, const QByteArray& display,
-             GrabKeyRecorder& recorder) {
+             GrabKeyRecorder& recorder, bool withShortcuts = true) {
     std::vector<double> launchTimes;
     int grabs = 0;
     for (int launch = 0; launch <= launches; ++launch) {
@@ -292,14 +292,17 @@ void measure(const char* scenario, const QProcessEnvironment& environment, const
         const unsigned long startedAt = recorder.serverTime();
         const Clock::time_point started = Clock::now();
         Keyquill keyquill(environment);
-        const std::optional<unsigned long> lastGrab = recorder.waitForLastGrab(started);
+        // An empty library with no shortcut preference set registers nothing: only its memory and wake-ups
+        // count.
+        const std::optional<unsigned long> lastGrab =
+            withShortcuts ? recorder.waitForLastGrab(started) : std::optional<unsigned long>(startedAt);
         if (!lastGrab) {
             std::printf("%s: the shortcuts were never registered.\n", scenario);
             return;
         }
         grabs = recorder.grabs();
         // The first launch writes the usage file and warms the caches; it is not counted.
-        if (launch > 0)
+        if (launch > 0 && withShortcuts)
             launchTimes.push_back(double(*lastGrab - startedAt));
         if (launch < launches)
             continue;
@@ -314,9 +317,11 @@ void measure(const char* scenario, const QProcessEnvironment& environment, const
 
         std::sort(launchTimes.begin(), launchTimes.end());
         std::printf("%s: %d window(s) on screen\n", scenario, windowsOnScreen(display));
-        std::printf("  launch to shortcuts registered: median %.1f ms, worst %.1f ms over %d launches "
-                    "(%d GrabKey requests each)\n",
-                    launchTimes[launchTimes.size() / 2], launchTimes.back(), int(launchTimes.size()), grabs);
+        if (withShortcuts)
+            std::printf("  launch to shortcuts registered: median %.1f ms, worst %.1f ms over %d launches "
+                        "(%d GrabKey requests each)\n",
+                        launchTimes[launchTimes.size() / 2], launchTimes.back(), int(launchTimes.size()),
+                        grabs);
         std::printf("  resident memory at idle: %.1f MB after %lld s, %.1f MB a minute later\n",
                     double(residentKilobytes) / 1024.0, qint64(settling.count()),
                     double(residentAfterKilobytes) / 1024.0);
@@ -374,7 +379,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_launch: could not empty the library.\n");
             return 1;
         }
-        measure("An empty library beside a tray host", environment, server.display(), recorder);
+        measure("An empty library beside a tray host", environment, server.display(), recorder, false);
     }
     return 0;
 }
