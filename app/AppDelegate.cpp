@@ -138,9 +138,17 @@ std::optional<int> AppDelegate::handleCommandLine() {
     if (hasArgument(QStringLiteral("--status"))) {
         // A running Keyquill holds the hot keys and knows its state; a self-test reports on its own store.
         std::optional<QString> report;
-        if (!selfTest)
-            report = SingleInstance::runningStatusReport(sessionBus());
-        writeStandardError((report.value_or(statusReport()) + QLatin1Char('\n')).toUtf8());
+        if (!selfTest) {
+            const QDBusConnection bus = sessionBus();
+            report = SingleInstance::runningStatusReport(bus);
+            // Never a second load of the library beside a running Keyquill.
+            if (!report && SingleInstance::isRunning(bus)) {
+                writeStandardError(runningWithoutStatusMessage);
+                return runningWithoutStatusExitStatus;
+            }
+        }
+        // Only without an answer: the report of this process loads the library.
+        writeStandardError(((report ? *report : statusReport()) + QLatin1Char('\n')).toUtf8());
         return 0;
     }
     return std::nullopt;

@@ -42,6 +42,9 @@ public:
     static inline const QByteArray selfTestNeedsDebugBuildMessage =
         "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n";
     static constexpr int misuseExitStatus = 64;
+    static inline const QByteArray runningWithoutStatusMessage =
+        "Keyquill is running but could not report its status.\n";
+    static constexpr int runningWithoutStatusExitStatus = 75;
     static constexpr double snippetsWindowDelay = 1.0;
     // User-perceived characters of a save error that the status report keeps.
     static constexpr qsizetype saveErrorLimit = 160;

@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/AppUpdater.h"
 #include "app/DockPresence.h"
+#include "app/HelpLinkHandler.h"
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/SettingsOpener.h"
@@ -32,6 +33,7 @@ KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bo
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     AccessibleWindowRole::install();
+    new HelpLinkHandler(this);
     m_saveVersion = addCommand(saveVersionTitle, QKeySequence(QStringLiteral("Ctrl+S")));
     m_revert = addCommand(revertTitle, {});
     connect(addCommand(aboutTitle, {}), &QAction::triggered, this, &KeyquillApp::showAbout);

@@ -3,20 +3,30 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <limits>
 
 namespace {
 
-// A running instance answers at once; one that does not within this time is treated as absent.
-constexpr int callTimeoutMilliseconds = 5000;
+// A running instance answers a reopen at once; one that does not within this time is treated as absent.
+constexpr int reopenTimeoutMilliseconds = 5000;
+// libdbus's "no timeout".
+constexpr int unlimitedTimeoutMilliseconds = std::numeric_limits<int>::max();
 
-QDBusMessage callRunning(const QDBusConnection& bus, const QString& method) {
+QDBusMessage callRunning(const QDBusConnection& bus, const QString& method, int timeoutMilliseconds) {
     if (!bus.isConnected())
         return QDBusMessage::createError(QDBusError::Disconnected, {});
     QDBusMessage call = QDBusMessage::createMethodCall(
         SingleInstance::serviceName, SingleInstance::objectPath, SingleInstance::interfaceName, method);
     // Only a running instance counts; the bus must not start one.
     call.setAutoStartService(false);
-    return bus.call(call, QDBus::Block, callTimeoutMilliseconds);
+    return bus.call(call, QDBus::Block, timeoutMilliseconds);
+}
+
+QString nameOwner(const QDBusConnection& bus) {
+    if (!bus.isConnected() || bus.interface() == nullptr)
+        return {};
+    const QDBusReply<QString> owner = bus.interface()->serviceOwner(SingleInstance::serviceName);
+    return owner.isValid() ? owner.value() : QString();
 }
 
 } // namespace
@@ -51,14 +61,30 @@ bool SingleInstance::claim() {
 }
 
 bool SingleInstance::askRunningToReopen(const QDBusConnection& bus) {
-    return callRunning(bus, QStringLiteral("reopen")).type() == QDBusMessage::ReplyMessage;
+    return callRunning(bus, QStringLiteral("reopen"), reopenTimeoutMilliseconds).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
+bool SingleInstance::isRunning(const QDBusConnection& bus) {
+    return !nameOwner(bus).isEmpty();
 }
 
 std::optional<QString> SingleInstance::runningStatusReport(const QDBusConnection& bus) {
-    const QDBusMessage reply = callRunning(bus, QStringLiteral("statusReport"));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
-        return std::nullopt;
-    return reply.arguments().constFirst().toString();
+    // A running instance may be busy loading a large library: it answers once it can, and loading the library
+    // beside it would only double the work and could tell another story.
+    for (QString owner = nameOwner(bus); !owner.isEmpty();) {
+        const QDBusMessage reply =
+            callRunning(bus, QStringLiteral("statusReport"), unlimitedTimeoutMilliseconds);
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1)
+            return reply.arguments().constFirst().toString();
+        const QString current = nameOwner(bus);
+        // The one asked still holds the name and failed: it has no report to give.
+        if (current == owner)
+            return std::nullopt;
+        // It went away unanswered; a successor, if any, is asked in turn.
+        owner = current;
+    }
+    return std::nullopt;
 }
 
 void SingleInstance::reopen() {

@@ -27,7 +27,10 @@ public:
 
     // As a later launch: asks the running one to show itself; false when none answered.
     static bool askRunningToReopen(const QDBusConnection& bus);
-    // As a later launch: the running one's status report; none when no instance answered.
+    // Another process holds the name.
+    static bool isRunning(const QDBusConnection& bus);
+    // As a later launch: the running one's status report, waited for however long it takes; none when no
+    // instance runs or the one that runs cannot answer.
     static std::optional<QString> runningStatusReport(const QDBusConnection& bus);
 
 public slots:

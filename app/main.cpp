@@ -1,8 +1,12 @@
 #include "app/AppServices.h"
 #include "app/KeyquillApp.h"
+#include "platform/DisplayLossExit.h"
 #include "platform/TerminationSignalSource.h"
+#include "platform/X11DisplayProbe.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 #ifdef KEYQUILL_DEBUG_BUILD
 constexpr bool selfTestBuild = true;
@@ -10,14 +14,42 @@ constexpr bool selfTestBuild = true;
 constexpr bool selfTestBuild = false;
 #endif
 
+namespace {
+
+bool hasArgument(int argc, char** argv, const char* wanted) {
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], wanted) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Qt's default platform here is X11 unless the environment names another one (tests run offscreen).
+bool runsOnX11() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return platform.isEmpty() || platform.startsWith("xcb");
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    // Before Qt starts its threads, so that SIGTERM reaches Keyquill only through its event loop.
+    // Before Qt starts its threads, so that the termination signals reach Keyquill only through its event
+    // loop.
     TerminationSignalSource::blockBeforeThreadsStart();
+    if (runsOnX11() && !X11DisplayProbe::canOpenDisplay()) {
+        if (!hasArgument(argc, argv, "--status")) {
+            std::fputs(X11DisplayProbe::missingMessage, stderr);
+            return X11DisplayProbe::missingExitStatus;
+        }
+        // The status report needs only the bus; without a display the paste permission reads off.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     // Built once, in order, and freed in reverse order after the event loop has ended.
     AppServices services(AppServices::liveParts(arguments));
     KeyquillApp keyquill(services, arguments, selfTestBuild);
+    const DisplayLossExit displayLoss([&keyquill] { keyquill.appDelegate().flushStoreOnSleep(); });
     if (const std::optional<int> status = keyquill.launch())
         return *status;
     return QApplication::exec();

@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         return fail("No temporary folder.");
 
     ManualScheduler quietTime;
-    StatusCenter board{[] { return true; }, quietTime};
+    StatusCenter board{[] { return true; }};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board};
     X11HotKeyBackend backend;
     HotKeyManager manager{backend, board, store, [] { return std::nullopt; }};

@@ -32,7 +32,8 @@
 //   server's time; the RECORD extension reports the request (nothing in the program is changed to tell);
 // - resident memory (VmRSS) once it has settled;
 // - wake-ups per minute while idle: the context switches of all its threads over one minute.
-// Each is measured without a tray (the Snippets window opens) and beside a tray host (no window).
+// Each is measured without a tray (the Snippets window opens) and beside a tray host (no window); the memory
+// and the wake-ups also with an empty library beside a tray host.
 
 namespace {
 
@@ -283,7 +284,7 @@ private:
 };
 
 void measure(const char* scenario, const QProcessEnvironment& environment, const QByteArray& display,
-             GrabKeyRecorder& recorder) {
+             GrabKeyRecorder& recorder, bool withShortcuts = true) {
     std::vector<double> launchTimes;
     int grabs = 0;
     for (int launch = 0; launch <= launches; ++launch) {
@@ -291,14 +292,17 @@ void measure(const char* scenario, const QProcessEnvironment& environment, const
         const unsigned long startedAt = recorder.serverTime();
         const Clock::time_point started = Clock::now();
         Keyquill keyquill(environment);
-        const std::optional<unsigned long> lastGrab = recorder.waitForLastGrab(started);
+        // An empty library with no shortcut preference set registers nothing: only its memory and wake-ups
+        // count.
+        const std::optional<unsigned long> lastGrab =
+            withShortcuts ? recorder.waitForLastGrab(started) : std::optional<unsigned long>(startedAt);
         if (!lastGrab) {
             std::printf("%s: the shortcuts were never registered.\n", scenario);
             return;
         }
         grabs = recorder.grabs();
         // The first launch writes the usage file and warms the caches; it is not counted.
-        if (launch > 0)
+        if (launch > 0 && withShortcuts)
             launchTimes.push_back(double(*lastGrab - startedAt));
         if (launch < launches)
             continue;
@@ -313,9 +317,11 @@ void measure(const char* scenario, const QProcessEnvironment& environment, const
 
         std::sort(launchTimes.begin(), launchTimes.end());
         std::printf("%s: %d window(s) on screen\n", scenario, windowsOnScreen(display));
-        std::printf("  launch to shortcuts registered: median %.1f ms, worst %.1f ms over %d launches "
-                    "(%d GrabKey requests each)\n",
-                    launchTimes[launchTimes.size() / 2], launchTimes.back(), int(launchTimes.size()), grabs);
+        if (withShortcuts)
+            std::printf("  launch to shortcuts registered: median %.1f ms, worst %.1f ms over %d launches "
+                        "(%d GrabKey requests each)\n",
+                        launchTimes[launchTimes.size() / 2], launchTimes.back(), int(launchTimes.size()),
+                        grabs);
         std::printf("  resident memory at idle: %.1f MB after %lld s, %.1f MB a minute later\n",
                     double(residentKilobytes) / 1024.0, qint64(settling.count()),
                     double(residentAfterKilobytes) / 1024.0);
@@ -369,6 +375,11 @@ int main(int argc, char** argv) {
     {
         TrayHost tray(server.display());
         measure("Beside a tray host (no window opens)", environment, server.display(), recorder);
+        if (!writeFile(home.filePath("data/Keyquill/snippets.json"), "[]")) {
+            std::fprintf(stderr, "bench_launch: could not empty the library.\n");
+            return 1;
+        }
+        measure("An empty library beside a tray host", environment, server.display(), recorder, false);
     }
     return 0;
 }

@@ -16,7 +16,7 @@ namespace {
 struct TrayMenu {
     QTemporaryDir folder;
     ManualScheduler scheduler;
-    StatusCenter board{[] { return true; }, scheduler};
+    StatusCenter board{[] { return true; }};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
     SnippetsWindowModel model{store};
     AppUpdater updater{{QStringLiteral("keyquill")}, {}};

@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
     if (!target.isOpen())
         return fail("The target window did not open.");
 
-    ManualScheduler boardTime;
-    StatusCenter board{[] { return true; }, boardTime};
+    StatusCenter board{[] { return true; }};
     PasteService service(pasteboard, LiveScheduler::shared(), board);
     service.canPostEvents = [] { return true; };
     service.poster = [&] { return poster.post(); };

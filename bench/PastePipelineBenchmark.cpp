@@ -36,8 +36,7 @@ struct Rig {
     }
 
     ManualScheduler scheduler;
-    ManualScheduler boardScheduler;
-    StatusCenter board{[] { return true; }, boardScheduler};
+    StatusCenter board{[] { return true; }};
     FakePasteboard pasteboard;
     PasteService service{pasteboard, scheduler, board};
 };

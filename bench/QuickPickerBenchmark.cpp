@@ -24,7 +24,7 @@ QList<Snippet> makeLibrary() {
 struct Picker {
     QTemporaryDir folder;
     ManualScheduler scheduler;
-    StatusCenter board{[] { return true; }, scheduler};
+    StatusCenter board{[] { return true; }};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
     FakeWindowActivation windows;
     QuickPickerController controller{store, board, windows, [](const Snippet&) {}, [](const QString&) {}};

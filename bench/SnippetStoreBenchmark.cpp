@@ -45,7 +45,7 @@ struct LibraryFolder {
 void loadLibrary(benchmark::State& state) {
     const LibraryFolder library;
     ManualScheduler scheduler;
-    StatusCenter statusCenter([] { return true; }, scheduler);
+    StatusCenter statusCenter([] { return true; });
     for (auto _ : state) {
         SnippetStore store(library.folder.filePath("snippets.json"), scheduler, statusCenter);
         if (store.snippets().size() != 10'000)
@@ -59,7 +59,7 @@ BENCHMARK(loadLibrary)->Unit(benchmark::kMillisecond);
 void flush(benchmark::State& state, FileOperations& files) {
     const LibraryFolder library;
     ManualScheduler scheduler;
-    StatusCenter statusCenter([] { return true; }, scheduler);
+    StatusCenter statusCenter([] { return true; });
     SnippetStore store(library.folder.filePath("snippets.json"), scheduler, statusCenter, files);
     QList<Snippet> snippets = store.snippets();
     int edit = 0;

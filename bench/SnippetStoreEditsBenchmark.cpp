@@ -26,7 +26,7 @@ struct EditedLibrary {
     }
     QTemporaryDir folder;
     ManualScheduler scheduler;
-    StatusCenter statusCenter{[] { return true; }, scheduler};
+    StatusCenter statusCenter{[] { return true; }};
     std::unique_ptr<SnippetStore> store;
 };
 

@@ -59,7 +59,7 @@ struct ImportBench {
     QTemporaryDir folder;
     QList<Snippet> library = benchmarkLibrary();
     ManualScheduler scheduler;
-    StatusCenter statusCenter{[] { return true; }, scheduler};
+    StatusCenter statusCenter{[] { return true; }};
     std::unique_ptr<SnippetStore> store;
 };
 

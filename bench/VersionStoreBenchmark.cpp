@@ -47,7 +47,7 @@ struct HistoryFolder {
 
     QTemporaryDir folder;
     ManualScheduler scheduler;
-    StatusCenter statusCenter{[] { return true; }, scheduler};
+    StatusCenter statusCenter{[] { return true; }};
     UnsyncedFileOperations files;
     std::unique_ptr<VersionStore> store;
     QList<Snippet> library;

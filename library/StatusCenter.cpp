@@ -1,18 +1,12 @@
 #include "library/StatusCenter.h"
 
-#include "platform/LiveScheduler.h"
 #include "platform/PostEventPermission.h"
 
-StatusCenter::StatusCenter(std::function<bool()> permissionCheck, Scheduler& scheduler)
-    : m_permissionCheck(std::move(permissionCheck)), m_scheduler(scheduler),
-      m_accessibilityGranted(m_permissionCheck()) {
-    schedulePermissionPoll();
-}
-
-StatusCenter::~StatusCenter() { m_timer.cancel(); }
+StatusCenter::StatusCenter(std::function<bool()> permissionCheck)
+    : m_permissionCheck(std::move(permissionCheck)), m_accessibilityGranted(m_permissionCheck()) {}
 
 StatusCenter& StatusCenter::shared() {
-    static StatusCenter board(&PostEventPermission::check, LiveScheduler::shared());
+    static StatusCenter board(&PostEventPermission::check);
     return board;
 }
 
@@ -20,13 +14,6 @@ QUrl StatusCenter::accessibilitySettingsURL() {
     // Linux has no privacy pane for this: the link opens Help at its troubleshooting topic.
     static const QUrl url(QStringLiteral("keyquill-help:troubleshooting"));
     return url;
-}
-
-void StatusCenter::schedulePermissionPoll() {
-    m_timer = m_scheduler.after(permissionPollInterval, [this] {
-        refreshPermission();
-        schedulePermissionPoll();
-    });
 }
 
 void StatusCenter::refreshPermission() {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/ScheduledTask.h"
-#include "platform/Scheduler.h"
-
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -15,10 +12,8 @@
 class StatusCenter : public QObject {
     Q_OBJECT
 public:
-    static constexpr double permissionPollInterval = 2.0;
-
-    StatusCenter(std::function<bool()> permissionCheck, Scheduler& scheduler);
-    ~StatusCenter() override;
+    // The paste permission is read now: it cannot change while the X display lives, so nothing polls it.
+    explicit StatusCenter(std::function<bool()> permissionCheck);
 
     static StatusCenter& shared();
     // Where the copy-only hint and the menu send people to turn paste permission on.
@@ -43,6 +38,7 @@ public:
     const std::optional<QString>& copyOnlyMessage() const { return m_copyOnlyMessage; }
     void setCopyOnlyMessage(const std::optional<QString>& text);
 
+    // Reads the permission again and publishes a change.
     void refreshPermission();
 
 signals:
@@ -56,10 +52,7 @@ signals:
     void copyOnlyMessageChanged();
 
 private:
-    void schedulePermissionPoll();
-
     std::function<bool()> m_permissionCheck;
-    Scheduler& m_scheduler;
     bool m_accessibilityGranted;
     QSet<QUuid> m_conflictedSnippetIDs;
     QSet<QUuid> m_duplicateShortcutIDs;
@@ -68,5 +61,4 @@ private:
     std::optional<QString> m_lastError;
     std::optional<QString> m_pasteError;
     std::optional<QString> m_copyOnlyMessage;
-    ScheduledTask m_timer;
 };

@@ -1,6 +1,7 @@
 #include "platform/TerminationSignalSource.h"
 
 #include <QSocketNotifier>
+#include <array>
 #include <csignal>
 #include <pthread.h>
 #include <sys/signalfd.h>
@@ -8,10 +9,32 @@
 
 namespace {
 
+// Ctrl+C, Ctrl+\ and a closed terminal end the program as SIGTERM does.
+constexpr std::array<int, 4> terminationSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+bool isIgnoredFromTheStart(int signal) {
+    // Ignored when the program started (nohup, a background job of a shell): that wish stands. Decided once,
+    // before anything here blocks the signal.
+    static const sigset_t ignored = [] {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int candidate : terminationSignals) {
+            struct sigaction action {};
+            if (sigaction(candidate, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+                sigaddset(&set, candidate);
+        }
+        return set;
+    }();
+    return sigismember(&ignored, signal) == 1;
+}
+
 sigset_t terminationSet() {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
+    for (const int signal : terminationSignals) {
+        if (!isIgnoredFromTheStart(signal))
+            sigaddset(&set, signal);
+    }
     return set;
 }
 
@@ -27,7 +50,11 @@ TerminationSignalSource::TerminationSignalSource(QObject* parent) : QObject(pare
     const sigset_t set = terminationSet();
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &set, &previous);
-    m_blockedHere = sigismember(&previous, SIGTERM) == 0;
+    sigemptyset(&m_blockedHere);
+    for (const int signal : terminationSignals) {
+        if (sigismember(&set, signal) == 1 && sigismember(&previous, signal) == 0)
+            sigaddset(&m_blockedHere, signal);
+    }
     m_descriptor = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (m_descriptor < 0)
         return;
@@ -40,10 +67,7 @@ TerminationSignalSource::~TerminationSignalSource() {
     if (m_descriptor >= 0)
         close(m_descriptor);
     // Processes started from this thread later must not inherit a block that nobody reads any more.
-    if (m_blockedHere) {
-        const sigset_t set = terminationSet();
-        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    }
+    pthread_sigmask(SIG_UNBLOCK, &m_blockedHere, nullptr);
 }
 
 void TerminationSignalSource::readSignals() {

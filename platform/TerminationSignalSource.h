@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <csignal>
 
 class QSocketNotifier;
 
-// SIGTERM as an event of the Qt event loop. The signal stays blocked in every thread and is read through a
-// signalfd, so it never interrupts work in progress and reaches the program only as `received()` on the
-// thread that created the source.
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT as one event of the Qt event loop. The signals stay blocked in every
+// thread and are read through a signalfd, so they never interrupt work in progress and reach the program only
+// as `received()` on the thread that created the source. A signal ignored when the program started (nohup)
+// stays ignored.
 class TerminationSignalSource : public QObject {
     Q_OBJECT
 public:
-    // Blocks SIGTERM in the calling thread and in every thread it starts afterwards. Call it first thing in
-    // main, before Qt or any library starts a thread that could otherwise take the signal.
+    // Blocks the signals in the calling thread and in every thread it starts afterwards. Call it first thing
+    // in main, before Qt or any library starts a thread that could otherwise take the signal.
     static void blockBeforeThreadsStart();
 
     explicit TerminationSignalSource(QObject* parent = nullptr);
@@ -27,7 +29,7 @@ private:
     void readSignals();
 
     int m_descriptor = -1;
-    // This source, not the program's start, blocked the signal in this thread.
-    bool m_blockedHere = false;
+    // The signals that this source, not the program's start, blocked in this thread.
+    sigset_t m_blockedHere;
     QSocketNotifier* m_notifier = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "library/Snippet.h"
 #include "library/SnippetJSON.h"
 #include "library/UuidText.h"
+#include "platform/DisplayLossExit.h"
 #include "platform/KeyPositionTable.h"
 #include "platform/X11ClipboardOwner.h"
 #include "tests/app/DBusMenuClient.h"
@@ -285,4 +286,48 @@ TEST(DesktopProcess, LogindsSleepNoticeWritesTheFilesWhileKeyquillKeepsRunning) 
     keyquill.sendSigterm();
     ASSERT_TRUE(keyquill.finish());
     EXPECT_EQ(keyquill.process.exitCode(), 0);
+}
+
+// A crash of the X server, or a logout that closes the display before the session's SIGTERM: edits still
+// waiting for their write are on disk, and the program ends with a status of its own rather than crashing.
+// The test keeps no X connection of its own here, since it could not close it after the server died.
+TEST(DesktopProcess, TheXServerGoingAwayWritesTheLatestEditsAndEndsWithItsOwnStatus) {
+    XvfbServer server{keepRunning};
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    QTemporaryDir home;
+    TrayHostOnTheBus tray;
+    ASSERT_TRUE(tray.isRegistered());
+    KeyquillProcess keyquill(home.path(), server.display());
+    keyquill.start();
+    ASSERT_TRUE(DisplayObserver::waitUntil([&] { return !tray.items().isEmpty(); }))
+        << keyquill.process.readAllStandardError().toStdString();
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString item = tray.items().constFirst();
+    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, item);
+    ASSERT_TRUE(menuPath.has_value());
+    const DBusMenuClient menu(bus, item, *menuPath);
+    for (const char* count : {" snippets=1 ", " snippets=2 "}) {
+        // Read anew each time: the menu's rows change with the library.
+        const std::optional<DBusMenuClient::Node> layout = menu.layout();
+        ASSERT_TRUE(layout.has_value());
+        const std::optional<int> newSnippet = menuItem(*layout, MenuBarView::newSnippetTitle);
+        ASSERT_TRUE(newSnippet.has_value());
+        ASSERT_TRUE(menu.click(*newSnippet));
+        ASSERT_TRUE(DisplayObserver::waitUntil([&] {
+            return SingleInstance::runningStatusReport(bus).value_or(QString()).contains(count);
+        })) << count;
+    }
+    // Within the library's 0.3 s wait before it writes.
+    server.kill();
+
+    ASSERT_TRUE(keyquill.finish());
+    const QByteArray standardError = keyquill.process.readAllStandardError();
+    EXPECT_EQ(keyquill.process.exitStatus(), QProcess::NormalExit) << standardError.toStdString();
+    EXPECT_EQ(keyquill.process.exitCode(), DisplayLossExit::exitStatus) << standardError.toStdString();
+    EXPECT_TRUE(standardError.endsWith(DisplayLossExit::message)) << standardError.toStdString();
+    const QJsonArray library =
+        QJsonDocument::fromJson(readFile(home.filePath("data/Keyquill/snippets.json"))).array();
+    EXPECT_EQ(library.size(), 2);
+    EXPECT_TRUE(QFile::exists(home.filePath("data/Keyquill/usage.json")));
 }

@@ -15,6 +15,12 @@ KeyquillProcess::KeyquillProcess(const QString& home, const QByteArray& display)
         environment.insert("DISPLAY", QString::fromUtf8(display));
     }
     process.setProcessEnvironment(environment);
+    // The test may run where the shell ignores Ctrl+C or a hang-up for its jobs; the program under test
+    // starts as it would from a terminal.
+    process.setChildProcessModifier([] {
+        for (const int signal : {SIGHUP, SIGINT, SIGQUIT})
+            std::signal(signal, SIG_DFL);
+    });
     process.setProgram(QStringLiteral(KEYQUILL_BINARY));
 }
 
@@ -38,5 +44,9 @@ bool KeyquillProcess::finish() {
 }
 
 void KeyquillProcess::sendSigterm() {
-    kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    sendSignal(SIGTERM);
+}
+
+void KeyquillProcess::sendSignal(int signal) {
+    kill(static_cast<pid_t>(process.processId()), signal);
 }

@@ -20,6 +20,7 @@ public:
     // Waits on the event loop, so that the test program can answer the child on the bus meanwhile.
     bool finish();
     void sendSigterm();
+    void sendSignal(int signal);
 
     QProcess process;
 };

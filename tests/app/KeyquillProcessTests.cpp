@@ -1,16 +1,22 @@
 #include "app/SingleInstance.h"
+#include "platform/X11DisplayProbe.h"
+#include "tests/WaitUntil.h"
 #include "tests/app/KeyquillProcess.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +43,73 @@ Outcome run(const QString& home, const QStringList& arguments) {
     return {keyquill.process.exitCode(), keyquill.process.readAllStandardOutput(),
             keyquill.process.readAllStandardError()};
 }
+
+// Holds Keyquill's name on a bus connection of its own and keeps the status calls it gets unanswered until
+// the test answers them.
+class LateStatusOwner : public QDBusVirtualObject {
+public:
+    LateStatusOwner()
+        : m_bus(QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                              connectionName)) {
+        m_claimed = m_bus.registerVirtualObject(SingleInstance::objectPath, this) &&
+                    m_bus.registerService(SingleInstance::serviceName);
+    }
+    ~LateStatusOwner() override { QDBusConnection::disconnectFromBus(connectionName); }
+
+    bool isClaimed() const { return m_claimed; }
+    qsizetype waitingCalls() const { return m_waiting.size(); }
+    void answer(const QString& report) {
+        for (const QDBusMessage& call : std::as_const(m_waiting))
+            m_bus.send(call.createReply(report));
+        m_waiting.clear();
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+        if (message.member() != QStringLiteral("statusReport"))
+            return false;
+        message.setDelayedReply(true);
+        m_waiting.append(message);
+        return true;
+    }
+
+private:
+    static inline const QString connectionName = QStringLiteral("late status owner");
+    QDBusConnection m_bus;
+    QList<QDBusMessage> m_waiting;
+    bool m_claimed = false;
+};
+
+// Counts the openings of one file in a folder, through inotify.
+class OpeningCounter {
+public:
+    OpeningCounter(const QString& folder, const QByteArray& fileName)
+        : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_fileName(fileName) {
+        inotify_add_watch(m_descriptor, folder.toLocal8Bit().constData(), IN_OPEN);
+    }
+    ~OpeningCounter() { close(m_descriptor); }
+    OpeningCounter(const OpeningCounter&) = delete;
+    OpeningCounter& operator=(const OpeningCounter&) = delete;
+
+    int openings() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t length;
+        while ((length = read(m_descriptor, buffer, sizeof buffer)) > 0) {
+            for (ssize_t offset = 0; offset < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+                if (event->len > 0 && m_fileName == event->name)
+                    ++m_openings;
+                offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_openings;
+    }
+
+private:
+    int m_descriptor;
+    QByteArray m_fileName;
+    int m_openings = 0;
+};
 
 } // namespace
 
@@ -148,4 +221,85 @@ TEST(KeyquillProcess, ASecondInstanceHandsOverAndSigtermWritesTheFilesAndEnds) {
     EXPECT_EQ(first.process.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(usageFile));
     EXPECT_TRUE(first.process.readAllStandardOutput().isEmpty());
+}
+
+// Ctrl+C, Ctrl+\ and a closed terminal end Keyquill as the session's SIGTERM does: everything is written.
+TEST(KeyquillProcess, EveryTerminationSignalWritesTheFilesAndEndsCleanly) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        QTemporaryDir home;
+        QDBusServiceWatcher watcher(SingleInstance::serviceName, QDBusConnection::sessionBus(),
+                                    QDBusServiceWatcher::WatchForRegistration);
+        QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+        KeyquillProcess keyquill(home.path());
+        keyquill.start();
+        ASSERT_TRUE(registered.wait(KeyquillProcess::processMilliseconds))
+            << keyquill.process.readAllStandardError().toStdString();
+        const QString usageFile = home.filePath("data/Keyquill/usage.json");
+        ASSERT_FALSE(QFile::exists(usageFile));
+
+        keyquill.sendSignal(signal);
+        ASSERT_TRUE(keyquill.finish());
+        EXPECT_EQ(keyquill.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(keyquill.process.exitCode(), 0);
+        EXPECT_TRUE(QFile::exists(usageFile));
+    }
+}
+
+// A running Keyquill that is still loading a large library answers late: the status request waits for it
+// and never loads the library itself meanwhile.
+TEST(KeyquillProcess, StatusWaitsForABusyRunningInstanceAndNeverLoadsTheLibraryBesideIt) {
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath("data/Keyquill")));
+    QFile library(home.filePath("data/Keyquill/snippets.json"));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write("[]");
+    library.close();
+    OpeningCounter libraryOpenings(home.filePath("data/Keyquill"), "snippets.json");
+    LateStatusOwner running;
+    ASSERT_TRUE(running.isClaimed());
+
+    KeyquillProcess status(home.path());
+    status.start({"--status"});
+    ASSERT_TRUE(waitUntil([&] { return running.waitingCalls() == 1; }))
+        << status.process.readAllStandardError().toStdString();
+    // Longer than a reply timeout of the bus client would allow.
+    EXPECT_FALSE(waitUntil([&] { return status.process.state() == QProcess::NotRunning; }, 7000));
+    const QString report = "status: trusted=true snippets=200000 conflicts=0 duplicates=0 saveError=n/a";
+    running.answer(report);
+
+    ASSERT_TRUE(status.finish());
+    EXPECT_EQ(status.process.exitCode(), 0);
+    EXPECT_EQ(status.process.readAllStandardError(), report.toUtf8() + '\n');
+    EXPECT_EQ(libraryOpenings.openings(), 0);
+}
+
+// Without an X display only the status report runs, from the bus; everything else says why it cannot.
+TEST(KeyquillProcess, WithoutAnXDisplayStatusStillAnswersAndALaunchSaysWhyItCannotRun) {
+    struct Case {
+        const char* display;
+        QStringList arguments;
+        int exitCode;
+        QByteArray standardError;
+    };
+    const QByteArray needsX11 = X11DisplayProbe::missingMessage;
+    for (const Case& testCase :
+         {Case{nullptr, {}, X11DisplayProbe::missingExitStatus, needsX11},
+          Case{":7391", {}, X11DisplayProbe::missingExitStatus, needsX11},
+          Case{nullptr, {"--status"}, 0, emptyStatusLine}, Case{":7391", {"--status"}, 0, emptyStatusLine}}) {
+        SCOPED_TRACE(testCase.display == nullptr ? "no DISPLAY" : testCase.display);
+        SCOPED_TRACE(testCase.arguments.join(' ').toStdString());
+        QTemporaryDir home;
+        KeyquillProcess keyquill(home.path());
+        QProcessEnvironment environment = keyquill.process.processEnvironment();
+        environment.remove("QT_QPA_PLATFORM");
+        if (testCase.display != nullptr)
+            environment.insert("DISPLAY", testCase.display);
+        keyquill.process.setProcessEnvironment(environment);
+        keyquill.start(testCase.arguments);
+        ASSERT_TRUE(keyquill.finish());
+        EXPECT_EQ(keyquill.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(keyquill.process.exitCode(), testCase.exitCode);
+        EXPECT_EQ(keyquill.process.readAllStandardError(), testCase.standardError);
+    }
 }

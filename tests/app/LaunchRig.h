@@ -28,7 +28,7 @@ struct LaunchRig {
 
     ManualScheduler scheduler;
     QTemporaryDir folder;
-    StatusCenter statusCenter{[] { return false; }, scheduler};
+    StatusCenter statusCenter{[] { return false; }};
     std::unique_ptr<SnippetStore> store;
     PreferencesModel preferences;
     WelcomeWindowModel welcome;

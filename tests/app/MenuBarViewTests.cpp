@@ -129,7 +129,7 @@ protected:
     QTemporaryDir folder;
     ManualScheduler clock;
     bool permission = true;
-    StatusCenter board{[this] { return permission; }, clock};
+    StatusCenter board{[this] { return permission; }};
     std::unique_ptr<SnippetStore> store;
     std::unique_ptr<SnippetsWindowModel> model;
     AppUpdater updater{{QStringLiteral("keyquill")}, {}};
@@ -388,9 +388,9 @@ TEST_F(MenuBarViewTest, ChoosingASnippetPastesItUnlessTheQuickPickerKeepsTheKeyb
     EXPECT_TRUE(events.isEmpty());
 }
 
-TEST_F(MenuBarViewTest, PermissionOffOffersTheLinkUntilThePollFindsItOn) {
+TEST_F(MenuBarViewTest, PermissionOffOffersTheLinkUntilACheckFindsItOn) {
     permission = false;
-    clock.advance(StatusCenter::permissionPollInterval);
+    board.refreshPermission();
     ASSERT_EQ(menu().first(), u"Turn on paste permission…"_qs);
     QAction* status = item(view->content(), MenuBarView::needsPermissionTitle);
     EXPECT_EQ(centreColour(status->icon()).rgb(), SystemColors::orange().rgb());
@@ -398,7 +398,7 @@ TEST_F(MenuBarViewTest, PermissionOffOffersTheLinkUntilThePollFindsItOn) {
     EXPECT_EQ(events, QStringList{u"open accessibility link"_qs});
 
     permission = true;
-    clock.advance(StatusCenter::permissionPollInterval);
+    board.refreshPermission();
     EXPECT_EQ(menu().first(), u"(off) Ready to paste"_qs);
     const MenuBarStatusLabel ready(MenuBarModel::Status{MenuBarView::readyTitle, false});
     EXPECT_EQ(centreColour(item(view->content(), MenuBarView::readyTitle)->icon()).rgb(),

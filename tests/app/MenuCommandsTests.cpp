@@ -11,7 +11,9 @@
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QSignalSpy>
+#include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -133,4 +135,11 @@ TEST(MenuCommands, SettingsPostsItsTextWhileHelpAndAboutPostWindowKinds) {
     EXPECT_EQ(requests.posted, (QStringList{"text preferences", "AppWindow help", "AppWindow about"}));
     EXPECT_EQ(command(app, KeyquillApp::settingsTitle)->shortcut(), QKeySequence("Ctrl+,"));
     EXPECT_EQ(command(app, KeyquillApp::quitTitle)->shortcut(), QKeySequence("Ctrl+Q"));
+}
+
+TEST(MenuCommands, HelpLinksOpenTheSettingsWindowAtHelp) {
+    KeyquillApp app(services(), {"keyquill"}, false);
+    PostedRequests requests;
+    EXPECT_TRUE(QDesktopServices::openUrl(QUrl("keyquill-help:troubleshooting")));
+    EXPECT_EQ(requests.posted, (QStringList{"AppWindow help"}));
 }

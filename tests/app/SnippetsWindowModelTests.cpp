@@ -14,7 +14,7 @@ class SnippetsWindowModelTest : public testing::Test {
 protected:
     QTemporaryDir folder;
     ManualScheduler clock;
-    StatusCenter board{[] { return true; }, clock};
+    StatusCenter board{[] { return true; }};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), clock, board};
     SnippetsWindowModel model{store};
 };
@@ -34,7 +34,7 @@ TEST(SnippetsWindowModelReadOnlyTest, AReadOnlyLibraryGetsNoNewSnippet) {
     // A library path that cannot be read as a file keeps the library read-only.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("snippets.json")));
     ManualScheduler clock;
-    StatusCenter board{[] { return true; }, clock};
+    StatusCenter board{[] { return true; }};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), clock, board};
     ASSERT_TRUE(store.isReadOnly());
     SnippetsWindowModel model{store};

@@ -31,7 +31,7 @@ protected:
 
     QTemporaryDir folder;
     ManualScheduler clock;
-    StatusCenter board{[] { return true; }, clock};
+    StatusCenter board{[] { return true; }};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), clock, board};
     SnippetsWindowModel snippetsModel{store};
     WelcomeWindowModel welcome;

@@ -34,7 +34,7 @@ TEST(SnippetStoreCrashTest, AKilledSaveAlwaysLeavesAWholeGeneration) {
         }
 
         ManualScheduler scheduler;
-        StatusCenter statusCenter([] { return true; }, scheduler);
+        StatusCenter statusCenter([] { return true; });
         SnippetStore store(library, scheduler, statusCenter);
         ASSERT_FALSE(store.isReadOnly());
         ASSERT_EQ(statusCenter.lastError(), std::nullopt);

@@ -103,7 +103,7 @@ TEST(SnippetStoreEditCrashTest, AKilledEditSaveCycleLeavesWholeFilesAndLosesNoEd
             ASSERT_FALSE(entry.contains(".corrupt-")) << entry.toStdString();
 
         ManualScheduler scheduler;
-        StatusCenter statusCenter([] { return true; }, scheduler);
+        StatusCenter statusCenter([] { return true; });
         SnippetStore store(library, scheduler, statusCenter);
         ASSERT_FALSE(store.isReadOnly());
         ASSERT_EQ(statusCenter.lastError(), std::nullopt);

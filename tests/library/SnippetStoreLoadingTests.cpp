@@ -344,7 +344,7 @@ TEST_F(SnippetStoreLoadingTest, RepairsMadeWhileLoadingAreWrittenSoTheyHoldAtThe
         EXPECT_EQ(f.statusCenter.lastError(), firstNotice);
         EXPECT_EQ(first->unboundNoticeText(), firstNotice);
 
-        StatusCenter secondBoard([] { return true; }, f.scheduler);
+        StatusCenter secondBoard([] { return true; });
         SnippetStore second(f.pathOf("snippets.json"), f.scheduler, secondBoard, f.files);
         EXPECT_EQ(second.snippets(), first->snippets());
         if (testCase.rewritten) {

@@ -1,5 +1,4 @@
 #include "library/StatusCenter.h"
-#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -8,14 +7,12 @@ namespace {
 
 struct PermissionBoard {
     bool permission = false;
-    ManualScheduler scheduler;
-    StatusCenter board{[this] { return permission; }, scheduler};
+    StatusCenter board{[this] { return permission; }};
 };
 
 TEST(StatusCenter, StartsFromThePermissionCheckWithAnEmptyBoard) {
     for (bool granted : {false, true}) {
-        ManualScheduler scheduler;
-        StatusCenter board([granted] { return granted; }, scheduler);
+        StatusCenter board([granted] { return granted; });
         EXPECT_EQ(board.accessibilityGranted(), granted);
         EXPECT_TRUE(board.conflictedSnippetIDs().isEmpty());
         EXPECT_EQ(board.registrationErrorCode(), 0);
@@ -33,13 +30,13 @@ TEST(StatusCenter, PermissionRecheckPublishesOnlyChanges) {
         bool expectedGranted;
         bool copyOnlyLeft;
     };
-    // Each step: set the permission, maybe set the copy-only hint, let one 2 s tick pass.
+    // Each step: set the permission, maybe set the copy-only hint, check again.
     const std::vector<Step> steps = {
         {false, false, 0, false, false}, // unchanged: nothing published
         {false, true, 0, false, true},   // still off: the hint stays
         {true, false, 1, true, false},   // granted: flips, and the hint set meanwhile goes
         {true, false, 0, true, false},   // unchanged again
-        {true, true, 0, true, false},    // hint set while granted goes on the next tick
+        {true, true, 0, true, false},    // hint set while granted goes on the next check
         {false, true, 1, false, true},   // revoked: flips, hint left alone
     };
     PermissionBoard fixture;
@@ -51,9 +48,7 @@ TEST(StatusCenter, PermissionRecheckPublishesOnlyChanges) {
         fixture.permission = step.permission;
         if (step.copyOnlySetBefore)
             fixture.board.setCopyOnlyMessage(QStringLiteral("Copied only"));
-        fixture.scheduler.advance(1.99);
-        EXPECT_EQ(changes.count(), 0) << "ticked before 2 s";
-        fixture.scheduler.advance(0.01);
+        fixture.board.refreshPermission();
         EXPECT_EQ(changes.count(), step.expectedChanges);
         EXPECT_EQ(fixture.board.accessibilityGranted(), step.expectedGranted);
         EXPECT_EQ(fixture.board.copyOnlyMessage().has_value(), step.copyOnlyLeft);
@@ -69,15 +64,13 @@ TEST(StatusCenter, ModifyLastErrorAppendsInOneStep) {
     EXPECT_EQ(changes.count(), 2);
 }
 
-TEST(StatusCenter, StopsPollingWhenGone) {
-    ManualScheduler scheduler;
+// An idle Keyquill never wakes up for it: the permission is read when the board is made and when asked.
+TEST(StatusCenter, ReadsThePermissionOnlyAtCreationAndWhenAsked) {
     int checks = 0;
-    {
-        StatusCenter board([&checks] { return ++checks > 0; }, scheduler);
-    }
-    const int afterCreation = checks;
-    scheduler.advance(10);
-    EXPECT_EQ(checks, afterCreation);
+    StatusCenter board([&checks] { return ++checks > 0; });
+    EXPECT_EQ(checks, 1);
+    board.refreshPermission();
+    EXPECT_EQ(checks, 2);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     // The usage store beside the library runs a writer thread, which wants an application object.
     QCoreApplication application(argc, argv);
     ManualScheduler scheduler;
-    StatusCenter statusCenter([] { return true; }, scheduler);
+    StatusCenter statusCenter([] { return true; });
     SnippetStore store(QString::fromLocal8Bit(argv[edits ? 2 : 1]), scheduler, statusCenter);
     if (store.isReadOnly() || statusCenter.lastError()) {
         std::fprintf(stderr, "the library did not load cleanly\n");

@@ -37,7 +37,7 @@ public:
     static QByteArray libraryJSON(const QList<QByteArray>& snippetObjects);
 
     ManualScheduler scheduler{wallTime};
-    StatusCenter statusCenter{[] { return true; }, scheduler};
+    StatusCenter statusCenter{[] { return true; }};
     FailingFileOperations files;
 
 private:

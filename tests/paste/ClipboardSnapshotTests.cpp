@@ -44,7 +44,7 @@ struct Snapshotter {
     }
 
     ManualScheduler scheduler;
-    StatusCenter board{[] { return true; }, scheduler};
+    StatusCenter board{[] { return true; }};
     FakePasteboard pasteboard;
     PasteService service{pasteboard, scheduler, board};
     double now = 100.0;

@@ -85,7 +85,7 @@ protected:
 
     PrivateBus bus;
     ManualScheduler scheduler;
-    StatusCenter board{[] { return true; }, scheduler};
+    StatusCenter board{[] { return true; }};
     QDBusConnection client{QString()};
     std::unique_ptr<FakeNotificationServer> server;
     std::unique_ptr<CopyOnlyNotifier> notifier;
@@ -231,7 +231,7 @@ TEST_F(CopyOnlyNotifierTest, FallsBackToABeepAndTheStatusLineWhenNoServerShowsTh
 
 TEST(CopyOnlyNotifier, OpensHelpAtItsTroubleshootingTopicThroughTheURLHandler) {
     ManualScheduler scheduler;
-    StatusCenter board{[] { return true; }, scheduler};
+    StatusCenter board{[] { return true; }};
     // Never connected: the opener needs no bus.
     CopyOnlyNotifier notifier(QDBusConnection(QStringLiteral("none")), board);
     UrlRecorder help;

@@ -156,7 +156,7 @@ protected:
     QTemporaryDir folder;
     // The library never saves and the board never polls: neither is what these tests are about.
     ManualScheduler quietTime;
-    StatusCenter board{[] { return true; }, quietTime};
+    StatusCenter board{[] { return true; }};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board};
 
     X11HotKeyBackend backend;

@@ -34,7 +34,7 @@ inline Snippet makeSnippet(const QString& label, std::optional<qint64> keyCode =
 struct HotKeyRig {
     QTemporaryDir folder;
     ManualScheduler scheduler;
-    StatusCenter board{[] { return true; }, scheduler};
+    StatusCenter board{[] { return true; }};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
     LosingHotKeyBackend backend;
     HotKeyManager manager{backend, board, store, [this] { return picker.registeredShortcut(); }};

@@ -218,8 +218,7 @@ protected:
     std::unique_ptr<PasteTargetWindow> target;
     std::unique_ptr<QProcess> copier;
     std::unique_ptr<ClipboardSourceClient> source;
-    ManualScheduler boardTime;
-    StatusCenter board{[] { return true; }, boardTime};
+    StatusCenter board{[] { return true; }};
     std::unique_ptr<PasteService> service;
     int beeps = 0;
     int notices = 0;
@@ -286,8 +285,7 @@ TEST(PasteEndToEnd, WithoutXTestOnlyCopiesAndNotifies) {
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     FakeNotificationServer notifications(bus.connect(QStringLiteral("notifications")));
     ASSERT_TRUE(notifications.isRegistered());
-    ManualScheduler boardTime;
-    StatusCenter board{[] { return true; }, boardTime};
+    StatusCenter board{[] { return true; }};
     CopyOnlyNotifier notifier(bus.connect(QStringLiteral("keyquill")), board);
     int beeps = 0;
     notifier.beep = [&] { ++beeps; };

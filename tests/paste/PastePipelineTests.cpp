@@ -135,7 +135,7 @@ public:
     ManualScheduler scheduler;
     // The board and the stores keep their own time, which never moves.
     ManualScheduler storeScheduler;
-    StatusCenter board{[] { return true; }, storeScheduler};
+    StatusCenter board{[] { return true; }};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), storeScheduler, board};
     RecordingPasteboard pasteboard;
     PasteService service{pasteboard, scheduler, board};

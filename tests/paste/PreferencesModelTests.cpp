@@ -272,7 +272,7 @@ protected:
 
     QTemporaryDir folder;
     ManualScheduler scheduler;
-    StatusCenter board{[] { return true; }, scheduler};
+    StatusCenter board{[] { return true; }};
 };
 
 TEST_F(StoredPreferencesTest, LoadsWhatDecodesAndTheDefaultsOtherwise) {

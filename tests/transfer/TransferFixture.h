@@ -54,7 +54,7 @@ public:
     static QUuid id(int number);
 
     ManualScheduler scheduler{wallTime};
-    StatusCenter statusCenter{[] { return true; }, scheduler};
+    StatusCenter statusCenter{[] { return true; }};
     UnreadableFiles files;
 
 private:
