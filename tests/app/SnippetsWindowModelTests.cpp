@@ -2,6 +2,7 @@
 #include "library/StatusCenter.h"
 #include "platform/ManualScheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/TestLibrary.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -10,12 +11,8 @@
 
 namespace {
 
-class SnippetsWindowModelTest : public testing::Test {
+class SnippetsWindowModelTest : public testing::Test, protected TestLibrary {
 protected:
-    QTemporaryDir folder;
-    ManualScheduler clock;
-    StatusCenter board{[] { return true; }, clock};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), clock, board};
     SnippetsWindowModel model{store};
 };
 
