@@ -7,7 +7,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
