@@ -2,11 +2,11 @@
 
 #include "platform/KeyPositionTable.h"
 #include "tests/platform/X11TestClient.h"
-#include "tests/support/WaitUntil.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -65,7 +65,7 @@ protected:
     }
 
     bool waitForPresses(std::size_t count) {
-        return waitUntil([&] { return presses.size() >= count; }, deadlineMilliseconds);
+        return QTest::qWaitFor([&] { return presses.size() >= count; }, deadlineMilliseconds);
     }
 
     X11TestClient client;
@@ -119,7 +119,7 @@ TEST_F(X11HotKeyBackendTest, DeliversOnePressForAKeyHeldWithAutoRepeat) {
     QElapsedTimer held;
     held.start();
     // The server repeats the key every 20 ms while the test keeps handling events.
-    ASSERT_TRUE(waitUntil([&] { return held.elapsed() >= 150; }, deadlineMilliseconds));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.elapsed() >= 150; }, deadlineMilliseconds));
     client.releaseKeys(keys);
     // Events arrive in order: once the second combination is in, every repeat of the first was handled.
     client.typeCombination(x11Key(keyB), command);
@@ -194,7 +194,7 @@ TEST_F(X11HotKeyBackendTest, GrabsAgainWhenNumLockMovesToAnotherModifier) {
     QCoreApplication::instance()->installNativeEventFilter(&watcher);
 
     client.moveNumLockTo(Mod3Mask);
-    ASSERT_TRUE(waitUntil([&] { return watcher.seen; }, deadlineMilliseconds));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.seen; }, deadlineMilliseconds));
     client.setLocks(true, false);
     ASSERT_EQ(client.lockedModifiers() & (Mod2Mask | Mod3Mask), unsigned(Mod3Mask));
 

@@ -50,6 +50,11 @@ PrivateDesktop& PrivateDesktop::withoutOffscreenNotes() {
     return *this;
 }
 
+PrivateDesktop& PrivateDesktop::withoutWidgets() {
+    m_widgets = false;
+    return *this;
+}
+
 int PrivateDesktop::fail(const char* what) const {
     std::fprintf(stderr, "%s: %s\n", m_programName, what);
     return 1;
@@ -109,6 +114,10 @@ int PrivateDesktop::runTests(int argc, char** argv) {
         trayHost.emplace(m_trayHost, bus->address());
         if (!trayHost->isReady())
             return fail("the fake tray did not start.");
+    }
+    if (!m_widgets) {
+        QGuiApplication app(argc, argv);
+        return RUN_ALL_TESTS();
     }
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

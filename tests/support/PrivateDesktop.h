@@ -26,8 +26,10 @@ public:
     PrivateDesktop& withOffscreenScreens(const QByteArray& configuration);
     // Leaves out the offscreen platform's notes that it cannot raise or size windows.
     PrivateDesktop& withoutOffscreenNotes();
+    // A QGuiApplication instead of a QApplication, for programs that show no widgets.
+    PrivateDesktop& withoutWidgets();
 
-    // Starts the desktop, makes the QApplication and runs every test; 1 when the desktop did not start.
+    // Starts the desktop, makes the application and runs every test; 1 when the desktop did not start.
     int runTests(int argc, char** argv);
 
 private:
@@ -41,4 +43,5 @@ private:
     const char* m_trayHost = nullptr;
     QByteArray m_offscreenScreens;
     bool m_quietOffscreen = false;
+    bool m_widgets = true;
 };
