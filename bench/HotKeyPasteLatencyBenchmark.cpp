@@ -8,8 +8,8 @@
 #include "platform/X11HotKeyBackend.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
-#include "tests/WaitUntil.h"
-#include "tests/platform/XvfbServer.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QGuiApplication>
 #include <QProcess>

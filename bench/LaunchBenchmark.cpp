@@ -1,9 +1,9 @@
 #include "library/Snippet.h"
 #include "library/SnippetJSON.h"
 #include "platform/KeyPositionTable.h"
-#include "tests/app/PrivateBus.h"
-#include "tests/app/PrivateFolders.h"
-#include "tests/platform/XvfbServer.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/PrivateFolders.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QCoreApplication>
 #include <QDir>

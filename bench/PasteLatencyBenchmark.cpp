@@ -3,9 +3,9 @@
 #include "platform/LiveScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
-#include "tests/WaitUntil.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/paste/PasteTargetWindow.h"
-#include "tests/platform/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
-#include "tests/platform/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QGuiApplication>
 #include <QProcess>

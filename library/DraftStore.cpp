@@ -2,7 +2,6 @@
 
 #include "library/CanonicalText.h"
 #include "library/DurableWriter.h"
-#include "library/SideFileLoader.h"
 #include "library/StatusCenter.h"
 #include "library/StoredJson.h"
 #include "library/UuidText.h"
@@ -52,7 +51,11 @@ QString corruptFileDescription(const QString& path) {
 } // namespace
 
 DraftStore::DraftStore(const QString& fileURL, StatusCenter& statusCenter, FileOperations& files)
-    : m_fileURL(fileURL), m_statusCenter(statusCenter), m_files(files) {
+    : m_file(fileURL,
+             {QStringLiteral("snippet drafts"), QStringLiteral("drafts.json.bak"),
+              QStringLiteral("Your saved snippets are unchanged."),
+              QStringLiteral("Your saved snippets are separate."), false},
+             statusCenter, files) {
     load();
 }
 
@@ -107,38 +110,14 @@ std::optional<DraftStore::File> DraftStore::decodeFile(QByteArrayView bytes) {
 
 void DraftStore::load() {
     std::optional<File> decoded;
-    const SideFileLoader::Result result = SideFileLoader::load(
-        m_files, m_fileURL,
+    const bool loaded = m_file.load(
         [&](const QByteArray& bytes) {
             decoded = decodeFile(bytes);
             return decoded.has_value();
         },
-        [&] { return writeFile(*decoded, m_fileURL, false); });
-    switch (result.outcome) {
-    case SideFileLoader::Outcome::Missing:
-        break;
-    case SideFileLoader::Outcome::Decoded:
+        [&] { return m_file.write(StoredJson::bytesOf(encoded(*decoded)), m_file.fileURL(), false); });
+    if (loaded)
         m_data = *decoded;
-        break;
-    case SideFileLoader::Outcome::RestoredFromBackup:
-        m_data = *decoded;
-        m_savedThisLaunch = true;
-        m_statusCenter.setLastError(QStringLiteral("Recovered snippet drafts from drafts.json.bak. "
-                                                   "The original was saved at ") +
-                                    result.quarantinePath + QLatin1Char('.'));
-        break;
-    case SideFileLoader::Outcome::Removed:
-        m_statusCenter.setLastError(
-            QStringLiteral("Could not load snippet drafts. The original was saved at ") +
-            result.quarantinePath + QStringLiteral(". Your saved snippets are unchanged."));
-        break;
-    case SideFileLoader::Outcome::ReadFailed:
-    case SideFileLoader::Outcome::QuarantineFailed:
-    case SideFileLoader::Outcome::RecoveryFailed:
-        m_isWritable = false;
-        report(result.error);
-        break;
-    }
 }
 
 std::optional<QString> DraftStore::draft(const QUuid& id) const {
@@ -151,7 +130,7 @@ std::optional<QString> DraftStore::draft(const QUuid& id) const {
 }
 
 void DraftStore::setDraft(const std::optional<QString>& text, const QUuid& id) {
-    if (!m_isWritable || m_data.pendingPurge.contains(id))
+    if (!m_file.writable() || m_data.pendingPurge.contains(id))
         return;
     const QString key = uuidText(id);
     const auto current = m_data.snippets.constFind(key);
@@ -167,11 +146,11 @@ void DraftStore::setDraft(const std::optional<QString>& text, const QUuid& id) {
             m_data.importedVersions->isEmpty())
             m_data.importedVersions.reset();
     }
-    markChanged();
+    m_file.markChanged();
 }
 
 void DraftStore::setImportedVersion(std::optional<qint64> number, const QUuid& id) {
-    if (!m_isWritable)
+    if (!m_file.writable())
         return;
     const QString key = uuidText(id);
     std::optional<qint64> current;
@@ -188,7 +167,7 @@ void DraftStore::setImportedVersion(std::optional<qint64> number, const QUuid& i
     else
         numbers.remove(key);
     m_data.importedVersions = numbers.isEmpty() ? std::nullopt : std::optional(numbers);
-    markChanged();
+    m_file.markChanged();
 }
 
 void DraftStore::dropDraftsEqualToSaved(const QList<Snippet>& snippets) {
@@ -207,20 +186,20 @@ void DraftStore::dropDraftsEqualToSaved(const QList<Snippet>& snippets) {
         return;
     if (m_data.importedVersions && m_data.importedVersions->isEmpty())
         m_data.importedVersions.reset();
-    markChanged();
+    m_file.markChanged();
 }
 
 void DraftStore::markPendingPurge(const QUuid& id) {
-    m_completedPurge.remove(id);
+    m_file.keepPending(id);
     m_data.pendingPurge.insert(id);
-    m_scrubBackups = true;
-    markChanged();
+    m_file.requestBackupScrub();
+    m_file.markChanged();
 }
 
 void DraftStore::finishPurge(const QSet<QUuid>& idsInLibrary) {
     if (m_data.pendingPurge.isEmpty())
         return;
-    m_completedPurge = m_data.pendingPurge;
+    m_file.setCompletedPurge(m_data.pendingPurge);
     m_quarantinePurge = m_data.pendingPurge - idsInLibrary;
     for (const QUuid& id : std::as_const(m_quarantinePurge)) {
         const QString key = uuidText(id);
@@ -229,8 +208,8 @@ void DraftStore::finishPurge(const QSet<QUuid>& idsInLibrary) {
         if (m_data.importedVersions)
             m_data.importedVersions->remove(key);
     }
-    m_scrubBackups = true;
-    markChanged();
+    m_file.requestBackupScrub();
+    m_file.markChanged();
 }
 
 void DraftStore::reconcile(const QList<Snippet>& snippets) {
@@ -240,7 +219,7 @@ void DraftStore::reconcile(const QList<Snippet>& snippets) {
     if (stillPending == m_data.pendingPurge)
         return;
     m_data.pendingPurge = stillPending;
-    markChanged();
+    m_file.markChanged();
 }
 
 void DraftStore::publishDraft(const QUuid& id, const QString& text) {
@@ -251,11 +230,11 @@ void DraftStore::clearPublishedDrafts() {
     if (m_publishedDrafts.isEmpty())
         return;
     m_publishedDrafts.clear();
-    m_dirty = true;
+    m_file.setDirty();
 }
 
 void DraftStore::save() {
-    if (!m_dirty || !m_isWritable)
+    if (!m_file.dirty() || !m_file.writable())
         return;
     File content = m_data;
     for (auto published = m_publishedDrafts.cbegin(); published != m_publishedDrafts.cend(); ++published) {
@@ -264,69 +243,53 @@ void DraftStore::save() {
         if (!content.snippets.contains(key) && !content.pendingPurge.contains(published.key()))
             content.snippets.insert(key, published.value());
     }
-    if (m_scrubBackups) {
-        // The backup must not keep what was purged: it gets the new content instead of the old file.
-        if (const int error = writeFile(content, DurableWriter::backupOf(m_fileURL), false)) {
-            report(error);
-            return;
-        }
-    }
-    if (const int error = writeFile(content, m_fileURL, !m_savedThisLaunch && !m_scrubBackups)) {
-        report(error);
-        return;
-    }
-    m_savedThisLaunch = true;
-    if (!m_completedPurge.isEmpty()) {
-        if (!m_quarantinePurge.isEmpty())
-            scrubQuarantines(m_quarantinePurge);
-        File finished = content;
-        finished.pendingPurge -= m_completedPurge;
-        if (const int error = writeFile(finished, m_fileURL, false)) {
-            report(error);
-            return;
-        }
-        if (const int error = DurableWriter::refreshBackup(m_files, m_fileURL)) {
-            report(error);
-            return;
-        }
-        m_data.pendingPurge = finished.pendingPurge;
-    }
-    m_completedPurge.clear();
-    m_scrubBackups = false;
-    m_quarantinePurge.clear();
-    m_dirty = false;
-    m_saveError.reset();
+    m_file.save({
+        .content = [&] { return StoredJson::bytesOf(encoded(content)); },
+        .purgedContent =
+            [&] {
+                content.pendingPurge -= m_file.completedPurge();
+                return StoredJson::bytesOf(encoded(content));
+            },
+        .afterWrite =
+            [&] {
+                if (!m_file.completedPurge().isEmpty() && !m_quarantinePurge.isEmpty())
+                    scrubQuarantines(m_quarantinePurge);
+                return 0;
+            },
+        .purgeWritten = [&] { m_data.pendingPurge = content.pendingPurge; },
+        .saved = [&] { m_quarantinePurge.clear(); },
+    });
 }
 
 void DraftStore::scrubQuarantines(const QSet<QUuid>& ids) {
-    const QString folder = FileOperations::folderOf(m_fileURL);
+    const QString folder = FileOperations::folderOf(m_file.fileURL());
     QStringList names;
-    if (const int error = m_files.listDirectory(folder, names)) {
-        m_statusCenter.setLastError(QStringLiteral("Could not inspect quarantined snippet drafts: ") +
-                                    FileOperations::errorText(error) +
-                                    QStringLiteral(". The quarantines were kept."));
+    if (const int error = m_file.files().listDirectory(folder, names)) {
+        m_file.statusCenter().setLastError(QStringLiteral("Could not inspect quarantined snippet drafts: ") +
+                                           FileOperations::errorText(error) +
+                                           QStringLiteral(". The quarantines were kept."));
         return;
     }
     QStringList keys;
     for (const QUuid& id : ids)
         keys << uuidText(id);
-    const QString prefix = QFileInfo(m_fileURL).fileName() + QStringLiteral(".corrupt-");
+    const QString prefix = QFileInfo(m_file.fileURL()).fileName() + QStringLiteral(".corrupt-");
     for (const QString& name : std::as_const(names)) {
         if (!name.startsWith(prefix))
             continue;
         const QString path = folder + QLatin1Char('/') + name;
         const QString problem = scrubQuarantine(path, keys);
         if (!problem.isEmpty()) {
-            m_statusCenter.setLastError(QStringLiteral("Could not scrub snippet drafts at ") + path +
-                                        QStringLiteral(": ") + problem +
-                                        QStringLiteral(". The quarantine was kept."));
+            m_file.statusCenter().setLastError(QStringLiteral("Could not scrub snippet drafts at ") + path +
+                                               QStringLiteral(": ") + problem +
+                                               QStringLiteral(". The quarantine was kept."));
         }
     }
 }
 
 QString DraftStore::scrubQuarantine(const QString& path, const QStringList& keys) {
     QByteArray bytes;
-    if (const int error = m_files.readFile(path, bytes))
+    if (const int error = m_file.files().readFile(path, bytes))
         return FileOperations::errorText(error);
     bool tooDeep = false;
     const auto checkDepth = [&tooDeep](int depth, json::parse_event_t, json&) {
@@ -346,23 +309,7 @@ QString DraftStore::scrubQuarantine(const QString& path, const QStringList& keys
         if (hasImportedVersions)
             importedVersions->erase(StoredJson::utf8(key));
     }
-    if (const int error = DurableWriter::durableWrite(m_files, StoredJson::bytesOf(root), path, false))
+    if (const int error = DurableWriter::durableWrite(m_file.files(), StoredJson::bytesOf(root), path, false))
         return FileOperations::errorText(error);
     return {};
-}
-
-int DraftStore::writeFile(const File& file, const QString& path, bool rotateBackup) {
-    return DurableWriter::durableWrite(m_files, StoredJson::bytesOf(encoded(file)), path, rotateBackup);
-}
-
-void DraftStore::report(int error) {
-    m_saveError = FileOperations::errorDescription(error);
-    m_statusCenter.setLastError(QStringLiteral("Could not save or load snippet drafts: ") +
-                                FileOperations::errorText(error) +
-                                QStringLiteral(". Your saved snippets are separate."));
-}
-
-void DraftStore::markChanged() {
-    m_dirty = true;
-    m_onChange();
 }

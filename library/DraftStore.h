@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/FileOperations.h"
+#include "library/SideFileStore.h"
 #include "library/Snippet.h"
 
 #include <QByteArray>
@@ -70,34 +71,22 @@ public:
     void clearPublishedDrafts();
 
     const File& data() const { return m_data; }
-    bool isWritable() const { return m_isWritable; }
-    const std::optional<QString>& saveError() const { return m_saveError; }
-    const QString& fileURL() const { return m_fileURL; }
-    bool dirty() const { return m_dirty; }
+    bool isWritable() const { return m_file.writable(); }
+    const std::optional<QString>& saveError() const { return m_file.saveError(); }
+    const QString& fileURL() const { return m_file.fileURL(); }
+    bool dirty() const { return m_file.dirty(); }
     const QHash<QUuid, QString>& publishedDrafts() const { return m_publishedDrafts; }
-    void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+    void setOnChange(std::function<void()> onChange) { m_file.setOnChange(std::move(onChange)); }
 
 private:
     void load();
-    void markChanged();
     // Removes drafts of these ids from the quarantined copies of the file; problems only go to the board.
     void scrubQuarantines(const QSet<QUuid>& ids);
     // Returns the error of the failing step, or an empty text.
     QString scrubQuarantine(const QString& path, const QStringList& keys);
-    int writeFile(const File& file, const QString& path, bool rotateBackup);
-    void report(int error);
 
+    SideFileStore m_file;
     File m_data;
-    bool m_isWritable = true;
-    std::optional<QString> m_saveError;
-    QString m_fileURL;
-    std::function<void()> m_onChange = [] {};
-    bool m_dirty = false;
-    bool m_savedThisLaunch = false;
-    bool m_scrubBackups = false;
-    QSet<QUuid> m_completedPurge;
     QHash<QUuid, QString> m_publishedDrafts;
     QSet<QUuid> m_quarantinePurge;
-    StatusCenter& m_statusCenter;
-    FileOperations& m_files;
 };

@@ -2,7 +2,6 @@
 
 #include "library/CanonicalText.h"
 #include "library/DurableWriter.h"
-#include "library/SideFileLoader.h"
 #include "library/StatusCenter.h"
 #include "library/StoredJson.h"
 #include "library/UuidText.h"
@@ -179,8 +178,13 @@ bool VersionStore::Version::operator==(const Version& other) const {
 
 VersionStore::VersionStore(const QString& fileURL, Scheduler& scheduler, StatusCenter& statusCenter,
                            FileOperations& files, QObject* parent)
-    : QObject(parent), m_fileURL(fileURL), m_scheduler(scheduler), m_statusCenter(statusCenter),
-      m_files(files) {
+    : QObject(parent), m_file(fileURL,
+                              {QStringLiteral("snippet history"), QStringLiteral("versions.json.bak"),
+                               QStringLiteral("Your snippets are unchanged."),
+                               QStringLiteral("Your snippet library is separate."), true},
+                              statusCenter, files),
+      m_scheduler(scheduler) {
+    m_file.setOnSaveErrorChange([this] { emit saveErrorChanged(); });
     load();
 }
 
@@ -254,114 +258,50 @@ void VersionStore::setData(const File& data) {
 }
 
 void VersionStore::markChanged() {
-    m_dirty = true;
-    m_onChange();
-}
-
-void VersionStore::setSaveError(const std::optional<QString>& error) {
-    if (m_saveError == error)
-        return;
-    m_saveError = error;
-    emit saveErrorChanged();
+    m_file.markChanged();
 }
 
 // Loading.
 
 void VersionStore::load() {
     std::optional<File> decoded;
-    const SideFileLoader::Result result = SideFileLoader::load(
-        m_files, m_fileURL,
+    const bool loaded = m_file.load(
         [&](const QByteArray& bytes) {
             decoded = decodeFile(bytes);
             return decoded.has_value();
         },
-        [&] { return writeFile(*decoded, m_fileURL, false); });
-    switch (result.outcome) {
-    case SideFileLoader::Outcome::Missing:
-        break;
-    case SideFileLoader::Outcome::Decoded:
+        [&] { return writeFile(*decoded, m_file.fileURL(), false); });
+    if (loaded)
         m_data = std::move(*decoded);
-        break;
-    case SideFileLoader::Outcome::RestoredFromBackup:
-        m_data = std::move(*decoded);
-        // The backup already holds this content; the first save must not replace it.
-        m_savedThisLaunch = true;
-        m_statusCenter.setLastError(
-            QStringLiteral("Recovered snippet history from versions.json.bak. The original was saved at ") +
-            result.quarantinePath + QLatin1Char('.'));
-        break;
-    case SideFileLoader::Outcome::Removed:
-        m_statusCenter.setLastError(
-            QStringLiteral("Could not load snippet history. The original was saved at ") +
-            result.quarantinePath + QStringLiteral(". Your snippets are unchanged."));
-        break;
-    case SideFileLoader::Outcome::ReadFailed:
-    case SideFileLoader::Outcome::QuarantineFailed:
-        m_writable = false;
-        report(result.error);
-        break;
-    case SideFileLoader::Outcome::RecoveryFailed:
-        m_writable = false;
-        report(result.error);
-        m_statusCenter.setLastError(
-            QStringLiteral("Could not recover snippet history. The original was saved at ") +
-            result.quarantinePath + QLatin1Char('.'));
-        break;
-    }
 }
 
 // Saving.
 
 void VersionStore::report(int error) {
-    setSaveError(FileOperations::errorDescription(error));
-    m_statusCenter.setLastError(QStringLiteral("Could not save or load snippet history: ") +
-                                FileOperations::errorText(error) +
-                                QStringLiteral(". Your snippet library is separate."));
+    m_file.report(error);
 }
 
 int VersionStore::writeFile(const File& file, const QString& path, bool rotateBackup) {
-    return DurableWriter::durableWrite(m_files, encodeFile(file), path, rotateBackup);
+    return m_file.write(encodeFile(file), path, rotateBackup);
 }
 
 void VersionStore::save(const QString& libraryURL) {
-    if (!m_dirty || !m_writable)
-        return;
-    // Any failure leaves the flags set, so the next save repeats every step.
-    if (m_scrubBackups) {
-        if (const int error = writeFile(m_data, DurableWriter::backupOf(m_fileURL), false)) {
-            report(error);
-            return;
-        }
-    }
-    if (const int error = writeFile(m_data, m_fileURL, !m_savedThisLaunch && !m_scrubBackups)) {
-        report(error);
-        return;
-    }
-    m_savedThisLaunch = true;
-    if (m_scrubSnippetBackup) {
-        if (const int error = DurableWriter::refreshBackup(m_files, libraryURL)) {
-            report(error);
-            return;
-        }
-    }
-    if (!m_completedPurge.isEmpty()) {
-        File purged = m_data;
-        purged.pendingPurge.subtract(m_completedPurge);
-        if (const int error = writeFile(purged, m_fileURL, false)) {
-            report(error);
-            return;
-        }
-        if (const int error = DurableWriter::refreshBackup(m_files, m_fileURL)) {
-            report(error);
-            return;
-        }
-        setData(purged);
-    }
-    m_completedPurge.clear();
-    m_scrubBackups = false;
-    m_scrubSnippetBackup = false;
-    m_dirty = false;
-    setSaveError(std::nullopt);
+    File purged;
+    m_file.save({
+        .content = [&] { return encodeFile(m_data); },
+        .purgedContent =
+            [&] {
+                purged = m_data;
+                purged.pendingPurge.subtract(m_file.completedPurge());
+                return encodeFile(purged);
+            },
+        .afterWrite =
+            [&] {
+                return m_scrubSnippetBackup ? DurableWriter::refreshBackup(m_file.files(), libraryURL) : 0;
+            },
+        .purgeWritten = [&] { setData(purged); },
+        .saved = [&] { m_scrubSnippetBackup = false; },
+    });
 }
 
 // Queries.
@@ -383,7 +323,7 @@ QList<VersionStore::Version> VersionStore::versions(const QUuid& id) const {
 }
 
 bool VersionStore::canAddVersion(const QUuid& id, const QString& text) const {
-    if (!m_writable || m_data.pendingPurge.contains(id))
+    if (!m_file.writable() || m_data.pendingPurge.contains(id))
         return false;
     const auto entry = m_data.snippets.constFind(historyKey(id));
     if (entry != m_data.snippets.cend() && entry->nextNumber == largestNumber)
@@ -420,7 +360,7 @@ QString VersionStore::statisticsText() const {
 // Automatic versions.
 
 void VersionStore::takeBaseline(const QUuid& id, const QString& savedText) {
-    if (!m_writable)
+    if (!m_file.writable())
         return;
     History updated = history(id);
     if (updated.baselineTaken)
@@ -437,7 +377,7 @@ void VersionStore::takeBaseline(const QUuid& id, const QString& savedText) {
 }
 
 void VersionStore::markBaselineTaken(const QUuid& id) {
-    if (!m_writable)
+    if (!m_file.writable())
         return;
     History updated = history(id);
     if (updated.baselineTaken)
@@ -462,7 +402,7 @@ void VersionStore::deleteOlderVersions(const QUuid& id, const QString& actionNam
 
 void VersionStore::removeVersions(const QUuid& id, const QString& actionName, UndoManager* undoManager,
                                   const std::function<bool(const Version&)>& isRemoved) {
-    if (!m_writable || m_data.pendingPurge.contains(id))
+    if (!m_file.writable() || m_data.pendingPurge.contains(id))
         return;
     const auto entry = m_data.snippets.constFind(historyKey(id));
     if (entry == m_data.snippets.cend())
@@ -482,7 +422,7 @@ void VersionStore::removeVersions(const QUuid& id, const QString& actionName, Un
 }
 
 void VersionStore::clearHistory(const QUuid& id, const QString& actionName, UndoManager* undoManager) {
-    if (!m_writable || m_data.pendingPurge.contains(id))
+    if (!m_file.writable() || m_data.pendingPurge.contains(id))
         return;
     const auto entry = m_data.snippets.constFind(historyKey(id));
     if (entry == m_data.snippets.cend() || entry->versions.isEmpty())
@@ -543,7 +483,7 @@ void VersionStore::undoHistoryChange(const QUuid& id, const QList<Version>& vers
 }
 
 void VersionStore::clearAll(const QList<UndoManager*>& undoManagers) {
-    if (!m_writable)
+    if (!m_file.writable())
         return;
     ++m_clearGeneration;
     for (UndoManager* undoManager : undoManagers) {
@@ -553,7 +493,7 @@ void VersionStore::clearAll(const QList<UndoManager*>& undoManagers) {
     for (History& history : m_data.snippets)
         history.versions.clear();
     // No backup may keep what was cleared.
-    m_scrubBackups = true;
+    m_file.requestBackupScrub();
     emit dataChanged();
     markChanged();
 }
@@ -561,17 +501,17 @@ void VersionStore::clearAll(const QList<UndoManager*>& undoManagers) {
 // Deleted snippets.
 
 void VersionStore::markPendingPurge(const QUuid& id) {
-    if (!m_writable)
+    if (!m_file.writable())
         return;
-    m_completedPurge.remove(id);
+    m_file.keepPending(id);
     m_data.pendingPurge.insert(id);
-    m_scrubBackups = true;
+    m_file.requestBackupScrub();
     emit dataChanged();
     markChanged();
 }
 
 void VersionStore::reconcile(const QList<Snippet>& oldSnippets, const QList<Snippet>& newSnippets) {
-    if (!m_writable)
+    if (!m_file.writable())
         return;
     const QSet<QUuid> newIDs = Snippet::idsOf(newSnippets);
     QSet<QUuid> pending = m_data.pendingPurge;
@@ -588,9 +528,9 @@ void VersionStore::reconcile(const QList<Snippet>& oldSnippets, const QList<Snip
 }
 
 void VersionStore::finishPurge(const QSet<QUuid>& idsInLibrary) {
-    if (!m_writable || m_data.pendingPurge.isEmpty())
+    if (!m_file.writable() || m_data.pendingPurge.isEmpty())
         return;
-    m_completedPurge = m_data.pendingPurge;
+    m_file.setCompletedPurge(m_data.pendingPurge);
     for (const QUuid& id : std::as_const(m_data.pendingPurge)) {
         if (idsInLibrary.contains(id))
             continue;
@@ -599,7 +539,7 @@ void VersionStore::finishPurge(const QSet<QUuid>& idsInLibrary) {
         if (entry != m_data.snippets.end())
             entry->versions.clear();
     }
-    m_scrubBackups = true;
+    m_file.requestBackupScrub();
     m_scrubSnippetBackup = true;
     emit dataChanged();
     markChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/FileOperations.h"
+#include "library/SideFileStore.h"
 #include "library/Snippet.h"
 
 #include <QByteArrayView>
@@ -76,16 +77,16 @@ public:
     const File& data() const { return m_data; }
     // For the writers that record versions themselves; they call markChanged() afterwards.
     void setData(const File& data);
-    const std::optional<QString>& saveError() const { return m_saveError; }
-    const QString& fileURL() const { return m_fileURL; }
-    void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
+    const std::optional<QString>& saveError() const { return m_file.saveError(); }
+    const QString& fileURL() const { return m_file.fileURL(); }
+    void setOnChange(std::function<void()> onChange) { m_file.setOnChange(std::move(onChange)); }
     qint64 clearGeneration() const { return m_clearGeneration; }
-    bool dirty() const { return m_dirty; }
-    bool writable() const { return m_writable; }
-    bool savedThisLaunch() const { return m_savedThisLaunch; }
-    bool scrubBackups() const { return m_scrubBackups; }
+    bool dirty() const { return m_file.dirty(); }
+    bool writable() const { return m_file.writable(); }
+    bool savedThisLaunch() const { return m_file.savedThisLaunch(); }
+    bool scrubBackups() const { return m_file.scrubBackups(); }
     bool scrubSnippetBackup() const { return m_scrubSnippetBackup; }
-    const QSet<QUuid>& completedPurge() const { return m_completedPurge; }
+    const QSet<QUuid>& completedPurge() const { return m_file.completedPurge(); }
 
     // Something in data() must be written: sets dirty() and calls the change callback.
     void markChanged();
@@ -135,7 +136,6 @@ signals:
 
 private:
     void load();
-    void setSaveError(const std::optional<QString>& error);
     // The history of an id, or the one it reads as when it has none.
     History history(const QUuid& id) const;
     void storeHistory(const QUuid& id, const History& history);
@@ -146,18 +146,9 @@ private:
                              const QString& actionName);
     QMap<QString, History> liveHistories() const;
 
+    SideFileStore m_file;
     File m_data;
-    std::optional<QString> m_saveError;
-    QString m_fileURL;
-    std::function<void()> m_onChange = [] {};
     qint64 m_clearGeneration = 0;
-    bool m_dirty = false;
-    bool m_writable = true;
-    bool m_savedThisLaunch = false;
-    bool m_scrubBackups = false;
     bool m_scrubSnippetBackup = false;
-    QSet<QUuid> m_completedPurge;
     Scheduler& m_scheduler;
-    StatusCenter& m_statusCenter;
-    FileOperations& m_files;
 };

@@ -1,6 +1,6 @@
 #include "tests/app/ClickTargetWindow.h"
 
-#include "tests/platform/X11MapAndFocus.h"
+#include "tests/support/X11MapAndFocus.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -3,7 +3,7 @@
 #include "platform/X11ClipboardOwner.h"
 #include "platform/X11Pasteboard.h"
 #include "tests/app/FakeClipboardManager.h"
-#include "tests/platform/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <gtest/gtest.h>

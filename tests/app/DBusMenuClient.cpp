@@ -1,12 +1,12 @@
 #include "tests/app/DBusMenuClient.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
-#include <QTest>
 
 namespace {
 
@@ -14,9 +14,7 @@ const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
 
 std::optional<QDBusMessage> callAndWait(QDBusConnection& connection, const QDBusMessage& message) {
     QDBusPendingCall call = connection.asyncCall(message);
-    const QDeadlineTimer deadline(20000);
-    while (!call.isFinished() && !deadline.hasExpired())
-        QTest::qWait(2);
+    waitUntil([&] { return call.isFinished(); });
     if (!call.isFinished() || call.isError())
         return std::nullopt;
     return call.reply();

@@ -13,7 +13,8 @@
 #include "tests/app/FakeStatusNotifierWatcher.h"
 #include "tests/app/KeyquillProcess.h"
 #include "tests/platform/X11TestClient.h"
-#include "tests/platform/XvfbServer.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -112,7 +113,7 @@ protected:
     // The Snippets window once it is on screen; 0 when it never came.
     unsigned long waitForSnippetsWindow() {
         unsigned long window = 0;
-        DisplayObserver::waitUntil([&] {
+        waitUntil([&] {
             window = observer.findWindow(snippetsTitle);
             return observer.isViewable(window);
         });
@@ -158,9 +159,9 @@ TEST_F(DesktopProcessTest, ALaterLaunchBringsTheClosedSnippetsWindowBackInFrontW
 
     // Closed from its title bar, while the user works in another program.
     observer.askToClose(window);
-    ASSERT_TRUE(DisplayObserver::waitUntil([&] { return !observer.isViewable(window); }));
+    ASSERT_TRUE(waitUntil([&] { return !observer.isViewable(window); }));
     const unsigned long other = observer.openFocusedWindow();
-    ASSERT_TRUE(DisplayObserver::waitUntil(
+    ASSERT_TRUE(waitUntil(
         [&] { return observer.frontWindow() == other && observer.inputFocus() == other; }));
 
     KeyquillProcess second(home.path(), server.display());
@@ -170,7 +171,7 @@ TEST_F(DesktopProcessTest, ALaterLaunchBringsTheClosedSnippetsWindowBackInFrontW
     EXPECT_EQ(first.process.state(), QProcess::Running);
 
     unsigned long shown = 0;
-    EXPECT_TRUE(DisplayObserver::waitUntil([&] {
+    EXPECT_TRUE(waitUntil([&] {
         shown = observer.findWindow(snippetsTitle);
         return observer.isViewable(shown) && observer.frontWindow() == shown &&
                observer.inputFocus() == shown;
@@ -190,7 +191,7 @@ TEST_F(DesktopProcessTest, SigtermDuringAPendingLibrarySaveWritesEveryFileAndExi
     ASSERT_TRUE(tray.isRegistered());
     KeyquillProcess keyquill(home.path(), server.display());
     keyquill.start();
-    ASSERT_TRUE(DisplayObserver::waitUntil([&] { return !tray.items().isEmpty(); }))
+    ASSERT_TRUE(waitUntil([&] { return !tray.items().isEmpty(); }))
         << keyquill.process.readAllStandardError().toStdString();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -205,7 +206,7 @@ TEST_F(DesktopProcessTest, SigtermDuringAPendingLibrarySaveWritesEveryFileAndExi
     ASSERT_TRUE(menu.click(*newSnippet));
     // The running Keyquill reports the new snippet; its library waits 0.3 s before it writes, and the signal
     // follows within milliseconds.
-    ASSERT_TRUE(DisplayObserver::waitUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return SingleInstance::runningStatusReport(bus).value_or(QString()).contains(" snippets=2 ");
     }));
     quit(keyquill);
@@ -240,7 +241,7 @@ TEST_F(DesktopProcessTest, SigtermDuringAPasteRestoresTheClipboardHandsItOverAnd
     keyquill.start();
     X11TestClient keyboard;
     // Taken by Keyquill once the shortcuts are registered: nobody else can grab the combination then.
-    ASSERT_TRUE(DisplayObserver::waitUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         if (keyboard.grabKey(*key, ControlMask | Mod1Mask) == BadAccess)
             return true;
         keyboard.ungrabKey(*key, ControlMask | Mod1Mask);
@@ -249,7 +250,7 @@ TEST_F(DesktopProcessTest, SigtermDuringAPasteRestoresTheClipboardHandsItOverAnd
 
     keyboard.typeCombination(*key, Snippet::controlModifier | Snippet::optionModifier);
     // The snippet is on the clipboard: the paste is under way and the user's clipboard waits to come back.
-    ASSERT_TRUE(DisplayObserver::waitUntil([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const unsigned long owner = observer.clipboardOwner();
         return owner != None && owner != user.window();
     }));
@@ -269,7 +270,7 @@ TEST(DesktopProcess, LogindsSleepNoticeWritesTheFilesWhileKeyquillKeepsRunning) 
     ASSERT_TRUE(logind.isRegistered());
     KeyquillProcess keyquill(home.path());
     keyquill.start();
-    ASSERT_TRUE(DisplayObserver::waitUntil([&] { return logind.lockHeld(); }))
+    ASSERT_TRUE(waitUntil([&] { return logind.lockHeld(); }))
         << keyquill.process.readAllStandardError().toStdString();
     // An empty library has nothing to write of its own accord.
     const QString usageFile = home.filePath("data/Keyquill/usage.json");
@@ -282,7 +283,7 @@ TEST(DesktopProcess, LogindsSleepNoticeWritesTheFilesWhileKeyquillKeepsRunning) 
     EXPECT_EQ(keyquill.process.state(), QProcess::Running);
 
     logind.prepareForSleep(false);
-    EXPECT_TRUE(DisplayObserver::waitUntil([&] { return logind.locksHandedOut() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return logind.locksHandedOut() == 2; }));
     keyquill.sendSigterm();
     ASSERT_TRUE(keyquill.finish());
     EXPECT_EQ(keyquill.process.exitCode(), 0);
@@ -299,7 +300,7 @@ TEST(DesktopProcess, TheXServerGoingAwayWritesTheLatestEditsAndEndsWithItsOwnSta
     ASSERT_TRUE(tray.isRegistered());
     KeyquillProcess keyquill(home.path(), server.display());
     keyquill.start();
-    ASSERT_TRUE(DisplayObserver::waitUntil([&] { return !tray.items().isEmpty(); }))
+    ASSERT_TRUE(waitUntil([&] { return !tray.items().isEmpty(); }))
         << keyquill.process.readAllStandardError().toStdString();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -314,7 +315,7 @@ TEST(DesktopProcess, TheXServerGoingAwayWritesTheLatestEditsAndEndsWithItsOwnSta
         const std::optional<int> newSnippet = menuItem(*layout, MenuBarView::newSnippetTitle);
         ASSERT_TRUE(newSnippet.has_value());
         ASSERT_TRUE(menu.click(*newSnippet));
-        ASSERT_TRUE(DisplayObserver::waitUntil([&] {
+        ASSERT_TRUE(waitUntil([&] {
             return SingleInstance::runningStatusReport(bus).value_or(QString()).contains(count);
         })) << count;
     }

@@ -1,17 +1,13 @@
 #include "tests/app/DisplayObserver.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
+#include "tests/support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
-
-// How often a wait asks the server again; the server tells this client nothing by itself.
-constexpr int recheckMilliseconds = 20;
 
 struct WindowList {
     Window* children = nullptr;
@@ -157,16 +153,4 @@ void DisplayObserver::askToClose(unsigned long window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(m_display, window, False, NoEventMask, &event);
     XSync(m_display, False);
-}
-
-bool DisplayObserver::waitUntil(const std::function<bool()>& condition, int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    QTimer recheck;
-    recheck.start(recheckMilliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }

@@ -36,10 +36,6 @@ public:
     // Asks a window to close the way a window manager's close button does (WM_DELETE_WINDOW).
     void askToClose(unsigned long window);
 
-    // Runs the test program's event loop until the condition holds or a generous deadline passes; the
-    // condition asks the server afresh each time.
-    static bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000);
-
 private:
     QString title(unsigned long window);
 

@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 #include "platform/X11DisplayProbe.h"
-#include "tests/WaitUntil.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/app/KeyquillProcess.h"
 
 #include <QDBusConnectionInterface>

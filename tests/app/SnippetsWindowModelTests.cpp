@@ -1,6 +1,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDir>
@@ -10,12 +11,8 @@
 
 namespace {
 
-class SnippetsWindowModelTest : public testing::Test {
+class SnippetsWindowModelTest : public testing::Test, protected TestLibrary {
 protected:
-    QTemporaryDir folder;
-    ManualScheduler clock;
-    StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), clock, board};
     SnippetsWindowModel model{store};
 };
 

@@ -6,7 +6,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "snippets_window/SnippetsWindowModel.h"
-#include "tests/WaitUntil.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/app/ClickTargetWindow.h"
 #include "tests/app/DBusMenuClient.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
@@ -236,7 +236,11 @@ TEST(TrayEndToEnd, TheLaunchCardNeitherTakesTheKeyboardNorAClick) {
     const QRect card = splash.panel()->geometry();
     EXPECT_EQ(card, QRect(192, 204, 640, 360));
     ASSERT_TRUE(waitUntil([&] { return splash.panel()->windowHandle()->isExposed(); }));
-    QTest::qWait(50);
+    // Exposed is not yet painted: the server shows the card once its colour is on the screen.
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return shown.pixelColor(card.left() + 200, card.top() + 60).rgb() == QColor(18, 63, 79).rgb();
+    }));
 
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QString path = QStringLiteral(KEYQUILL_SPLASH_XVFB_SCREENSHOT);
@@ -250,7 +254,10 @@ TEST(TrayEndToEnd, TheLaunchCardNeitherTakesTheKeyboardNorAClick) {
 
     below.click(card.center());
     EXPECT_TRUE(waitUntil([&] { return below.presses() == 1; }));
-    QTest::qWait(50);
+    // The server sends a click's events to every client at once: after a round trip, whatever it sent this
+    // program for the click has been read, and is delivered by one pass of the loop.
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
     EXPECT_EQ(counter.presses, 0);
     EXPECT_TRUE(below.hasFocus());
 

@@ -1,9 +1,6 @@
-#include <QApplication>
-#include <gtest/gtest.h>
+#include "tests/support/PrivateDesktop.h"
 
-// Window tests need widgets, so this program runs a QApplication (offscreen under ctest).
+// Window tests need widgets, so this program runs a QApplication on the offscreen platform.
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return PrivateDesktop().runTests(argc, argv);
 }

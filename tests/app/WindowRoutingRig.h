@@ -7,6 +7,7 @@
 #include "library/StatusCenter.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowRequests.h"
 
@@ -18,7 +19,7 @@
 
 // The window router with its scenes on a hand-driven clock. The shared WindowFront runs on that clock too,
 // with activation counted and the key window chosen by the test.
-class WindowRoutingRig : public testing::Test {
+class WindowRoutingRig : public testing::Test, protected TestLibrary {
 protected:
     WindowRoutingRig();
     ~WindowRoutingRig() override;
@@ -29,10 +30,7 @@ protected:
     // Whether the shared WindowFront is working on a request, and forgets it.
     bool takeFrontRequest();
 
-    QTemporaryDir folder;
-    ManualScheduler clock;
-    StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), clock, board};
+    ManualScheduler& clock = scheduler;
     SnippetsWindowModel snippetsModel{store};
     WelcomeWindowModel welcome;
     PreferencesModel preferences;

@@ -11,7 +11,7 @@
 #include "platform/X11Pasteboard.h"
 #include "platform/X11WindowActivation.h"
 #include "quick_picker/QuickPickerController.h"
-#include "tests/WaitUntil.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/KeyPressRecorder.h"
 #include "tests/paste/PasteTargetWindow.h"

@@ -7,6 +7,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "tests/paste/LosingHotKeyBackend.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QTemporaryDir>
@@ -31,11 +32,7 @@ inline Snippet makeSnippet(const QString& label, std::optional<qint64> keyCode =
 
 // The three hot-key owners on one in-memory backend, with a library in a temporary folder and a status
 // board of their own. Presses reach an owner once the scheduler runs what is due.
-struct HotKeyRig {
-    QTemporaryDir folder;
-    ManualScheduler scheduler;
-    StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
+struct HotKeyRig : TestLibrary {
     LosingHotKeyBackend backend;
     HotKeyManager manager{backend, board, store, [this] { return picker.registeredShortcut(); }};
     SnippetsShortcut window{backend, scheduler, manager, [this] { return store.snippets(); }};

@@ -4,13 +4,13 @@
 #include "platform/LiveScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
-#include "tests/WaitUntil.h"
-#include "tests/app/PrivateBus.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/ClipboardSourceClient.h"
 #include "tests/paste/FakeNotificationServer.h"
 #include "tests/paste/PasteTargetWindow.h"
-#include "tests/platform/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QBuffer>

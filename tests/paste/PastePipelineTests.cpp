@@ -4,6 +4,7 @@
 #include "pasting/PasteService.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/RecordingPasteboard.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QHash>
@@ -131,12 +132,11 @@ public:
         store.setSnippets(snippets);
     }
 
-    QTemporaryDir folder;
-    ManualScheduler scheduler;
     // The board and the stores keep their own time, which never moves.
-    ManualScheduler storeScheduler;
-    StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), storeScheduler, board};
+    TestLibrary library;
+    StatusCenter& board = library.board;
+    SnippetStore& store = library.store;
+    ManualScheduler scheduler;
     RecordingPasteboard pasteboard;
     PasteService service{pasteboard, scheduler, board};
     const double start = scheduler.uptime();

@@ -1,5 +1,5 @@
 #include "tests/paste/PasteTargetWindow.h"
-#include "tests/platform/X11MapAndFocus.h"
+#include "tests/support/X11MapAndFocus.h"
 
 #include <QSocketNotifier>
 

@@ -1,5 +1,5 @@
 #include "platform/X11WindowActivation.h"
-#include "tests/platform/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 // GoogleTest before Xlib, whose macros (None, Bool) would otherwise rewrite its names.
 #include <gtest/gtest.h>

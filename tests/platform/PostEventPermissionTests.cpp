@@ -1,6 +1,6 @@
 #include "platform/PostEventPermission.h"
 
-#include "tests/platform/XvfbServer.h"
+#include "tests/support/XvfbServer.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/X11PastePoster.h"
-#include "tests/platform/X11MapAndFocus.h"
-#include "tests/platform/XvfbServer.h"
+#include "tests/support/X11MapAndFocus.h"
+#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tests/platform/ReadyLineProcess.h"
+#include "tests/support/ReadyLineProcess.h"
 
 #include <QDeadlineTimer>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "tests/app/PrivateFolders.h"
+#include "tests/support/PrivateFolders.h"
 
 #include <QDir>
 #include <QFile>

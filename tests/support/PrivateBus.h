@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/platform/ReadyLineProcess.h"
+#include "tests/support/ReadyLineProcess.h"
 
 #include <QByteArray>
 #include <QDBusConnection>

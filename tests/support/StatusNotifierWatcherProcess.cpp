@@ -1,4 +1,4 @@
-#include "tests/app/StatusNotifierWatcherProcess.h"
+#include "tests/support/StatusNotifierWatcherProcess.h"
 
 StatusNotifierWatcherProcess::StatusNotifierWatcherProcess(const QByteArray& program,
                                                            const QByteArray& busAddress)

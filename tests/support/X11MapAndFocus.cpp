@@ -1,4 +1,4 @@
-#include "tests/platform/X11MapAndFocus.h"
+#include "tests/support/X11MapAndFocus.h"
 
 #include <X11/Xlib.h>
 

@@ -1,4 +1,4 @@
-#include "tests/app/PrivateBus.h"
+#include "tests/support/PrivateBus.h"
 
 #include <QFile>
 
