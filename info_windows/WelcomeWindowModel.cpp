@@ -39,9 +39,9 @@ WelcomeWindowModel& WelcomeWindowModel::shared() {
             return made;
         }
         made->readSeen = [] {
-            return QSettings(PreferencesModel::userDefaultsPath(), QSettings::IniFormat)
-                .value(hasShownWelcomeKey, false)
-                .toBool();
+            const QString path = PreferencesModel::userDefaultsPath();
+            return PreferencesModel::isUsableSettingsFile(path) &&
+                   QSettings(path, QSettings::IniFormat).value(hasShownWelcomeKey, false).toBool();
         };
         made->readPermission = [] { return PostEventPermission::check(); };
         made->schedule = startRepeatingTimer;

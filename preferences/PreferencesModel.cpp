@@ -6,6 +6,7 @@
 #include "platform/HotKeyBackend.h"
 #include "platform/RootInstance.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <algorithm>
 
@@ -28,12 +29,19 @@ QString PreferencesModel::userDefaultsPath() {
         .fileName();
 }
 
+bool PreferencesModel::isUsableSettingsFile(const QString& path) {
+    const QFileInfo file(path);
+    return !file.exists() || file.isFile();
+}
+
 PreferenceValues PreferencesModel::loadValues(const QString& path) {
-    const QSettings settings(path, QSettings::IniFormat);
-    const QVariant stored = settings.value(defaultsKey);
     std::optional<PreferenceValues> values;
-    if (stored.isValid())
-        values = PreferenceValues::decode(stored.toByteArray());
+    if (isUsableSettingsFile(path)) {
+        const QSettings settings(path, QSettings::IniFormat);
+        const QVariant stored = settings.value(defaultsKey);
+        if (stored.isValid())
+            values = PreferenceValues::decode(stored.toByteArray());
+    }
     PreferenceValues loaded = values.value_or(PreferenceValues());
     loaded.restoreDelay = PreferenceValues::normalizedRestoreDelay(loaded.restoreDelay);
     return loaded;
@@ -41,10 +49,14 @@ PreferenceValues PreferencesModel::loadValues(const QString& path) {
 
 void PreferencesModel::saveValues(const QString& path, StatusCenter& board, const PreferenceValues& values) {
     // A settings object of its own each time: its status then tells about this write alone.
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(defaultsKey, QString::fromUtf8(values.encode()));
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    bool saved = false;
+    if (isUsableSettingsFile(path)) {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(defaultsKey, QString::fromUtf8(values.encode()));
+        settings.sync();
+        saved = settings.status() == QSettings::NoError;
+    }
+    if (!saved) {
         if (board.lastError() != saveFailureMessage)
             board.setLastError(saveFailureMessage);
     } else if (board.lastError() == saveFailureMessage) {

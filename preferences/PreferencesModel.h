@@ -43,6 +43,8 @@ public:
     // The values stored in the settings file at `path`, restore delay normalised; the defaults when nothing
     // readable is stored there.
     static PreferenceValues loadValues(const QString& path);
+    // False for a FIFO, a folder or a device at `path`: reading one could wait for ever.
+    static bool isUsableSettingsFile(const QString& path);
     // Stores the values; when that fails, what was stored stays and `board` says so in `lastError`.
     static void saveValues(const QString& path, StatusCenter& board, const PreferenceValues& values);
 

@@ -22,6 +22,9 @@ QString XdgAutostartEntry::defaultFilePath() {
 }
 
 LoginItemService::Status XdgAutostartEntry::status() const {
+    // Opening a FIFO would wait for a writer for ever; no desktop starts anything from one.
+    if (!QFileInfo(m_filePath).isFile())
+        return LoginItemService::Status::notRegistered;
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly))
         return LoginItemService::Status::notRegistered;

@@ -3,12 +3,14 @@
 #include "tests/paste/FakeLoginItem.h"
 #include "tests/paste/HotKeyRig.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace keys;
 
@@ -340,6 +342,18 @@ TEST_F(StoredPreferencesTest, AFailedSaveKeepsWhatIsStoredAndSaysSo) {
     board.setLastError(QStringLiteral("The library couldn't be read."));
     PreferencesModel::saveValues(path(), board, stored);
     EXPECT_EQ(board.lastError(), QStringLiteral("The library couldn't be read."));
+}
+
+// A FIFO in place of the settings file would block the launch in open(): it reads as nothing stored, and a
+// save says it failed and leaves the FIFO alone.
+TEST_F(StoredPreferencesTest, AFifoInPlaceOfTheFileIsNeitherReadNorReplaced) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    EXPECT_EQ(PreferencesModel::loadValues(path()), PreferenceValues());
+    PreferenceValues values;
+    values.playSound = true;
+    PreferencesModel::saveValues(path(), board, values);
+    EXPECT_EQ(board.lastError(), PreferencesModel::saveFailureMessage);
+    EXPECT_TRUE(QFileInfo(path()).exists() && !QFileInfo(path()).isFile());
 }
 
 TEST_F(StoredPreferencesTest, AModelSavesEveryChangeToTheFile) {

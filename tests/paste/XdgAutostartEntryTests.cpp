@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,6 +80,15 @@ TEST_F(AutostartTest, AnEntryTheDesktopMarkedHiddenIsOff) {
 
     ASSERT_FALSE(entry.setEnabled(true).has_value());
     EXPECT_EQ(entry.status(), LoginItemService::Status::enabled);
+}
+
+// Opening a FIFO would wait for a writer for ever; such an entry counts as off.
+TEST_F(AutostartTest, AFifoInPlaceOfTheEntryIsOffAndNeverOpened) {
+    const QString path = XdgAutostartEntry::defaultFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(XdgAutostartEntry(path, QStringLiteral("/usr/bin/keyquill")).status(),
+              LoginItemService::Status::notRegistered);
 }
 
 TEST_F(AutostartTest, AFolderThatCannotBeMadeIsReportedAndAnnounced) {
