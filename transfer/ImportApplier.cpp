@@ -114,7 +114,7 @@ ImportApplier::applyImport(const ImportPreview& preview, const std::optional<QSe
         if (row.duplicate || (selection && !selection->contains(row.id)))
             continue;
         chosen.append(&row);
-        sources.append(row.source.value_or(row.snippet));
+        sources.append(preview.source(row));
     }
     const QList<Snippet> current = m_store.snippets();
     const ImportPreview fresh = ImportPreviewBuilder::buildImportPreview(

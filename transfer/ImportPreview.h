@@ -22,8 +22,6 @@ struct ImportPreview {
         std::optional<QString> conflict;
         bool shortcutWasCleared = false;
         bool changed = false;
-        // The snippet exactly as read from the file.
-        std::optional<Snippet> source;
         // What happens to the Windows edition's shortcut.
         std::optional<QString> windowsNote;
 
@@ -32,10 +30,15 @@ struct ImportPreview {
         QString statusLine() const;
     };
 
+    // The row's snippet exactly as read from the file.
+    const Snippet& source(const Row& row) const { return sources.at(row.id); }
+
     qint64 added = 0;
     qint64 skipped = 0;
     qint64 unbound = 0;
     QList<Row> rows;
+    // Every incoming snippet exactly as read, in file order: row n came from sources[n].
+    QList<Snippet> sources;
     // Seconds since 2001-01-01 UTC; none for a bare list of snippets.
     std::optional<double> exported;
     bool saveFailed = false;

@@ -4,6 +4,7 @@
 #include "transfer/ImportMatchKey.h"
 
 #include <QHash>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -53,10 +54,11 @@ private:
 // of a group matches walks only that group.
 class PositionChains {
 public:
-    explicit PositionChains(qsizetype capacity) {
-        m_next.reserve(capacity);
-        m_previous.reserve(capacity);
-        while (qsizetype(1) << m_bits < capacity * 2)
+    // Room for `positions` positions; the table of heads starts with room for `groups` hashes and grows.
+    PositionChains(qsizetype positions, qsizetype groups) {
+        m_next.reserve(positions);
+        m_previous.reserve(positions);
+        while (qsizetype(1) << m_bits < groups * 2)
             ++m_bits;
         m_slots.assign(size_t(1) << m_bits, Slot{});
     }
@@ -70,7 +72,7 @@ public:
         m_previous[position] = none;
         if (slot.head != none)
             m_previous[slot.head] = position;
-        slot.head = position;
+        slot.head = qint32(position);
     }
     void remove(size_t hash, qsizetype position) {
         const qsizetype next = m_next[position];
@@ -78,10 +80,11 @@ public:
         if (previous != none)
             m_next[previous] = next;
         else
-            claim(hash).head = next;
+            claim(hash).head = qint32(next);
         if (next != none)
             m_previous[next] = previous;
     }
+    void prefetch(size_t hash) const { __builtin_prefetch(&m_slots[start(hash)]); }
     template <typename Accept> bool any(size_t hash, Accept accept) const {
         const Slot* slot = find(hash);
         for (qsizetype position = slot ? slot->head : none; position != none; position = m_next[position]) {
@@ -93,9 +96,10 @@ public:
 
 private:
     static constexpr qsizetype none = -1;
+    // 16 bytes, so that the table stays small enough for the cache.
     struct Slot {
         size_t hash = 0;
-        qsizetype head = none;
+        qint32 head = none;
         bool used = false;
     };
 
@@ -146,37 +150,87 @@ private:
     std::vector<qsizetype> m_previous;
 };
 
-// Ids of the library and of the rows seen so far, in one table so that each row costs one lookup.
+// Ids of the library and of the rows seen so far, in one flat open-addressing table sized for all of them,
+// so that each row costs one probe.
 class SeenIDs {
 public:
     static constexpr qsizetype newID = -1;
 
     SeenIDs(const QList<Snippet>& library, qsizetype incoming) {
-        m_entries.reserve(library.size() + incoming);
+        size_t size = 16;
+        while (size < size_t(library.size() + incoming) * 3 / 2)
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        m_mask = size - 1;
         // Backwards, so that the first snippet with an id is the one that counts.
         for (qsizetype position = library.size() - 1; position >= 0; --position)
-            m_entries.insert(library.at(position).id, position + 1);
+            entry(library.at(position).id) = position + 1;
     }
+    void prefetch(const QUuid& id) const { __builtin_prefetch(&m_slots[hash(id) & m_mask]); }
     // The library position of the id (or newID), and whether an earlier row had the id.
     std::pair<qsizetype, bool> see(const QUuid& id) {
-        qint64& entry = m_entries[id];
-        if (entry == 0) {
-            entry = seenNew;
+        qint64& found = entry(id);
+        if (found == unknown) {
+            found = seenNew;
             return {newID, false};
         }
-        if (entry == seenNew)
+        if (found == seenNew)
             return {newID, true};
-        const bool seen = entry < 0;
-        const qsizetype position = (seen ? -entry : entry) - 1;
-        entry = -(position + 1);
+        const bool seen = found < 0;
+        const qsizetype position = (seen ? -found : found) - 1;
+        found = -(position + 1);
         return {position, seen};
     }
 
 private:
-    // 0: unknown; n > 0: library position n - 1, not seen yet; n < 0: library position -n - 1, seen.
+    // n > 0: library position n - 1, not seen yet; n < 0: library position -n - 1, seen. A slot whose entry
+    // is unknown is free: every id put in the table gets another entry at once.
+    static constexpr qint64 unknown = 0;
     static constexpr qint64 seenNew = std::numeric_limits<qint64>::min();
-    QHash<QUuid, qint64> m_entries;
+    struct Slot {
+        QUuid id;
+        qint64 entry = unknown;
+    };
+
+    static size_t hash(const QUuid& id) {
+        static_assert(sizeof(QUuid) == 16);
+        quint64 high = 0;
+        quint64 low = 0;
+        std::memcpy(&high, &id, 8);
+        std::memcpy(&low, reinterpret_cast<const char*>(&id) + 8, 8);
+        quint64 mixed = (high ^ (low * 0x9E3779B97F4A7C15ULL)) * 0xD6E8FEB86659FD93ULL;
+        return mixed ^ (mixed >> 32);
+    }
+    // The entry of the id, unknown for an id not in the table yet; the table never fills up.
+    qint64& entry(const QUuid& id) {
+        for (size_t index = hash(id) & m_mask;; index = (index + 1) & m_mask) {
+            Slot& slot = m_slots[index];
+            if (slot.entry == unknown) {
+                slot.id = id;
+                return slot.entry;
+            }
+            if (slot.id == id)
+                return slot.entry;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
 };
+
+// How many rows ahead the tables' slots are fetched.
+constexpr qsizetype lookahead = 16;
+
+// The snippet as it would be imported: an invalid shortcut removed, the label trimmed.
+void setImportedForm(ImportPreview::Row& row, Snippet snippet) {
+    row.shortcutWasCleared = snippet.shortcutValidationMessage().has_value();
+    if (row.shortcutWasCleared) {
+        snippet.keyCode.reset();
+        snippet.modifiers.reset();
+    }
+    snippet.label = std::move(snippet.label).trimmed();
+    row.snippet = std::move(snippet);
+}
 
 // `old` is the library's snippet with the row's id, for a changed row.
 std::optional<QString> windowsNote(const ImportPreview::Row& row, const Snippet* old) {
@@ -213,66 +267,103 @@ bool ImportPreviewBuilder::isEquivalentForImport(const Snippet& existing, const 
 ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& incoming,
                                                        const QList<Snippet>& library,
                                                        std::optional<double> exported, bool fromWindows) {
+    return ImportPreviewBuilder().classify(incoming, library, exported, fromWindows);
+}
+
+const std::vector<size_t>& ImportPreviewBuilder::libraryHashes(const QList<Snippet>& library) {
+    // The kept copy shares the library's buffer, so any change to the library detaches it from the copy.
+    if (!m_library.isSharedWith(library) || m_libraryHashes.size() != size_t(library.size())) {
+        m_library = library;
+        m_libraryHashes.clear();
+        m_libraryHashes.reserve(library.size());
+        for (const Snippet& snippet : library)
+            m_libraryHashes.push_back(ImportMatchKey::equivalenceHash(snippet));
+    }
+    return m_libraryHashes;
+}
+
+ImportPreview ImportPreviewBuilder::classify(const QList<Snippet>& incoming, const QList<Snippet>& library,
+                                             std::optional<double> exported, bool fromWindows) {
     ImportPreview preview;
     preview.exported = exported;
     preview.writer = fromWindows ? SnippetWriter::Windows : SnippetWriter::Mac;
-    preview.rows.reserve(incoming.size());
+    // Every row is made in place and never moves, so the working lists below may point into the rows.
+    preview.rows.resize(incoming.size());
+    preview.sources = incoming;
 
     // Pass 1: duplicates and changes, each row against the library as the earlier rows leave it. A row with a
     // library id keeps that snippet's position, in the working list as in the conflict list of pass 3.
-    QList<Snippet> working = library;
+    std::vector<const Snippet*> working;
     working.reserve(library.size() + incoming.size());
-    std::vector<size_t> workingHashes;
+    for (const Snippet& snippet : library)
+        working.push_back(&snippet);
+    std::vector<size_t> workingHashes = libraryHashes(library);
     workingHashes.reserve(library.size() + incoming.size());
-    PositionChains equivalents(library.size() + incoming.size());
-    for (qsizetype position = 0; position < working.size(); ++position) {
-        workingHashes.push_back(ImportMatchKey::equivalenceHash(working.at(position)));
-        equivalents.insert(workingHashes.back(), position);
-    }
-    SeenIDs ids(library, incoming.size());
-    std::vector<qsizetype> libraryPositions;
-    libraryPositions.reserve(incoming.size());
-    for (qsizetype index = 0; index < incoming.size(); ++index) {
-        const Snippet& source = incoming.at(index);
-        const auto [position, seen] = ids.see(source.id);
-        libraryPositions.push_back(position);
-        Snippet normalised =
-            position != SeenIDs::newID ? source.mergedForImport(working.at(position), fromWindows) : source;
-        ImportPreview::Row row;
-        row.id = index;
-        row.shortcutWasCleared = normalised.shortcutValidationMessage().has_value();
-        if (row.shortcutWasCleared) {
-            normalised.keyCode.reset();
-            normalised.modifiers.reset();
-        }
-        normalised.label = normalised.label.trimmed();
+    PositionChains equivalents(library.size() + incoming.size(), library.size());
+    for (qsizetype position = 0; position < library.size(); ++position)
+        equivalents.insert(workingHashes[position], position);
 
-        if (seen) {
+    // The ids first, each row's slot fetched a few rows ahead: the tables are too large for the cache.
+    SeenIDs ids(library, incoming.size());
+    std::vector<qsizetype> libraryPositions(incoming.size());
+    std::vector<bool> idSeen(incoming.size());
+    for (qsizetype index = 0; index < incoming.size(); ++index) {
+        if (index + lookahead < incoming.size())
+            ids.prefetch(incoming.at(index + lookahead).id);
+        const auto [position, seen] = ids.see(incoming.at(index).id);
+        libraryPositions[index] = position;
+        idSeen[index] = seen;
+    }
+
+    // A row with a new id does not depend on the earlier rows: it is made and hashed a few rows ahead, so
+    // that its group's slot is in the cache when its turn comes. A row with a library id is merged with the
+    // library's snippet as the earlier rows leave it.
+    std::vector<size_t> newRowHashes(incoming.size());
+    const auto prepareNewRow = [&](qsizetype index) {
+        ImportPreview::Row& row = preview.rows[index];
+        setImportedForm(row, incoming.at(index));
+        if (!idSeen[index]) {
+            newRowHashes[index] = ImportMatchKey::equivalenceHash(row.snippet);
+            equivalents.prefetch(newRowHashes[index]);
+        }
+    };
+    for (qsizetype index = 0; index < std::min(lookahead, incoming.size()); ++index) {
+        if (libraryPositions[index] == SeenIDs::newID)
+            prepareNewRow(index);
+    }
+    for (qsizetype index = 0; index < incoming.size(); ++index) {
+        if (index + lookahead < incoming.size() && libraryPositions[index + lookahead] == SeenIDs::newID)
+            prepareNewRow(index + lookahead);
+        const qsizetype position = libraryPositions[index];
+        ImportPreview::Row& row = preview.rows[index];
+        row.id = index;
+        if (position != SeenIDs::newID)
+            setImportedForm(row, incoming.at(index).mergedForImport(*working[position], fromWindows));
+        const Snippet& normalised = row.snippet;
+
+        if (idSeen[index]) {
             row.duplicate = true;
         } else if (position == SeenIDs::newID) {
-            const size_t hash = ImportMatchKey::equivalenceHash(normalised);
+            const size_t hash = newRowHashes[index];
             row.duplicate = equivalents.any(hash, [&](qsizetype candidate) {
-                return isEquivalentForImport(working.at(candidate), normalised);
+                return isEquivalentForImport(*working[candidate], normalised);
             });
             if (!row.duplicate) {
                 equivalents.insert(hash, working.size());
                 workingHashes.push_back(hash);
-                working.append(normalised);
+                working.push_back(&normalised);
             }
         } else {
-            row.duplicate = working.at(position) == normalised;
+            row.duplicate = *working[position] == normalised;
             if (!row.duplicate) {
                 const size_t hash = ImportMatchKey::equivalenceHash(normalised);
                 equivalents.remove(workingHashes[position], position);
                 equivalents.insert(hash, position);
                 workingHashes[position] = hash;
-                working[position] = normalised;
+                working[position] = &normalised;
                 row.changed = true;
             }
         }
-        row.snippet = std::move(normalised);
-        row.source = source;
-        preview.rows.append(std::move(row));
     }
 
     // Pass 2: library snippets that a later row of a Mac file changes are left out of the conflict check.
@@ -286,10 +377,12 @@ ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& inc
 
     // Pass 3: conflicts against the library as the earlier rows leave it, and the Windows notes. Only
     // snippets with a key code that are not pending stand in the shortcut index.
-    QList<Snippet> conflicts = library;
+    std::vector<const Snippet*> conflicts;
+    conflicts.reserve(working.size());
     OrderedPositions shortcuts;
-    for (qsizetype position = 0; position < conflicts.size(); ++position) {
-        const Snippet& snippet = conflicts.at(position);
+    for (qsizetype position = 0; position < library.size(); ++position) {
+        const Snippet& snippet = library.at(position);
+        conflicts.push_back(&snippet);
         if (snippet.keyCode && !pending[position])
             shortcuts.insert(ImportMatchKey::shortcutHash(snippet), position);
     }
@@ -298,33 +391,33 @@ ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& inc
         const qsizetype known = libraryPositions[row.id];
         if (known != SeenIDs::newID && pending[known]) {
             pending[known] = false;
-            if (conflicts.at(known).keyCode)
-                shortcuts.insert(ImportMatchKey::shortcutHash(conflicts.at(known)), known);
+            if (conflicts[known]->keyCode)
+                shortcuts.insert(ImportMatchKey::shortcutHash(*conflicts[known]), known);
         }
 
         if (!row.duplicate && normalised.keyCode && !(fromWindows && row.changed)) {
             const std::optional<qsizetype> holder =
                 shortcuts.first(ImportMatchKey::shortcutHash(normalised), [&](qsizetype position) {
-                    const Snippet& other = conflicts.at(position);
+                    const Snippet& other = *conflicts[position];
                     return other.id != normalised.id && !(position < library.size() && pending[position]) &&
                            other.keyCode == normalised.keyCode && other.modifiers == normalised.modifiers;
                 });
             if (holder)
-                row.conflict = conflicts.at(*holder).displayLabel();
+                row.conflict = conflicts[*holder]->displayLabel();
         }
 
         if (!row.duplicate) {
             if (known != SeenIDs::newID) {
-                const Snippet& replaced = conflicts.at(known);
+                const Snippet& replaced = *conflicts[known];
                 if (replaced.keyCode)
                     shortcuts.remove(ImportMatchKey::shortcutHash(replaced), known);
-                conflicts[known] = normalised;
+                conflicts[known] = &normalised;
                 if (normalised.keyCode)
                     shortcuts.insert(ImportMatchKey::shortcutHash(normalised), known);
             } else {
                 if (normalised.keyCode)
                     shortcuts.insert(ImportMatchKey::shortcutHash(normalised), conflicts.size());
-                conflicts.append(normalised);
+                conflicts.push_back(&normalised);
             }
         }
         row.windowsNote = windowsNote(row, row.changed ? &library.at(known) : nullptr);
@@ -337,7 +430,7 @@ ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& inc
             ++preview.added;
         if (!row.duplicate && row.shortcutWasCleared)
             ++preview.unbound;
-        preview.droppedExtraFields += row.source->droppedExtraFields;
+        preview.droppedExtraFields += incoming.at(row.id).droppedExtraFields;
     }
     return preview;
 }

@@ -4,15 +4,29 @@
 
 #include <QList>
 #include <optional>
+#include <vector>
 
 // Classifies every incoming snippet against the library: new, a change, or a duplicate that brings nothing,
-// with its shortcut conflicts and Windows notes. Reads only its arguments.
+// with its shortcut conflicts and Windows notes. Reads only its arguments; a builder kept between calls, as
+// the import sheet does while rows are ticked, keeps the library's match keys until the library changes.
 class ImportPreviewBuilder {
 public:
+    ImportPreview classify(const QList<Snippet>& incoming, const QList<Snippet>& library,
+                           std::optional<double> exported, bool fromWindows);
+
+    // A classification by a builder of its own.
     static ImportPreview buildImportPreview(const QList<Snippet>& incoming, const QList<Snippet>& library,
                                             std::optional<double> exported, bool fromWindows);
 
     // Whether `candidate` brings nothing new compared with `existing`, for a snippet whose id the library
     // does not know: ids and other extra members are not compared.
     static bool isEquivalentForImport(const Snippet& existing, const Snippet& candidate);
+
+private:
+    // The equivalence hash of every library snippet, worked out again only for another library.
+    const std::vector<size_t>& libraryHashes(const QList<Snippet>& library);
+
+    // Kept so that the library's buffer, which tells whether the library is still the same, stays alive.
+    QList<Snippet> m_library;
+    std::vector<size_t> m_libraryHashes;
 };

@@ -218,8 +218,8 @@ TEST(ImportPreview, RowsCarryTheImportedFormAndTheSource) {
     EXPECT_FALSE(row.snippet.keyCode);
     EXPECT_TRUE(row.shortcutWasCleared);
     EXPECT_EQ(row.snippet.extraFields.count(QStringLiteral("color")), 1u);
-    EXPECT_EQ(row.source->label, incoming.label);
-    EXPECT_EQ(row.source->keyCode, keyG);
+    EXPECT_EQ(preview.source(row).label, incoming.label);
+    EXPECT_EQ(preview.source(row).keyCode, keyG);
 }
 
 TEST(ImportPreview, EqualNumbersWrittenDifferentlyAreEquivalent) {
