@@ -17,13 +17,13 @@ struct ImportPreview {
         // As it would be imported: merged with the library's snippet, invalid shortcut removed, label
         // trimmed.
         Snippet snippet;
-        bool duplicate = false;
         // Display label of the snippet that already holds this row's shortcut.
         std::optional<QString> conflict;
-        bool shortcutWasCleared = false;
-        bool changed = false;
         // What happens to the Windows edition's shortcut.
         std::optional<QString> windowsNote;
+        bool duplicate = false;
+        bool shortcutWasCleared = false;
+        bool changed = false;
 
         QString status() const;
         // The status, then the Windows note.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "transfer/ImportIdTable.h"
 #include "transfer/ImportPreview.h"
+#include "transfer/PositionChains.h"
 
 #include <QList>
 #include <optional>
@@ -29,4 +31,14 @@ private:
     // Kept so that the library's buffer, which tells whether the library is still the same, stays alive.
     QList<Snippet> m_library;
     std::vector<size_t> m_libraryHashes;
+    // Scratch for one classification; the working lists point into the rows of the last preview made.
+    ImportIdTable m_ids;
+    PositionChains m_equivalents;
+    std::vector<const Snippet*> m_working;
+    std::vector<size_t> m_workingHashes;
+    std::vector<qsizetype> m_libraryPositions;
+    std::vector<bool> m_idSeen;
+    std::vector<size_t> m_newRowHashes;
+    std::vector<bool> m_pending;
+    std::vector<const Snippet*> m_conflicts;
 };
