@@ -87,11 +87,15 @@ void classificationAfterOneToggle(benchmark::State& state) {
         if (row.id != 100)
             sources.append(shown.source(row));
     }
-    // The sheet keeps one builder while it is open; the first classification reads the library.
+    // The sheet keeps one builder while it is open, and hands it the rows of the classification it replaces;
+    // the first classification reads the library.
     ImportPreviewBuilder builder;
-    builder.classify(sources, rig.store->snippets(), shown.exported, false);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(builder.classify(sources, rig.store->snippets(), shown.exported, false));
+    ImportPreview chosen = builder.classify(sources, rig.store->snippets(), shown.exported, false, {});
+    for (auto _ : state) {
+        chosen =
+            builder.classify(sources, rig.store->snippets(), shown.exported, false, std::move(chosen.rows));
+        benchmark::DoNotOptimize(chosen);
+    }
 }
 BENCHMARK(classificationAfterOneToggle)->Unit(benchmark::kMillisecond);
 

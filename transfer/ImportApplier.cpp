@@ -110,6 +110,8 @@ ImportApplier::applyImport(const ImportPreview& preview, const std::optional<QSe
 
     QList<const ImportPreview::Row*> chosen;
     QList<Snippet> sources;
+    chosen.reserve(preview.rows.size());
+    sources.reserve(preview.rows.size());
     for (const ImportPreview::Row& row : preview.rows) {
         if (row.duplicate || (selection && !selection->contains(row.id)))
             continue;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QUuid>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -37,3 +38,27 @@ private:
     std::vector<Slot> m_slots = std::vector<Slot>(16);
     size_t m_mask = 15;
 };
+
+// Inline: they run for every row, a few rows ahead as well.
+inline size_t ImportIdTable::hash(const QUuid& id) {
+    static_assert(sizeof(QUuid) == 16);
+    quint64 high = 0;
+    quint64 low = 0;
+    std::memcpy(&high, &id, 8);
+    std::memcpy(&low, reinterpret_cast<const char*>(&id) + 8, 8);
+    const quint64 mixed = (high ^ (low * 0x9E3779B97F4A7C15ULL)) * 0xD6E8FEB86659FD93ULL;
+    return mixed ^ (mixed >> 32);
+}
+
+// The entry of the id, unknown for an id not in the table yet; the table never fills up.
+inline qint64& ImportIdTable::entry(const QUuid& id) {
+    for (size_t index = hash(id) & m_mask;; index = (index + 1) & m_mask) {
+        Slot& slot = m_slots[index];
+        if (slot.entry == unknown) {
+            slot.id = id;
+            return slot.entry;
+        }
+        if (slot.id == id)
+            return slot.entry;
+    }
+}

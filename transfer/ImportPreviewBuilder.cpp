@@ -51,8 +51,13 @@ private:
 // How many rows ahead the tables' slots are fetched.
 constexpr qsizetype lookahead = 16;
 
-// The snippet as it would be imported: an invalid shortcut removed, the label trimmed.
-void setImportedForm(ImportPreview::Row& row, Snippet snippet) {
+// Starts the row over with the snippet as it would be imported: an invalid shortcut removed, the label
+// trimmed. The row may hold an earlier classification.
+void startRow(ImportPreview::Row& row, Snippet snippet) {
+    row.duplicate = false;
+    row.changed = false;
+    row.conflict.reset();
+    row.windowsNote.reset();
     row.shortcutWasCleared = snippet.shortcutValidationMessage().has_value();
     if (row.shortcutWasCleared) {
         snippet.keyCode.reset();
@@ -97,7 +102,7 @@ bool ImportPreviewBuilder::isEquivalentForImport(const Snippet& existing, const 
 ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& incoming,
                                                        const QList<Snippet>& library,
                                                        std::optional<double> exported, bool fromWindows) {
-    return ImportPreviewBuilder().classify(incoming, library, exported, fromWindows);
+    return ImportPreviewBuilder().classify(incoming, library, exported, fromWindows, {});
 }
 
 const std::vector<size_t>& ImportPreviewBuilder::libraryHashes(const QList<Snippet>& library) {
@@ -113,8 +118,10 @@ const std::vector<size_t>& ImportPreviewBuilder::libraryHashes(const QList<Snipp
 }
 
 ImportPreview ImportPreviewBuilder::classify(const QList<Snippet>& incoming, const QList<Snippet>& library,
-                                             std::optional<double> exported, bool fromWindows) {
+                                             std::optional<double> exported, bool fromWindows,
+                                             QList<ImportPreview::Row> reusedRows) {
     ImportPreview preview;
+    preview.rows = std::move(reusedRows);
     preview.exported = exported;
     preview.writer = fromWindows ? SnippetWriter::Windows : SnippetWriter::Mac;
     // Every row is made in place and never moves, so the working lists below may point into the rows.
@@ -122,7 +129,7 @@ ImportPreview ImportPreviewBuilder::classify(const QList<Snippet>& incoming, con
     preview.sources = incoming;
 
     // Pass 1: duplicates and changes, each row against the library as the earlier rows leave it. A row with a
-    // library id keeps that snippet's position, in the working list as in the conflict list of pass 3.
+    // library id keeps that snippet's position, in the working list as in the conflict list of pass 2.
     // The scratch lists are the builder's, so that a classification after a toggle reuses their memory.
     std::vector<const Snippet*>& working = m_working;
     working.clear();
@@ -149,6 +156,11 @@ ImportPreview ImportPreviewBuilder::classify(const QList<Snippet>& incoming, con
     idSeen.resize(incoming.size());
     std::vector<size_t>& newRowHashes = m_newRowHashes;
     newRowHashes.resize(incoming.size());
+    // Library snippets that a row of a Mac file changes.
+    std::vector<bool>& pending = m_pending;
+    pending.assign(library.size(), false);
+    std::vector<qsizetype>& checkedRows = m_checkedRows;
+    checkedRows.clear();
     const auto locate = [&](qsizetype index) {
         const Snippet& source = incoming.at(index);
         const auto [position, seen] = ids.see(source.id);
@@ -158,7 +170,7 @@ ImportPreview ImportPreviewBuilder::classify(const QList<Snippet>& incoming, con
         if (position != ImportIdTable::newID)
             return;
         ImportPreview::Row& row = preview.rows[index];
-        setImportedForm(row, source);
+        startRow(row, source);
         if (!seen) {
             newRowHashes[index] = ImportMatchKey::equivalenceHash(row.snippet);
             equivalents.prefetch(newRowHashes[index]);
@@ -175,7 +187,7 @@ ImportPreview ImportPreviewBuilder::classify(const QList<Snippet>& incoming, con
         ImportPreview::Row& row = preview.rows[index];
         row.id = index;
         if (position != ImportIdTable::newID)
-            setImportedForm(row, incoming.at(index).mergedForImport(*working[position], fromWindows));
+            startRow(row, incoming.at(index).mergedForImport(*working[position], fromWindows));
         const Snippet& normalised = row.snippet;
 
         if (idSeen[index]) {
@@ -199,22 +211,18 @@ ImportPreview ImportPreviewBuilder::classify(const QList<Snippet>& incoming, con
                 workingHashes[position] = hash;
                 working[position] = &normalised;
                 row.changed = true;
+                // A Mac file's change leaves the library snippet out of the conflict check until its row.
+                if (!fromWindows)
+                    pending[position] = true;
             }
         }
+        if (position != ImportIdTable::newID || !row.duplicate)
+            checkedRows.push_back(index);
     }
 
-    // Pass 2: library snippets that a later row of a Mac file changes are left out of the conflict check.
-    std::vector<bool>& pending = m_pending;
-    pending.assign(library.size(), false);
-    if (!fromWindows) {
-        for (const ImportPreview::Row& row : std::as_const(preview.rows)) {
-            if (row.changed)
-                pending[libraryPositions[row.id]] = true;
-        }
-    }
-
-    // Pass 3: conflicts against the library as the earlier rows leave it, and the Windows notes. Only
-    // snippets with a key code that are not pending stand in the shortcut index.
+    // Pass 2: conflicts against the library as the earlier rows leave it, and the Windows notes, for the rows
+    // that are not duplicates with new ids: those have neither. Only snippets with a key code that are not
+    // pending stand in the shortcut index.
     std::vector<const Snippet*>& conflicts = m_conflicts;
     conflicts.clear();
     conflicts.reserve(working.size());
@@ -225,7 +233,8 @@ ImportPreview ImportPreviewBuilder::classify(const QList<Snippet>& incoming, con
         if (snippet.keyCode && !pending[position])
             shortcuts.insert(ImportMatchKey::shortcutHash(snippet), position);
     }
-    for (ImportPreview::Row& row : preview.rows) {
+    for (const qsizetype index : checkedRows) {
+        ImportPreview::Row& row = preview.rows[index];
         const Snippet& normalised = row.snippet;
         const qsizetype known = libraryPositions[row.id];
         if (known != ImportIdTable::newID && pending[known]) {
@@ -261,14 +270,13 @@ ImportPreview ImportPreviewBuilder::classify(const QList<Snippet>& incoming, con
         }
         row.windowsNote = windowsNote(row, row.changed ? &library.at(known) : nullptr);
 
-        if (row.duplicate)
-            ++preview.skipped;
-        else if (row.changed)
+        if (row.changed)
             ++preview.changed;
-        else
+        else if (!row.duplicate)
             ++preview.added;
         if (!row.duplicate && row.shortcutWasCleared)
             ++preview.unbound;
     }
+    preview.skipped = incoming.size() - preview.added - preview.changed;
     return preview;
 }

@@ -13,8 +13,11 @@
 // the import sheet does while rows are ticked, keeps the library's match keys until the library changes.
 class ImportPreviewBuilder {
 public:
+    // `reusedRows`, the rows of an earlier preview that is no longer needed, lend their memory to the new
+    // rows: a classification after each toggle then writes over the last one instead of filling new pages.
     ImportPreview classify(const QList<Snippet>& incoming, const QList<Snippet>& library,
-                           std::optional<double> exported, bool fromWindows);
+                           std::optional<double> exported, bool fromWindows,
+                           QList<ImportPreview::Row> reusedRows);
 
     // A classification by a builder of its own.
     static ImportPreview buildImportPreview(const QList<Snippet>& incoming, const QList<Snippet>& library,
@@ -40,5 +43,6 @@ private:
     std::vector<bool> m_idSeen;
     std::vector<size_t> m_newRowHashes;
     std::vector<bool> m_pending;
+    std::vector<qsizetype> m_checkedRows;
     std::vector<const Snippet*> m_conflicts;
 };
