@@ -3,8 +3,6 @@
 #include "library/CanonicalText.h"
 #include "transfer/ImportMatchKey.h"
 
-#include <QHash>
-#include <limits>
 #include <set>
 #include <unordered_map>
 #include <vector>
