@@ -14,6 +14,21 @@ int hexValue(char c) {
     return c - 'A' + 10;
 }
 
+// A snippet's member names come up in every snippet object: these share one string instead of a new one each.
+QString knownMemberName(std::string_view body) {
+    static const std::pair<std::string_view, QString> names[] = {{"id", QStringLiteral("id")},
+                                                                 {"label", QStringLiteral("label")},
+                                                                 {"text", QStringLiteral("text")},
+                                                                 {"keyCode", QStringLiteral("keyCode")},
+                                                                 {"modifiers", QStringLiteral("modifiers")},
+                                                                 {"windows", QStringLiteral("windows")}};
+    for (const auto& [bytes, name] : names) {
+        if (body == bytes)
+            return name;
+    }
+    return QString();
+}
+
 } // namespace
 
 std::optional<double> SnippetJSONNode::finiteDouble(std::string_view literal) {
@@ -162,8 +177,11 @@ std::vector<std::pair<QString, SnippetJSONNode>> SnippetJSONNode::members() cons
     if (kind() != Kind::Object)
         return members;
     members.reserve(childCount());
-    for (qsizetype index = m_index + 1; index < entry().next; index = m_entries[index + 1].next)
-        members.emplace_back(at(index).string(), at(index + 1));
+    for (qsizetype index = m_index + 1; index < entry().next; index = m_entries[index + 1].next) {
+        const SnippetJSONNode name = at(index);
+        QString known = name.entry().flag ? QString() : knownMemberName(name.text());
+        members.emplace_back(known.isNull() ? name.string() : std::move(known), at(index + 1));
+    }
 
     // The last of members that share a name wins.
     const size_t count = members.size();

@@ -110,11 +110,13 @@ ImportApplier::applyImport(const ImportPreview& preview, const std::optional<QSe
 
     QList<const ImportPreview::Row*> chosen;
     QList<Snippet> sources;
+    chosen.reserve(preview.rows.size());
+    sources.reserve(preview.rows.size());
     for (const ImportPreview::Row& row : preview.rows) {
         if (row.duplicate || (selection && !selection->contains(row.id)))
             continue;
         chosen.append(&row);
-        sources.append(row.source.value_or(row.snippet));
+        sources.append(preview.source(row));
     }
     const QList<Snippet> current = m_store.snippets();
     const ImportPreview fresh = ImportPreviewBuilder::buildImportPreview(

@@ -17,25 +17,28 @@ struct ImportPreview {
         // As it would be imported: merged with the library's snippet, invalid shortcut removed, label
         // trimmed.
         Snippet snippet;
-        bool duplicate = false;
         // Display label of the snippet that already holds this row's shortcut.
         std::optional<QString> conflict;
-        bool shortcutWasCleared = false;
-        bool changed = false;
-        // The snippet exactly as read from the file.
-        std::optional<Snippet> source;
         // What happens to the Windows edition's shortcut.
         std::optional<QString> windowsNote;
+        bool duplicate = false;
+        bool shortcutWasCleared = false;
+        bool changed = false;
 
         QString status() const;
         // The status, then the Windows note.
         QString statusLine() const;
     };
 
+    // The row's snippet exactly as read from the file.
+    const Snippet& source(const Row& row) const { return sources.at(row.id); }
+
     qint64 added = 0;
     qint64 skipped = 0;
     qint64 unbound = 0;
     QList<Row> rows;
+    // Every incoming snippet exactly as read, in file order: row n came from sources[n].
+    QList<Snippet> sources;
     // Seconds since 2001-01-01 UTC; none for a bare list of snippets.
     std::optional<double> exported;
     bool saveFailed = false;

@@ -3,8 +3,6 @@
 #include "library/CanonicalText.h"
 #include "transfer/ImportMatchKey.h"
 
-#include <QHash>
-#include <limits>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -48,135 +46,24 @@ private:
     std::unordered_map<size_t, std::set<qsizetype>> m_groups;
 };
 
-// Positions of a list grouped by a hash in chains threaded through two arrays, with the chains' heads in an
-// open-addressing table: adding and removing a position take constant time, and asking whether any position
-// of a group matches walks only that group.
-class PositionChains {
-public:
-    explicit PositionChains(qsizetype capacity) {
-        m_next.reserve(capacity);
-        m_previous.reserve(capacity);
-        while (qsizetype(1) << m_bits < capacity * 2)
-            ++m_bits;
-        m_slots.assign(size_t(1) << m_bits, Slot{});
-    }
-    void insert(size_t hash, qsizetype position) {
-        if (position >= qsizetype(m_next.size())) {
-            m_next.resize(position + 1, none);
-            m_previous.resize(position + 1, none);
-        }
-        Slot& slot = claim(hash);
-        m_next[position] = slot.head;
-        m_previous[position] = none;
-        if (slot.head != none)
-            m_previous[slot.head] = position;
-        slot.head = position;
-    }
-    void remove(size_t hash, qsizetype position) {
-        const qsizetype next = m_next[position];
-        const qsizetype previous = m_previous[position];
-        if (previous != none)
-            m_next[previous] = next;
-        else
-            claim(hash).head = next;
-        if (next != none)
-            m_previous[next] = previous;
-    }
-    template <typename Accept> bool any(size_t hash, Accept accept) const {
-        const Slot* slot = find(hash);
-        for (qsizetype position = slot ? slot->head : none; position != none; position = m_next[position]) {
-            if (accept(position))
-                return true;
-        }
-        return false;
-    }
+// How many rows ahead the tables' slots are fetched.
+constexpr qsizetype lookahead = 16;
 
-private:
-    static constexpr qsizetype none = -1;
-    struct Slot {
-        size_t hash = 0;
-        qsizetype head = none;
-        bool used = false;
-    };
-
-    size_t start(size_t hash) const { return (hash * 0x9E3779B97F4A7C15ULL) >> (64 - m_bits); }
-    const Slot* find(size_t hash) const {
-        const size_t mask = m_slots.size() - 1;
-        for (size_t index = start(hash);; index = (index + 1) & mask) {
-            const Slot& slot = m_slots[index];
-            if (!slot.used)
-                return nullptr;
-            if (slot.hash == hash)
-                return &slot;
-        }
+// Starts the row over with the snippet as it would be imported: an invalid shortcut removed, the label
+// trimmed. The row may hold an earlier classification.
+void startRow(ImportPreview::Row& row, Snippet snippet) {
+    row.duplicate = false;
+    row.changed = false;
+    row.conflict.reset();
+    row.windowsNote.reset();
+    row.shortcutWasCleared = snippet.shortcutValidationMessage().has_value();
+    if (row.shortcutWasCleared) {
+        snippet.keyCode.reset();
+        snippet.modifiers.reset();
     }
-    // The slot of the hash, taken when there is none; a slot whose chain empties keeps its hash.
-    Slot& claim(size_t hash) {
-        if (const Slot* found = find(hash))
-            return const_cast<Slot&>(*found);
-        if (size_t(m_used + 1) * 2 > m_slots.size())
-            grow();
-        const size_t mask = m_slots.size() - 1;
-        size_t index = start(hash);
-        while (m_slots[index].used)
-            index = (index + 1) & mask;
-        ++m_used;
-        m_slots[index] = Slot{hash, none, true};
-        return m_slots[index];
-    }
-    void grow() {
-        std::vector<Slot> old = std::move(m_slots);
-        ++m_bits;
-        m_slots.assign(size_t(1) << m_bits, Slot{});
-        const size_t mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (!slot.used)
-                continue;
-            size_t index = start(slot.hash);
-            while (m_slots[index].used)
-                index = (index + 1) & mask;
-            m_slots[index] = slot;
-        }
-    }
-
-    int m_bits = 4;
-    qsizetype m_used = 0;
-    std::vector<Slot> m_slots;
-    std::vector<qsizetype> m_next;
-    std::vector<qsizetype> m_previous;
-};
-
-// Ids of the library and of the rows seen so far, in one table so that each row costs one lookup.
-class SeenIDs {
-public:
-    static constexpr qsizetype newID = -1;
-
-    SeenIDs(const QList<Snippet>& library, qsizetype incoming) {
-        m_entries.reserve(library.size() + incoming);
-        // Backwards, so that the first snippet with an id is the one that counts.
-        for (qsizetype position = library.size() - 1; position >= 0; --position)
-            m_entries.insert(library.at(position).id, position + 1);
-    }
-    // The library position of the id (or newID), and whether an earlier row had the id.
-    std::pair<qsizetype, bool> see(const QUuid& id) {
-        qint64& entry = m_entries[id];
-        if (entry == 0) {
-            entry = seenNew;
-            return {newID, false};
-        }
-        if (entry == seenNew)
-            return {newID, true};
-        const bool seen = entry < 0;
-        const qsizetype position = (seen ? -entry : entry) - 1;
-        entry = -(position + 1);
-        return {position, seen};
-    }
-
-private:
-    // 0: unknown; n > 0: library position n - 1, not seen yet; n < 0: library position -n - 1, seen.
-    static constexpr qint64 seenNew = std::numeric_limits<qint64>::min();
-    QHash<QUuid, qint64> m_entries;
-};
+    snippet.label = std::move(snippet.label).trimmed();
+    row.snippet = std::move(snippet);
+}
 
 // `old` is the library's snippet with the row's id, for a changed row.
 std::optional<QString> windowsNote(const ImportPreview::Row& row, const Snippet* old) {
@@ -213,131 +100,181 @@ bool ImportPreviewBuilder::isEquivalentForImport(const Snippet& existing, const 
 ImportPreview ImportPreviewBuilder::buildImportPreview(const QList<Snippet>& incoming,
                                                        const QList<Snippet>& library,
                                                        std::optional<double> exported, bool fromWindows) {
+    return ImportPreviewBuilder().classify(incoming, library, exported, fromWindows, {});
+}
+
+const std::vector<size_t>& ImportPreviewBuilder::libraryHashes(const QList<Snippet>& library) {
+    // The kept copy shares the library's buffer, so any change to the library detaches it from the copy.
+    if (!m_library.isSharedWith(library) || m_libraryHashes.size() != size_t(library.size())) {
+        m_library = library;
+        m_libraryHashes.clear();
+        m_libraryHashes.reserve(library.size());
+        for (const Snippet& snippet : library)
+            m_libraryHashes.push_back(ImportMatchKey::equivalenceHash(snippet));
+    }
+    return m_libraryHashes;
+}
+
+ImportPreview ImportPreviewBuilder::classify(const QList<Snippet>& incoming, const QList<Snippet>& library,
+                                             std::optional<double> exported, bool fromWindows,
+                                             QList<ImportPreview::Row> reusedRows) {
     ImportPreview preview;
+    preview.rows = std::move(reusedRows);
     preview.exported = exported;
     preview.writer = fromWindows ? SnippetWriter::Windows : SnippetWriter::Mac;
-    preview.rows.reserve(incoming.size());
+    // Every row is made in place and never moves, so the working lists below may point into the rows.
+    preview.rows.resize(incoming.size());
+    preview.sources = incoming;
 
     // Pass 1: duplicates and changes, each row against the library as the earlier rows leave it. A row with a
-    // library id keeps that snippet's position, in the working list as in the conflict list of pass 3.
-    QList<Snippet> working = library;
+    // library id keeps that snippet's position, in the working list as in the conflict list of pass 2.
+    // The scratch lists are the builder's, so that a classification after a toggle reuses their memory.
+    std::vector<const Snippet*>& working = m_working;
+    working.clear();
     working.reserve(library.size() + incoming.size());
-    std::vector<size_t> workingHashes;
+    for (const Snippet& snippet : library)
+        working.push_back(&snippet);
+    std::vector<size_t>& workingHashes = m_workingHashes;
+    const std::vector<size_t>& hashes = libraryHashes(library);
+    workingHashes.assign(hashes.begin(), hashes.end());
     workingHashes.reserve(library.size() + incoming.size());
-    PositionChains equivalents(library.size() + incoming.size());
-    for (qsizetype position = 0; position < working.size(); ++position) {
-        workingHashes.push_back(ImportMatchKey::equivalenceHash(working.at(position)));
-        equivalents.insert(workingHashes.back(), position);
-    }
-    SeenIDs ids(library, incoming.size());
-    std::vector<qsizetype> libraryPositions;
-    libraryPositions.reserve(incoming.size());
-    for (qsizetype index = 0; index < incoming.size(); ++index) {
+    PositionChains& equivalents = m_equivalents;
+    equivalents.reset(library.size() + incoming.size(), library.size());
+    for (qsizetype position = 0; position < library.size(); ++position)
+        equivalents.insert(workingHashes[position], position);
+
+    // Three stages a few rows apart, because the tables are too large for the cache: fetch the id's slot;
+    // look the id up and, for a row with a new id, which does not depend on the earlier rows, make the row
+    // and fetch its group's slot; then classify the row against the library as the earlier rows leave it.
+    ImportIdTable& ids = m_ids;
+    ids.reset(library, incoming.size());
+    std::vector<qsizetype>& libraryPositions = m_libraryPositions;
+    libraryPositions.resize(incoming.size());
+    std::vector<bool>& idSeen = m_idSeen;
+    idSeen.resize(incoming.size());
+    std::vector<size_t>& newRowHashes = m_newRowHashes;
+    newRowHashes.resize(incoming.size());
+    // Library snippets that a row of a Mac file changes.
+    std::vector<bool>& pending = m_pending;
+    pending.assign(library.size(), false);
+    std::vector<qsizetype>& checkedRows = m_checkedRows;
+    checkedRows.clear();
+    const auto locate = [&](qsizetype index) {
         const Snippet& source = incoming.at(index);
         const auto [position, seen] = ids.see(source.id);
-        libraryPositions.push_back(position);
-        Snippet normalised =
-            position != SeenIDs::newID ? source.mergedForImport(working.at(position), fromWindows) : source;
-        ImportPreview::Row row;
-        row.id = index;
-        row.shortcutWasCleared = normalised.shortcutValidationMessage().has_value();
-        if (row.shortcutWasCleared) {
-            normalised.keyCode.reset();
-            normalised.modifiers.reset();
+        libraryPositions[index] = position;
+        idSeen[index] = seen;
+        preview.droppedExtraFields += source.droppedExtraFields;
+        if (position != ImportIdTable::newID)
+            return;
+        ImportPreview::Row& row = preview.rows[index];
+        startRow(row, source);
+        if (!seen) {
+            newRowHashes[index] = ImportMatchKey::equivalenceHash(row.snippet);
+            equivalents.prefetch(newRowHashes[index]);
         }
-        normalised.label = normalised.label.trimmed();
+    };
+    for (qsizetype index = -2 * lookahead; index < incoming.size(); ++index) {
+        if (index + 2 * lookahead < incoming.size())
+            ids.prefetch(incoming.at(index + 2 * lookahead).id);
+        if (index + lookahead >= 0 && index + lookahead < incoming.size())
+            locate(index + lookahead);
+        if (index < 0)
+            continue;
+        const qsizetype position = libraryPositions[index];
+        ImportPreview::Row& row = preview.rows[index];
+        row.id = index;
+        if (position != ImportIdTable::newID)
+            startRow(row, incoming.at(index).mergedForImport(*working[position], fromWindows));
+        const Snippet& normalised = row.snippet;
 
-        if (seen) {
+        if (idSeen[index]) {
             row.duplicate = true;
-        } else if (position == SeenIDs::newID) {
-            const size_t hash = ImportMatchKey::equivalenceHash(normalised);
+        } else if (position == ImportIdTable::newID) {
+            const size_t hash = newRowHashes[index];
             row.duplicate = equivalents.any(hash, [&](qsizetype candidate) {
-                return isEquivalentForImport(working.at(candidate), normalised);
+                return isEquivalentForImport(*working[candidate], normalised);
             });
             if (!row.duplicate) {
                 equivalents.insert(hash, working.size());
                 workingHashes.push_back(hash);
-                working.append(normalised);
+                working.push_back(&normalised);
             }
         } else {
-            row.duplicate = working.at(position) == normalised;
+            row.duplicate = *working[position] == normalised;
             if (!row.duplicate) {
                 const size_t hash = ImportMatchKey::equivalenceHash(normalised);
                 equivalents.remove(workingHashes[position], position);
                 equivalents.insert(hash, position);
                 workingHashes[position] = hash;
-                working[position] = normalised;
+                working[position] = &normalised;
                 row.changed = true;
+                // A Mac file's change leaves the library snippet out of the conflict check until its row.
+                if (!fromWindows)
+                    pending[position] = true;
             }
         }
-        row.snippet = std::move(normalised);
-        row.source = source;
-        preview.rows.append(std::move(row));
+        if (position != ImportIdTable::newID || !row.duplicate)
+            checkedRows.push_back(index);
     }
 
-    // Pass 2: library snippets that a later row of a Mac file changes are left out of the conflict check.
-    std::vector<bool> pending(library.size(), false);
-    if (!fromWindows) {
-        for (const ImportPreview::Row& row : std::as_const(preview.rows)) {
-            if (row.changed)
-                pending[libraryPositions[row.id]] = true;
-        }
-    }
-
-    // Pass 3: conflicts against the library as the earlier rows leave it, and the Windows notes. Only
-    // snippets with a key code that are not pending stand in the shortcut index.
-    QList<Snippet> conflicts = library;
+    // Pass 2: conflicts against the library as the earlier rows leave it, and the Windows notes, for the rows
+    // that are not duplicates with new ids: those have neither. Only snippets with a key code that are not
+    // pending stand in the shortcut index.
+    std::vector<const Snippet*>& conflicts = m_conflicts;
+    conflicts.clear();
+    conflicts.reserve(working.size());
     OrderedPositions shortcuts;
-    for (qsizetype position = 0; position < conflicts.size(); ++position) {
-        const Snippet& snippet = conflicts.at(position);
+    for (qsizetype position = 0; position < library.size(); ++position) {
+        const Snippet& snippet = library.at(position);
+        conflicts.push_back(&snippet);
         if (snippet.keyCode && !pending[position])
             shortcuts.insert(ImportMatchKey::shortcutHash(snippet), position);
     }
-    for (ImportPreview::Row& row : preview.rows) {
+    for (const qsizetype index : checkedRows) {
+        ImportPreview::Row& row = preview.rows[index];
         const Snippet& normalised = row.snippet;
         const qsizetype known = libraryPositions[row.id];
-        if (known != SeenIDs::newID && pending[known]) {
+        if (known != ImportIdTable::newID && pending[known]) {
             pending[known] = false;
-            if (conflicts.at(known).keyCode)
-                shortcuts.insert(ImportMatchKey::shortcutHash(conflicts.at(known)), known);
+            if (conflicts[known]->keyCode)
+                shortcuts.insert(ImportMatchKey::shortcutHash(*conflicts[known]), known);
         }
 
         if (!row.duplicate && normalised.keyCode && !(fromWindows && row.changed)) {
             const std::optional<qsizetype> holder =
                 shortcuts.first(ImportMatchKey::shortcutHash(normalised), [&](qsizetype position) {
-                    const Snippet& other = conflicts.at(position);
+                    const Snippet& other = *conflicts[position];
                     return other.id != normalised.id && !(position < library.size() && pending[position]) &&
                            other.keyCode == normalised.keyCode && other.modifiers == normalised.modifiers;
                 });
             if (holder)
-                row.conflict = conflicts.at(*holder).displayLabel();
+                row.conflict = conflicts[*holder]->displayLabel();
         }
 
         if (!row.duplicate) {
-            if (known != SeenIDs::newID) {
-                const Snippet& replaced = conflicts.at(known);
+            if (known != ImportIdTable::newID) {
+                const Snippet& replaced = *conflicts[known];
                 if (replaced.keyCode)
                     shortcuts.remove(ImportMatchKey::shortcutHash(replaced), known);
-                conflicts[known] = normalised;
+                conflicts[known] = &normalised;
                 if (normalised.keyCode)
                     shortcuts.insert(ImportMatchKey::shortcutHash(normalised), known);
             } else {
                 if (normalised.keyCode)
                     shortcuts.insert(ImportMatchKey::shortcutHash(normalised), conflicts.size());
-                conflicts.append(normalised);
+                conflicts.push_back(&normalised);
             }
         }
         row.windowsNote = windowsNote(row, row.changed ? &library.at(known) : nullptr);
 
-        if (row.duplicate)
-            ++preview.skipped;
-        else if (row.changed)
+        if (row.changed)
             ++preview.changed;
-        else
+        else if (!row.duplicate)
             ++preview.added;
         if (!row.duplicate && row.shortcutWasCleared)
             ++preview.unbound;
-        preview.droppedExtraFields += row.source->droppedExtraFields;
     }
+    preview.skipped = incoming.size() - preview.added - preview.changed;
     return preview;
 }

@@ -190,20 +190,52 @@ TEST(ImportPreview, ClassifiesRows) {
          {0, 0, 1, 0, 0}},
         {"nothing incoming", {signOff}, {}, false, {}, {0, 0, 0, 0, 0}},
     };
+    // A fresh builder, then one kept across every case and library, classifying each case twice over the
+    // rows of its previous result, as the import sheet does after each toggle.
+    ImportPreviewBuilder kept;
+    ImportPreview previous;
     for (const Case& c : cases) {
-        const ImportPreview preview =
+        const ImportPreview fresh =
             ImportPreviewBuilder::buildImportPreview(c.incoming, c.library, 12.0, c.fromWindows);
-        QStringList lines;
-        for (const ImportPreview::Row& row : preview.rows)
-            lines << row.statusLine();
-        EXPECT_EQ(lines, c.statusLines) << c.name;
-        EXPECT_EQ(preview.added, c.counts.added) << c.name;
-        EXPECT_EQ(preview.changed, c.counts.changed) << c.name;
-        EXPECT_EQ(preview.skipped, c.counts.skipped) << c.name;
-        EXPECT_EQ(preview.unbound, c.counts.unbound) << c.name;
-        EXPECT_EQ(preview.droppedExtraFields, c.counts.dropped) << c.name;
-        EXPECT_EQ(preview.writer, c.fromWindows ? SnippetWriter::Windows : SnippetWriter::Mac) << c.name;
+        previous = kept.classify(c.incoming, c.library, 12.0, c.fromWindows, std::move(previous.rows));
+        previous = kept.classify(c.incoming, c.library, 12.0, c.fromWindows, std::move(previous.rows));
+        for (const ImportPreview* preview : {&fresh, static_cast<const ImportPreview*>(&previous)}) {
+            const char* way = preview == &fresh ? " (fresh)" : " (kept)";
+            QStringList lines;
+            for (const ImportPreview::Row& row : preview->rows)
+                lines << row.statusLine();
+            EXPECT_EQ(lines, c.statusLines) << c.name << way;
+            EXPECT_EQ(preview->added, c.counts.added) << c.name << way;
+            EXPECT_EQ(preview->changed, c.counts.changed) << c.name << way;
+            EXPECT_EQ(preview->skipped, c.counts.skipped) << c.name << way;
+            EXPECT_EQ(preview->unbound, c.counts.unbound) << c.name << way;
+            EXPECT_EQ(preview->droppedExtraFields, c.counts.dropped) << c.name << way;
+            EXPECT_EQ(preview->writer, c.fromWindows ? SnippetWriter::Windows : SnippetWriter::Mac)
+                << c.name << way;
+        }
     }
+}
+
+// The builder keeps the library's match keys between classifications: they must follow every change to
+// the library, also one made in place on the same list.
+TEST(ImportPreview, KeptBuilderFollowsTheLibrary) {
+    QList<Snippet> library = {make(1, "Sign-off", "Best"), make(2, "Hello", "Hi")};
+    const QList<Snippet> incoming = {make(7, "Sign-off", "Best wishes"), make(8, "Hello", "Hi")};
+    ImportPreviewBuilder builder;
+    ImportPreview preview = builder.classify(incoming, library, std::nullopt, false, {});
+    EXPECT_EQ(preview.added, 1);
+    EXPECT_EQ(preview.skipped, 1);
+
+    library[0].text = QStringLiteral("Best wishes");
+    library[1].text = QStringLiteral("Hi there");
+    preview = builder.classify(incoming, library, std::nullopt, false, std::move(preview.rows));
+    ASSERT_EQ(preview.rows.size(), 2);
+    EXPECT_TRUE(preview.rows.at(0).duplicate);
+    EXPECT_FALSE(preview.rows.at(1).duplicate);
+
+    library.append(make(3, "Hello", "Hi"));
+    preview = builder.classify(incoming, library, std::nullopt, false, std::move(preview.rows));
+    EXPECT_EQ(preview.skipped, 2);
 }
 
 TEST(ImportPreview, RowsCarryTheImportedFormAndTheSource) {
@@ -218,8 +250,8 @@ TEST(ImportPreview, RowsCarryTheImportedFormAndTheSource) {
     EXPECT_FALSE(row.snippet.keyCode);
     EXPECT_TRUE(row.shortcutWasCleared);
     EXPECT_EQ(row.snippet.extraFields.count(QStringLiteral("color")), 1u);
-    EXPECT_EQ(row.source->label, incoming.label);
-    EXPECT_EQ(row.source->keyCode, keyG);
+    EXPECT_EQ(preview.source(row).label, incoming.label);
+    EXPECT_EQ(preview.source(row).keyCode, keyG);
 }
 
 TEST(ImportPreview, EqualNumbersWrittenDifferentlyAreEquivalent) {
