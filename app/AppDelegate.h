@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AppUpdater;
 class DockPresence;
 class LogindPowerEvents;
 class PreferencesModel;
@@ -102,13 +103,13 @@ public:
     std::function<bool()> isHiddenForQuit = [] { return false; };
     std::function<void()> unhideForQuit = [] {};
 
-    // Replaceable services, live by default; the hot keys, the pastes and the Quick Picker are handed in by
-    // the composition root.
+    // The services, which the composition root hands in; the rest are replaceable and live by default.
     std::function<SnippetStore&()> store;
     std::function<StatusCenter&()> statusCenter;
     std::function<PreferencesModel&()> preferences;
     std::function<WelcomeWindowModel&()> welcome;
     std::function<DockPresence&()> dockPresence;
+    std::function<AppUpdater&()> updater;
     std::function<void(const QList<Snippet>&)> registerHotKeys = [](const QList<Snippet>&) {};
     std::function<bool()> postEventAccessGranted;
     std::function<bool()> hasTray;
@@ -117,7 +118,7 @@ public:
     std::function<void()> cancelPastes = [] {};
     // Makes the Quick Picker once the shortcuts work.
     std::function<void()> prepareQuickPicker = [] {};
-    std::function<void()> handOverClipboard;
+    std::function<void()> handOverClipboard = [] {};
     std::function<void(int status)> exitApplication;
     std::function<QDBusConnection()> sessionBus;
     std::function<QDBusConnection()> systemBus;

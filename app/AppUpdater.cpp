@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 
 AppUpdater::AppUpdater(const QStringList& arguments,
@@ -17,11 +16,6 @@ AppUpdater::AppUpdater(const QStringList& arguments,
 }
 
 AppUpdater::~AppUpdater() = default;
-
-AppUpdater& AppUpdater::shared() {
-    static AppUpdater* const updater = new AppUpdater(QCoreApplication::arguments(), {});
-    return *updater;
-}
 
 void AppUpdater::observe(UpdateChecking& updater) {
     // Changes arrive through the event loop, and only while this wrapper exists.

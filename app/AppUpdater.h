@@ -24,9 +24,6 @@ public:
                QObject* parent = nullptr);
     ~AppUpdater() override;
 
-    // This build carries no update framework, so the shared updater has none.
-    static AppUpdater& shared();
-
     UpdateChecking* updater() const { return m_updater.get(); }
     // Replacing the updater with another one lets the next start request (or one already made) start it.
     void setUpdater(std::shared_ptr<UpdateChecking> updater);

@@ -3,7 +3,7 @@
 #include "info_windows/OneWindowIdentity.h"
 #include "info_windows/ReleaseNotesIdentity.h"
 #include "info_windows/WelcomeWindowIdentity.h"
-#include "platform/LiveScheduler.h"
+#include "platform/Scheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include <QApplication>
@@ -23,11 +23,6 @@ DockPresence::DockPresence(Scheduler& scheduler, QObject* parent)
       }),
       // Linux desktops cannot hide a whole application.
       isHidden([] { return false; }), m_scheduler(scheduler) {}
-
-DockPresence& DockPresence::shared() {
-    static DockPresence presence(LiveScheduler::shared());
-    return presence;
-}
 
 void DockPresence::start() {
     if (m_started)

@@ -17,14 +17,6 @@
 SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, Models models, QObject* parent)
     : QObject(parent), m_dispatcher(dispatcher), m_models(models) {}
 
-SceneWindows& SceneWindows::shared() {
-    static SceneWindows scenes(WindowOpenDispatcher::shared(),
-                               {SnippetsWindowModel::shared(), StatusCenter::shared(),
-                                OneWindowModel::shared(), WelcomeWindowModel::shared(),
-                                PreferencesModel::shared()});
-    return scenes;
-}
-
 void SceneWindows::open(const QString& sceneIdentifier) {
     QWidget* window = this->window(sceneIdentifier);
     if (!window) {
