@@ -285,9 +285,9 @@ void AppDelegate::requestQuit() {
 }
 
 void AppDelegate::quitProgram() {
-    quitRequested = true;
+    m_quitRequested = true;
     requestQuit();
-    quitRequested = false;
+    m_quitRequested = false;
 }
 
 void AppDelegate::quitForSessionEnd() {
@@ -297,8 +297,8 @@ void AppDelegate::quitForSessionEnd() {
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
-    if (quitRequested || isQuitEventWithReason() || hasArgument(QStringLiteral("--selftest")) ||
-        !isMenuIconShown()) {
+    if (m_quitRequested || m_quitsForRelaunch || isQuitEventWithReason() ||
+        hasArgument(QStringLiteral("--selftest")) || !isMenuIconShown()) {
         welcome().isTerminating = true;
         return TerminateReply::terminateNow;
     }

@@ -52,10 +52,6 @@ public:
     // How long quitting waits for a clipboard manager to take the clipboard over.
     static constexpr double clipboardHandOverTimeout = 5.0;
 
-    // True while a terminate request must really quit: set by the tray's Quit and SIGTERM around their
-    // request, and for good by an updater about to relaunch the program.
-    static inline bool quitRequested = false;
-
     // `selfTestBuild`: this build has the self-test mode ("--selftest" then runs instead of being refused).
     AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild,
                 QObject* parent = nullptr);
@@ -81,6 +77,9 @@ public:
     void requestQuit();
     // A terminate request that quits whatever the rule would say (the tray's Quit, SIGTERM).
     void quitProgram();
+    // Every later terminate request quits whatever the rule would say: an updater is about to relaunch the
+    // program.
+    void quitForRelaunch() { m_quitsForRelaunch = true; }
     // A terminate request that carries a reason: the session is ending or the system shuts down.
     void quitForSessionEnd();
     bool isQuitEventWithReason() const { return m_quitEventHasReason; }
@@ -152,6 +151,9 @@ private:
     Scheduler& m_scheduler;
     bool m_selfTestBuild;
     bool m_quitEventHasReason = false;
+    // Set around a request of quitProgram.
+    bool m_quitRequested = false;
+    bool m_quitsForRelaunch = false;
     bool m_terminated = false;
     // The hot-key subscription of the launch, kept for the whole run.
     QMetaObject::Connection m_cancellable;

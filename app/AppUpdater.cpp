@@ -1,7 +1,5 @@
 #include "app/AppUpdater.h"
 
-#include "app/AppDelegate.h"
-
 #include <algorithm>
 
 AppUpdater::AppUpdater(const QStringList& arguments,
@@ -24,10 +22,7 @@ void AppUpdater::observe(UpdateChecking& updater) {
           &UpdateChecking::updateCheckIntervalChanged, &UpdateChecking::lastUpdateCheckDateChanged}) {
         connect(&updater, changeSignal, this, &AppUpdater::refresh, Qt::QueuedConnection);
     }
-    // The framework quits the program right after this to relaunch it: that quit must not stop at closing
-    // the windows, and no later quit should either.
-    connect(&updater, &UpdateChecking::willRelaunchApplication, this,
-            [] { AppDelegate::quitRequested = true; });
+    connect(&updater, &UpdateChecking::willRelaunchApplication, this, &AppUpdater::willRelaunch);
 }
 
 void AppUpdater::setUpdater(std::shared_ptr<UpdateChecking> updater) {

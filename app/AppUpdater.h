@@ -51,6 +51,9 @@ public:
     std::function<void()> activateApplication = [] {};
 
 signals:
+    // The framework quits the program right after this to relaunch it: that quit must not stop at closing
+    // the windows, and no later quit should either.
+    void willRelaunch();
     // Every refresh announces itself, once the fields are up to date.
     void changed();
     void isInstalledChanged();

@@ -43,6 +43,7 @@ KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bo
     m_appDelegate.cancelPastes = [&services] { services.cancelPastes(); };
     m_appDelegate.prepareQuickPicker = [library] { library().quickPicker(); };
     m_appDelegate.handOverClipboard = [&services] { services.handOverClipboard(); };
+    connect(&services.updater(), &AppUpdater::willRelaunch, &m_appDelegate, &AppDelegate::quitForRelaunch);
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     AccessibleWindowRole::install();
@@ -124,7 +125,8 @@ void KeyquillApp::showMenuBarExtra() {
                                                   m_services.snippetsWindow(), m_services.updater(),
                                                   &KeyquillApp::showAbout);
     m_services.connectTray(*m_menuBarView);
-    m_menuBarView->terminate = [this] { m_appDelegate.requestQuit(); };
+    // The tray's Quit really quits, also with the tray icon shown.
+    m_menuBarView->terminate = [this] { m_appDelegate.quitProgram(); };
     m_menuBarExtra = std::make_unique<QSystemTrayIcon>(SettingsOpener::menuBarIcon());
     // Not brought up to date here: its thousands of rows are built after the shortcuts are registered.
     m_menuBarExtra->setContextMenu(&m_menuBarView->menu());
