@@ -2,7 +2,6 @@
 
 #include "app/SceneWindow.h"
 #include "app/WindowOpenDispatcher.h"
-#include "info_windows/OneWindowIdentity.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/OneWindowView.h"
 #include "info_windows/ReleaseNotesView.h"
@@ -69,7 +68,7 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
             AppWindow::frontIfPending(shown, AppWindow::preferences);
         });
         window->setWindowTitle(QStringLiteral("Keyquill"));
-        window->setObjectName(OneWindowIdentity::windowIdentifier);
+        window->setObjectName(AppWindow(AppWindow::preferences).sceneIdentifier());
         window->resize(settingsDefaultSize);
         return window;
     }
