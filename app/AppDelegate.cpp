@@ -4,7 +4,6 @@
 #include "app/DockPresence.h"
 #include "app/LogindPowerEvents.h"
 #include "app/SingleInstance.h"
-#include "app/WindowOpenDispatcher.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
@@ -12,8 +11,6 @@
 #include "platform/PostEventPermission.h"
 #include "platform/Scheduler.h"
 #include "platform/TerminationSignalSource.h"
-#include "platform/X11ClipboardHandOver.h"
-#include "platform/X11Pasteboard.h"
 #include "preferences/PreferencesModel.h"
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
@@ -37,19 +34,6 @@ void writeToStandardError(const QByteArray& bytes) {
     }
 }
 
-// The user's clipboard that Keyquill holds (after a restore) would die with the process: a clipboard manager
-// takes it over instead.
-void handOverHeldClipboard() {
-    // Another program's clipboard outlives Keyquill anyway, so it is left alone.
-    const std::optional<Pasteboard::Item> held = X11Pasteboard::shared().heldContents();
-    if (!held || held->isEmpty())
-        return;
-    X11ClipboardHandOver handOver;
-    if (!handOver.hasClipboardManager())
-        return;
-    handOver.handOver(*held, AppDelegate::clipboardHandOverTimeout);
-}
-
 bool isWhitespace(QStringView cluster) {
     // A user-perceived character counts as its first code point, as a combined "\r\n" is one line break.
     return !cluster.isEmpty() && QChar::isSpace(cluster.toUcs4().constFirst());
@@ -59,18 +43,12 @@ bool isWhitespace(QStringView cluster) {
 
 AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild,
                          QObject* parent)
-    : QObject(parent), store([]() -> SnippetStore& { return SnippetStore::shared(); }),
-      statusCenter([]() -> StatusCenter& { return StatusCenter::shared(); }),
-      preferences([]() -> PreferencesModel& { return PreferencesModel::shared(); }),
-      welcome([]() -> WelcomeWindowModel& { return WelcomeWindowModel::shared(); }),
-      dockPresence([]() -> DockPresence& { return DockPresence::shared(); }),
-      postEventAccessGranted(&PostEventPermission::check), hasTray(&QSystemTrayIcon::isSystemTrayAvailable),
-      showSnippetsWindowLater([] { WindowOpenDispatcher::shared().showSnippetsWindowLater(); }),
+    : QObject(parent), postEventAccessGranted(&PostEventPermission::check),
+      hasTray(&QSystemTrayIcon::isSystemTrayAvailable),
       bringToFront([](QWidget* window) { WindowFront::shared().bringToFront(window); }),
-      handOverClipboard(&handOverHeldClipboard), exitApplication(&QCoreApplication::exit),
-      sessionBus(&QDBusConnection::sessionBus), systemBus(&QDBusConnection::systemBus),
-      writeStandardError(&writeToStandardError), m_arguments(arguments), m_scheduler(scheduler),
-      m_selfTestBuild(selfTestBuild) {
+      exitApplication(&QCoreApplication::exit), sessionBus(&QDBusConnection::sessionBus),
+      systemBus(&QDBusConnection::systemBus), writeStandardError(&writeToStandardError),
+      m_arguments(arguments), m_scheduler(scheduler), m_selfTestBuild(selfTestBuild) {
     const auto step = [this](const char* name, std::optional<int> (AppDelegate::*run)()) {
         return LaunchStep{QString::fromLatin1(name), [this, run] { return (this->*run)(); }};
     };
@@ -205,7 +183,7 @@ std::optional<int> AppDelegate::openLibrary() {
 }
 
 std::optional<int> AppDelegate::startUpdater() {
-    AppUpdater::shared().startOnce();
+    updater().startOnce();
     return std::nullopt;
 }
 
@@ -307,9 +285,9 @@ void AppDelegate::requestQuit() {
 }
 
 void AppDelegate::quitProgram() {
-    quitRequested = true;
+    m_quitRequested = true;
     requestQuit();
-    quitRequested = false;
+    m_quitRequested = false;
 }
 
 void AppDelegate::quitForSessionEnd() {
@@ -319,8 +297,8 @@ void AppDelegate::quitForSessionEnd() {
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
-    if (quitRequested || isQuitEventWithReason() || hasArgument(QStringLiteral("--selftest")) ||
-        !isMenuIconShown()) {
+    if (m_quitRequested || m_quitsForRelaunch || isQuitEventWithReason() ||
+        hasArgument(QStringLiteral("--selftest")) || !isMenuIconShown()) {
         welcome().isTerminating = true;
         return TerminateReply::terminateNow;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class AppUpdater;
 class DockPresence;
 class LogindPowerEvents;
 class PreferencesModel;
@@ -51,10 +52,6 @@ public:
     // How long quitting waits for a clipboard manager to take the clipboard over.
     static constexpr double clipboardHandOverTimeout = 5.0;
 
-    // True while a terminate request must really quit: set by the tray's Quit and SIGTERM around their
-    // request, and for good by an updater about to relaunch the program.
-    static inline bool quitRequested = false;
-
     // `selfTestBuild`: this build has the self-test mode ("--selftest" then runs instead of being refused).
     AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild,
                 QObject* parent = nullptr);
@@ -80,6 +77,9 @@ public:
     void requestQuit();
     // A terminate request that quits whatever the rule would say (the tray's Quit, SIGTERM).
     void quitProgram();
+    // Every later terminate request quits whatever the rule would say: an updater is about to relaunch the
+    // program.
+    void quitForRelaunch() { m_quitsForRelaunch = true; }
     // A terminate request that carries a reason: the session is ending or the system shuts down.
     void quitForSessionEnd();
     bool isQuitEventWithReason() const { return m_quitEventHasReason; }
@@ -102,13 +102,13 @@ public:
     std::function<bool()> isHiddenForQuit = [] { return false; };
     std::function<void()> unhideForQuit = [] {};
 
-    // Replaceable services, live by default; the hot keys, the pastes and the Quick Picker are handed in by
-    // the composition root.
+    // The services, which the composition root hands in; the rest are replaceable and live by default.
     std::function<SnippetStore&()> store;
     std::function<StatusCenter&()> statusCenter;
     std::function<PreferencesModel&()> preferences;
     std::function<WelcomeWindowModel&()> welcome;
     std::function<DockPresence&()> dockPresence;
+    std::function<AppUpdater&()> updater;
     std::function<void(const QList<Snippet>&)> registerHotKeys = [](const QList<Snippet>&) {};
     std::function<bool()> postEventAccessGranted;
     std::function<bool()> hasTray;
@@ -117,7 +117,7 @@ public:
     std::function<void()> cancelPastes = [] {};
     // Makes the Quick Picker once the shortcuts work.
     std::function<void()> prepareQuickPicker = [] {};
-    std::function<void()> handOverClipboard;
+    std::function<void()> handOverClipboard = [] {};
     std::function<void(int status)> exitApplication;
     std::function<QDBusConnection()> sessionBus;
     std::function<QDBusConnection()> systemBus;
@@ -151,6 +151,9 @@ private:
     Scheduler& m_scheduler;
     bool m_selfTestBuild;
     bool m_quitEventHasReason = false;
+    // Set around a request of quitProgram.
+    bool m_quitRequested = false;
+    bool m_quitsForRelaunch = false;
     bool m_terminated = false;
     // The hot-key subscription of the launch, kept for the whole run.
     QMetaObject::Connection m_cancellable;

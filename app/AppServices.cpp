@@ -1,15 +1,24 @@
 #include "app/AppServices.h"
 
+#include "app/AppDelegate.h"
+#include "app/AppUpdater.h"
+#include "app/DockPresence.h"
 #include "app/MenuBarView.h"
+#include "app/SceneWindows.h"
+#include "app/WindowOpenDispatcher.h"
 #include "hotkeys/HotKeyManager.h"
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
+#include "info_windows/OneWindowModel.h"
+#include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "notifications/CopyOnlyNotifier.h"
 #include "pasting/PasteService.h"
 #include "platform/LiveScheduler.h"
+#include "platform/PostEventPermission.h"
 #include "platform/RootInstance.h"
+#include "platform/X11ClipboardHandOver.h"
 #include "platform/X11HotKeyBackend.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
@@ -17,69 +26,128 @@
 #include "preferences/PreferencesModel.h"
 #include "preferences/XdgAutostartEntry.h"
 #include "quick_picker/QuickPickerController.h"
+#include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/WindowRequests.h"
 
 AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
-    return {LiveScheduler::shared(),
-            StatusCenter::shared(),
-            SnippetStore::shared(),
-            X11HotKeyBackend::shared(),
-            []() -> Pasteboard& { return X11Pasteboard::shared(); },
-            [] { return X11PastePoster::shared().post(); },
-            X11WindowActivation::shared(),
-            QDBusConnection::sessionBus(),
-            !arguments.contains(QStringLiteral("--selftest"))};
+    Parts parts;
+    parts.arguments = arguments;
+    parts.livePreferences = !arguments.contains(QStringLiteral("--selftest"));
+    return parts;
 }
 
 AppServices::AppServices(const Parts& parts) : m_parts(parts) {
-    buildPreferences();
-    buildShortcuts();
+    m_scheduler = m_parts.scheduler;
+    if (m_scheduler == nullptr) {
+        m_liveScheduler = std::make_unique<LiveScheduler>();
+        m_scheduler = m_liveScheduler.get();
+    }
+    m_statusBoard = m_parts.statusBoard;
+    if (m_statusBoard == nullptr) {
+        m_ownStatusBoard = std::make_unique<StatusCenter>(&PostEventPermission::check);
+        m_statusBoard = m_ownStatusBoard.get();
+    }
+    m_dockPresence = std::make_unique<DockPresence>(*m_scheduler);
+    m_settingsWindow = std::make_unique<OneWindowModel>();
+    RootInstance<OneWindowModel>::set(m_settingsWindow.get());
+    m_welcome = WelcomeWindowModel::makeLive(m_parts.arguments);
+    // This build carries no update framework, so the updater has none.
+    m_updater = std::make_unique<AppUpdater>(m_parts.arguments, nullptr);
 }
 
 AppServices::~AppServices() {
     m_quickPicker.reset();
+    m_sceneWindows.reset();
+    m_windowRouter.reset();
+    m_snippetsWindow.reset();
     m_notifier.reset();
     m_pasteService.reset();
     m_quickPickerShortcut.reset();
     m_snippetsShortcut.reset();
     m_hotKeys.reset();
-    RootInstance<PreferencesModel>::clear(m_preferences.get());
     m_preferences.reset();
+    m_x11Windows.reset();
+    m_x11Keystrokes.reset();
+    m_x11Pasteboard.reset();
+    m_x11HotKeys.reset();
+    m_ownStore.reset();
+    m_updater.reset();
+    m_welcome.reset();
+    RootInstance<OneWindowModel>::clear(m_settingsWindow.get());
+    m_settingsWindow.reset();
+    m_dockPresence.reset();
+    m_ownStatusBoard.reset();
+    m_liveScheduler.reset();
+}
+
+void AppServices::openLibrary() {
+    if (isLibraryOpen())
+        return;
+    m_store = m_parts.store;
+    if (m_store == nullptr) {
+        m_ownStore = std::make_unique<SnippetStore>(SnippetStore::defaultLibraryURL(m_parts.arguments),
+                                                    *m_scheduler, *m_statusBoard);
+        m_store = m_ownStore.get();
+    }
+    buildDesktop();
+    buildPreferences();
+    buildShortcuts();
+    buildPasteService();
+    buildWindows();
+}
+
+void AppServices::buildDesktop() {
+    m_hotKeyBackend = m_parts.hotKeyBackend;
+    if (m_hotKeyBackend == nullptr) {
+        m_x11HotKeys = std::make_unique<X11HotKeyBackend>();
+        m_hotKeyBackend = m_x11HotKeys.get();
+    }
+    m_pasteboard = m_parts.pasteboard;
+    if (m_pasteboard == nullptr) {
+        m_x11Pasteboard = std::make_unique<X11Pasteboard>();
+        m_pasteboard = m_x11Pasteboard.get();
+    }
+    if (!m_parts.postKeystroke) {
+        m_x11Keystrokes = std::make_unique<X11PastePoster>();
+        m_parts.postKeystroke = [keystrokes = m_x11Keystrokes.get()] { return keystrokes->post(); };
+    }
+    m_windows = m_parts.windows;
+    if (m_windows == nullptr) {
+        m_x11Windows = std::make_unique<X11WindowActivation>(X11WindowActivation::qtDisplay());
+        m_windows = m_x11Windows.get();
+    }
 }
 
 void AppServices::buildPreferences() {
     if (!m_parts.livePreferences) {
         m_preferences = std::make_unique<PreferencesModel>();
-    } else {
-        const QString path = PreferencesModel::userDefaultsPath();
-        m_preferences = std::make_unique<PreferencesModel>(PreferencesModel::loadValues(path),
-                                                           XdgAutostartEntry::live().service());
-        m_preferences->save = [path, &board = m_parts.statusBoard](const PreferenceValues& values) {
-            PreferencesModel::saveValues(path, board, values);
-        };
-        m_preferences->registerShortcut = [this](const std::optional<WindowShortcut>& shortcut) {
-            return m_snippetsShortcut->registerShortcut(shortcut);
-        };
-        m_preferences->registerQuickPickerShortcut = [this](const std::optional<WindowShortcut>& shortcut) {
-            return m_quickPickerShortcut->registerShortcut(shortcut);
-        };
-        m_preferences->snippets = [&store = m_parts.store] { return store.snippets(); };
-        m_preferences->updateSnippetRegistrations = [this] {
-            m_hotKeys->registerSnippets(store().snippets());
-        };
+        return;
     }
-    RootInstance<PreferencesModel>::set(m_preferences.get());
+    const QString path = PreferencesModel::userDefaultsPath();
+    m_preferences = std::make_unique<PreferencesModel>(PreferencesModel::loadValues(path),
+                                                       XdgAutostartEntry::live().service());
+    m_preferences->save = [path, &board = *m_statusBoard](const PreferenceValues& values) {
+        PreferencesModel::saveValues(path, board, values);
+    };
+    m_preferences->registerShortcut = [this](const std::optional<WindowShortcut>& shortcut) {
+        return m_snippetsShortcut->registerShortcut(shortcut);
+    };
+    m_preferences->registerQuickPickerShortcut = [this](const std::optional<WindowShortcut>& shortcut) {
+        return m_quickPickerShortcut->registerShortcut(shortcut);
+    };
+    m_preferences->snippets = [&store = *m_store] { return store.snippets(); };
+    m_preferences->updateSnippetRegistrations = [this] { m_hotKeys->registerSnippets(store().snippets()); };
 }
 
 void AppServices::buildShortcuts() {
-    m_hotKeys = std::make_unique<HotKeyManager>(
-        m_parts.hotKeyBackend, m_parts.statusBoard, m_parts.store,
-        [this] { return m_quickPickerShortcut->registeredShortcut(); });
-    const auto snippets = [&store = m_parts.store] { return store.snippets(); };
+    m_hotKeys = std::make_unique<HotKeyManager>(*m_hotKeyBackend, *m_statusBoard, *m_store, [this] {
+        return m_quickPickerShortcut->registeredShortcut();
+    });
+    const auto snippets = [&store = *m_store] { return store.snippets(); };
     m_snippetsShortcut =
-        std::make_unique<SnippetsShortcut>(m_parts.hotKeyBackend, m_parts.scheduler, *m_hotKeys, snippets);
+        std::make_unique<SnippetsShortcut>(*m_hotKeyBackend, *m_scheduler, *m_hotKeys, snippets);
     m_quickPickerShortcut =
-        std::make_unique<QuickPickerShortcut>(m_parts.hotKeyBackend, m_parts.scheduler, *m_hotKeys, snippets);
+        std::make_unique<QuickPickerShortcut>(*m_hotKeyBackend, *m_scheduler, *m_hotKeys, snippets);
     for (ShortcutHotKey* shortcut : {static_cast<ShortcutHotKey*>(m_snippetsShortcut.get()),
                                      static_cast<ShortcutHotKey*>(m_quickPickerShortcut.get())}) {
         // A hot key lost to a keyboard change is reported like a refused one.
@@ -96,27 +164,35 @@ void AppServices::buildShortcuts() {
 }
 
 void AppServices::buildPasteService() {
-    m_pasteService =
-        std::make_unique<PasteService>(m_parts.pasteboard(), m_parts.scheduler, m_parts.statusBoard);
+    m_pasteService = std::make_unique<PasteService>(*m_pasteboard, *m_scheduler, *m_statusBoard);
     m_pasteService->poster = m_parts.postKeystroke;
-    m_pasteService->recordUsage = PasteService::usageRecorder(m_parts.store, m_parts.store.usage());
+    m_pasteService->recordUsage = PasteService::usageRecorder(*m_store, m_store->usage());
     m_pasteService->preferences = [this] { return m_preferences->values(); };
-    m_notifier = std::make_unique<CopyOnlyNotifier>(m_parts.bus, m_parts.statusBoard);
+    m_notifier = std::make_unique<CopyOnlyNotifier>(m_parts.bus, *m_statusBoard);
     m_pasteService->notifyCopyOnly = [this](const QString& text) { m_notifier->notifyCopyOnly(text); };
     m_pasteService->notifyPasteFailure = [this](std::optional<PasteService::SnapshotFailure> failure) {
         m_notifier->notifyPasteFailure(failure);
     };
 }
 
-PasteService& AppServices::pasteService() {
-    if (!m_pasteService)
-        buildPasteService();
-    return *m_pasteService;
+void AppServices::buildWindows() {
+    m_snippetsWindow = std::make_unique<SnippetsWindowModel>(*m_store);
+    // The router builds the Snippets window through the scenes, which hand their openers to the router.
+    m_windowRouter = std::make_unique<WindowOpenDispatcher>(
+        WindowRequests::shared(), *m_scheduler, [this] { return m_sceneWindows->makeSnippetsWindow(); },
+        [this] { m_preferences->syncMenuIcon(); });
+    m_sceneWindows = std::make_unique<SceneWindows>(
+        *m_windowRouter, SceneWindows::Models{*m_snippetsWindow, *m_statusBoard, *m_settingsWindow,
+                                              *m_welcome, *m_preferences});
 }
 
-CopyOnlyNotifier& AppServices::notifier() {
-    pasteService();
-    return *m_notifier;
+QuickPickerController& AppServices::quickPicker() {
+    if (!m_quickPicker)
+        m_quickPicker = std::make_unique<QuickPickerController>(
+            *m_store, *m_statusBoard, *m_windows,
+            [this](const Snippet& snippet) { pasteSnippet(snippet.id, store()); },
+            &QuickPickerController::liveAnnounce);
+    return *m_quickPicker;
 }
 
 void AppServices::cancelPastes() {
@@ -124,17 +200,21 @@ void AppServices::cancelPastes() {
         m_pasteService->cancel(true);
 }
 
-QuickPickerController& AppServices::quickPicker() {
-    if (!m_quickPicker)
-        m_quickPicker = std::make_unique<QuickPickerController>(
-            m_parts.store, m_parts.statusBoard, m_parts.windows,
-            [this](const Snippet& snippet) { pasteSnippet(snippet.id, store()); },
-            &QuickPickerController::liveAnnounce);
-    return *m_quickPicker;
+void AppServices::handOverClipboard() {
+    if (!m_x11Pasteboard)
+        return;
+    // Another program's clipboard outlives Keyquill anyway, so it is left alone.
+    const std::optional<Pasteboard::Item> held = m_x11Pasteboard->heldContents();
+    if (!held || held->isEmpty())
+        return;
+    X11ClipboardHandOver handOver;
+    if (!handOver.hasClipboardManager())
+        return;
+    handOver.handOver(*held, AppDelegate::clipboardHandOverTimeout);
 }
 
 void AppServices::pasteSnippet(const QUuid& id, const SnippetStore& store) {
-    pasteService().pasteSnippet(id, store);
+    m_pasteService->pasteSnippet(id, store);
 }
 
 void AppServices::connectTray(MenuBarView& view) {

@@ -6,47 +6,67 @@
 #include <functional>
 #include <memory>
 
+class AppUpdater;
 class CopyOnlyNotifier;
+class DockPresence;
 class HotKeyBackend;
 class HotKeyManager;
+class LiveScheduler;
 class MenuBarView;
+class OneWindowModel;
 class Pasteboard;
 class PasteService;
 class PreferencesModel;
 class QuickPickerController;
 class QuickPickerShortcut;
+class SceneWindows;
 class Scheduler;
 class SnippetStore;
 class SnippetsShortcut;
+class SnippetsWindowModel;
 class StatusCenter;
+class WelcomeWindowModel;
 class WindowActivation;
+class WindowOpenDispatcher;
+class X11HotKeyBackend;
+class X11Pasteboard;
+class X11PastePoster;
+class X11WindowActivation;
 
-// The composition root: builds the preferences, the hot keys, the paste service, its notifier and the Quick
-// Picker once, in that order, on the pieces it is given, wires them to one another and frees them in reverse
-// order. The paste service and its notifier come with the first paste, so that a launch that only answers
-// the command line never connects to the clipboard. A snippet's hot key, the Quick Picker and the tray menu
-// all paste through `pasteSnippet`.
+// The composition root: builds every service once, in order, on the pieces it is given, wires them to one
+// another and frees them in reverse order.
+//
+// It builds in two stages. The constructor builds what every launch needs, also one that only answers the
+// command line: the scheduler, the status board, the Dock rule, the Welcome and settings window models and
+// the updater. `openLibrary` builds the library and everything that stands on it or on the desktop: the
+// X11 pieces, the preferences, the hot keys and shortcuts, the paste service and its notifier, the Snippets
+// window model and the window router. The launch opens the library once the command line is answered (or
+// for a status report of this process), so that `--status` beside a running Keyquill never reads the
+// library or connects to the clipboard. The Quick Picker comes once the shortcuts work. A snippet's hot key,
+// the Quick Picker and the tray menu all paste through `pasteSnippet`.
 class AppServices {
 public:
-    // What the services stand on; a test hands in the ones it must own.
+    // What the services stand on. Each piece left empty is built by the root: the live scheduler, the
+    // status board, the user's library and X11 on $DISPLAY. A test hands in the ones it must own.
     struct Parts {
-        Scheduler& scheduler;
-        StatusCenter& statusBoard;
-        SnippetStore& store;
-        HotKeyBackend& hotKeyBackend;
-        // Asked once, when the paste service is made.
-        std::function<Pasteboard&()> pasteboard;
+        Scheduler* scheduler = nullptr;
+        StatusCenter* statusBoard = nullptr;
+        SnippetStore* store = nullptr;
+        HotKeyBackend* hotKeyBackend = nullptr;
+        Pasteboard* pasteboard = nullptr;
         // Types the paste keystroke; false when it could not.
-        std::function<bool()> postKeystroke;
-        WindowActivation& windows;
-        QDBusConnection bus;
+        std::function<bool()> postKeystroke = {};
+        WindowActivation* windows = nullptr;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        // The program's arguments: they pick the library's file and how the Welcome window and the updater
+        // behave.
+        QStringList arguments = {};
         // The stored preferences, saved and registered as they change; otherwise the inert model with the
         // default values.
-        bool livePreferences;
+        bool livePreferences = true;
     };
 
-    // The user's library and status board, X11 on $DISPLAY and the session bus; a self-test ("--selftest"
-    // among the arguments) gets the inert preferences.
+    // Everything live; a self-test ("--selftest" among the arguments) gets the inert preferences.
     static Parts liveParts(const QStringList& arguments);
 
     explicit AppServices(const Parts& parts);
@@ -54,19 +74,36 @@ public:
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
 
-    Scheduler& scheduler() const { return m_parts.scheduler; }
-    StatusCenter& statusBoard() const { return m_parts.statusBoard; }
-    SnippetStore& store() const { return m_parts.store; }
+    Scheduler& scheduler() const { return *m_scheduler; }
+    StatusCenter& statusBoard() const { return *m_statusBoard; }
+    DockPresence& dockPresence() const { return *m_dockPresence; }
+    OneWindowModel& settingsWindow() const { return *m_settingsWindow; }
+    WelcomeWindowModel& welcome() const { return *m_welcome; }
+    AppUpdater& updater() const { return *m_updater; }
+
+    // Builds the library and the services on it, once; later calls do nothing.
+    void openLibrary();
+    bool isLibraryOpen() const { return m_store != nullptr; }
+
+    // Only once the library is open.
+    SnippetStore& store() const { return *m_store; }
+    Pasteboard& pasteboard() const { return *m_pasteboard; }
     PreferencesModel& preferences() const { return *m_preferences; }
     HotKeyManager& hotKeys() const { return *m_hotKeys; }
     SnippetsShortcut& snippetsShortcut() const { return *m_snippetsShortcut; }
     QuickPickerShortcut& quickPickerShortcut() const { return *m_quickPickerShortcut; }
-    PasteService& pasteService();
-    CopyOnlyNotifier& notifier();
-    // Stops the paste in flight and drops the waiting ones, when there is a paste service.
-    void cancelPastes();
+    PasteService& pasteService() const { return *m_pasteService; }
+    CopyOnlyNotifier& notifier() const { return *m_notifier; }
+    SnippetsWindowModel& snippetsWindow() const { return *m_snippetsWindow; }
+    SceneWindows& sceneWindows() const { return *m_sceneWindows; }
+    WindowOpenDispatcher& windowRouter() const { return *m_windowRouter; }
     // Made at its first use: filling its rows from a large library takes a noticeable moment.
     QuickPickerController& quickPicker();
+
+    // Stops the paste in flight and drops the waiting ones, when the library is open.
+    void cancelPastes();
+    // Hands a clipboard that Keyquill holds to the clipboard manager, when the root made the X11 clipboard.
+    void handOverClipboard();
 
     // Pastes the snippet `id` of `store` and counts the use.
     void pasteSnippet(const QUuid& id, const SnippetStore& store);
@@ -74,16 +111,39 @@ public:
     void connectTray(MenuBarView& view);
 
 private:
+    void buildDesktop();
     void buildPreferences();
     void buildShortcuts();
     void buildPasteService();
+    void buildWindows();
 
     Parts m_parts;
+    std::unique_ptr<LiveScheduler> m_liveScheduler;
+    Scheduler* m_scheduler = nullptr;
+    std::unique_ptr<StatusCenter> m_ownStatusBoard;
+    StatusCenter* m_statusBoard = nullptr;
+    std::unique_ptr<DockPresence> m_dockPresence;
+    std::unique_ptr<OneWindowModel> m_settingsWindow;
+    std::unique_ptr<WelcomeWindowModel> m_welcome;
+    std::unique_ptr<AppUpdater> m_updater;
+
+    std::unique_ptr<SnippetStore> m_ownStore;
+    SnippetStore* m_store = nullptr;
+    std::unique_ptr<X11HotKeyBackend> m_x11HotKeys;
+    HotKeyBackend* m_hotKeyBackend = nullptr;
+    std::unique_ptr<X11Pasteboard> m_x11Pasteboard;
+    Pasteboard* m_pasteboard = nullptr;
+    std::unique_ptr<X11PastePoster> m_x11Keystrokes;
+    std::unique_ptr<X11WindowActivation> m_x11Windows;
+    WindowActivation* m_windows = nullptr;
     std::unique_ptr<PreferencesModel> m_preferences;
     std::unique_ptr<HotKeyManager> m_hotKeys;
     std::unique_ptr<SnippetsShortcut> m_snippetsShortcut;
     std::unique_ptr<QuickPickerShortcut> m_quickPickerShortcut;
     std::unique_ptr<PasteService> m_pasteService;
     std::unique_ptr<CopyOnlyNotifier> m_notifier;
+    std::unique_ptr<SnippetsWindowModel> m_snippetsWindow;
+    std::unique_ptr<WindowOpenDispatcher> m_windowRouter;
+    std::unique_ptr<SceneWindows> m_sceneWindows;
     std::unique_ptr<QuickPickerController> m_quickPicker;
 };

@@ -1,8 +1,5 @@
 #include "app/AppUpdater.h"
 
-#include "app/AppDelegate.h"
-
-#include <QCoreApplication>
 #include <algorithm>
 
 AppUpdater::AppUpdater(const QStringList& arguments,
@@ -18,11 +15,6 @@ AppUpdater::AppUpdater(const QStringList& arguments,
 
 AppUpdater::~AppUpdater() = default;
 
-AppUpdater& AppUpdater::shared() {
-    static AppUpdater* const updater = new AppUpdater(QCoreApplication::arguments(), {});
-    return *updater;
-}
-
 void AppUpdater::observe(UpdateChecking& updater) {
     // Changes arrive through the event loop, and only while this wrapper exists.
     for (void (UpdateChecking::*changeSignal)() :
@@ -30,10 +22,7 @@ void AppUpdater::observe(UpdateChecking& updater) {
           &UpdateChecking::updateCheckIntervalChanged, &UpdateChecking::lastUpdateCheckDateChanged}) {
         connect(&updater, changeSignal, this, &AppUpdater::refresh, Qt::QueuedConnection);
     }
-    // The framework quits the program right after this to relaunch it: that quit must not stop at closing
-    // the windows, and no later quit should either.
-    connect(&updater, &UpdateChecking::willRelaunchApplication, this,
-            [] { AppDelegate::quitRequested = true; });
+    connect(&updater, &UpdateChecking::willRelaunchApplication, this, &AppUpdater::willRelaunch);
 }
 
 void AppUpdater::setUpdater(std::shared_ptr<UpdateChecking> updater) {

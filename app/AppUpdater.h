@@ -24,9 +24,6 @@ public:
                QObject* parent = nullptr);
     ~AppUpdater() override;
 
-    // This build carries no update framework, so the shared updater has none.
-    static AppUpdater& shared();
-
     UpdateChecking* updater() const { return m_updater.get(); }
     // Replacing the updater with another one lets the next start request (or one already made) start it.
     void setUpdater(std::shared_ptr<UpdateChecking> updater);
@@ -54,6 +51,9 @@ public:
     std::function<void()> activateApplication = [] {};
 
 signals:
+    // The framework quits the program right after this to relaunch it: that quit must not stop at closing
+    // the windows, and no later quit should either.
+    void willRelaunch();
     // Every refresh announces itself, once the fields are up to date.
     void changed();
     void isInstalledChanged();

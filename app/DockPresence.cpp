@@ -1,10 +1,8 @@
 #include "app/DockPresence.h"
 
-#include "info_windows/OneWindowIdentity.h"
-#include "info_windows/ReleaseNotesIdentity.h"
-#include "info_windows/WelcomeWindowIdentity.h"
-#include "platform/LiveScheduler.h"
+#include "platform/Scheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/AppWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,11 +21,6 @@ DockPresence::DockPresence(Scheduler& scheduler, QObject* parent)
       }),
       // Linux desktops cannot hide a whole application.
       isHidden([] { return false; }), m_scheduler(scheduler) {}
-
-DockPresence& DockPresence::shared() {
-    static DockPresence presence(LiveScheduler::shared());
-    return presence;
-}
 
 void DockPresence::start() {
     if (m_started)
@@ -52,8 +45,9 @@ void DockPresence::update(bool force) {
 
 QList<QWidget*> DockPresence::knownWindows() {
     QList<QWidget*> known;
-    for (QWidget* window : {SnippetsWindowModel::window(), OneWindowIdentity::window(),
-                            WelcomeWindowIdentity::window(), ReleaseNotesIdentity::window()}) {
+    for (QWidget* window :
+         {SnippetsWindowModel::window(), AppWindow(AppWindow::preferences).window(),
+          AppWindow(AppWindow::welcome).window(), AppWindow(AppWindow::whatsNew).window()}) {
         if (window)
             known.append(window);
     }
@@ -80,7 +74,8 @@ QList<QWidget*> DockPresence::trackedWindows(const QList<QWidget*>& windows) {
     for (QWidget* window : windows) {
         const QString identifier = window->objectName();
         const bool isTracked = identifier == SnippetsWindowModel::windowIdentifier ||
-                               identifier == OneWindowIdentity::windowIdentifier || known.contains(window);
+                               identifier == AppWindow(AppWindow::preferences).sceneIdentifier() ||
+                               known.contains(window);
         if (isTracked && !tracked.contains(window))
             tracked.append(window);
     }

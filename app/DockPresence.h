@@ -23,8 +23,6 @@ public:
 
     explicit DockPresence(Scheduler& scheduler, QObject* parent = nullptr);
 
-    static DockPresence& shared();
-
     // Starts watching window and application changes; later calls do nothing.
     void start();
     bool isStarted() const { return m_started; }

@@ -7,7 +7,9 @@
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/SettingsOpener.h"
+#include "app/WindowOpenDispatcher.h"
 #include "hotkeys/HotKeyManager.h"
+#include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "platform/AccessibleWindowRole.h"
@@ -22,14 +24,26 @@
 KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bool selfTestBuild,
                          QObject* parent)
     : QObject(parent), m_services(services), m_appDelegate(arguments, services.scheduler(), selfTestBuild) {
-    m_appDelegate.store = [&services]() -> SnippetStore& { return services.store(); };
-    m_appDelegate.statusCenter = [&services]() -> StatusCenter& { return services.statusBoard(); };
-    m_appDelegate.preferences = [&services]() -> PreferencesModel& { return services.preferences(); };
-    m_appDelegate.registerHotKeys = [&services](const QList<Snippet>& snippets) {
-        services.hotKeys().registerSnippets(snippets);
+    // The library and the services on it are built at their first need: the openLibrary launch step, or
+    // the status report of this process. Answering the command line beside a running Keyquill needs none.
+    const auto library = [&services]() -> AppServices& {
+        services.openLibrary();
+        return services;
     };
+    m_appDelegate.store = [library]() -> SnippetStore& { return library().store(); };
+    m_appDelegate.statusCenter = [&services]() -> StatusCenter& { return services.statusBoard(); };
+    m_appDelegate.preferences = [library]() -> PreferencesModel& { return library().preferences(); };
+    m_appDelegate.welcome = [&services]() -> WelcomeWindowModel& { return services.welcome(); };
+    m_appDelegate.dockPresence = [&services]() -> DockPresence& { return services.dockPresence(); };
+    m_appDelegate.updater = [&services]() -> AppUpdater& { return services.updater(); };
+    m_appDelegate.registerHotKeys = [library](const QList<Snippet>& snippets) {
+        library().hotKeys().registerSnippets(snippets);
+    };
+    m_appDelegate.showSnippetsWindowLater = [library] { library().windowRouter().showSnippetsWindowLater(); };
     m_appDelegate.cancelPastes = [&services] { services.cancelPastes(); };
-    m_appDelegate.prepareQuickPicker = [&services] { services.quickPicker(); };
+    m_appDelegate.prepareQuickPicker = [library] { library().quickPicker(); };
+    m_appDelegate.handOverClipboard = [&services] { services.handOverClipboard(); };
+    connect(&services.updater(), &AppUpdater::willRelaunch, &m_appDelegate, &AppDelegate::quitForRelaunch);
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     AccessibleWindowRole::install();
@@ -60,7 +74,7 @@ std::optional<int> KeyquillApp::launch() {
     if (const std::optional<int> status = m_appDelegate.applicationDidFinishLaunching())
         return status;
     showMenuBarExtra();
-    SnippetsWindowModel& snippetsWindow = SnippetsWindowModel::shared();
+    SnippetsWindowModel& snippetsWindow = m_services.snippetsWindow();
     connect(&snippetsWindow, &SnippetsWindowModel::selectedIDChanged, this,
             &KeyquillApp::updateCommandStates);
     connect(&snippetsWindow.store(), &SnippetStore::snippetsChanged, this, &KeyquillApp::updateCommandStates);
@@ -89,7 +103,7 @@ void KeyquillApp::updateCommandStates() {
     QWidget* snippetsWindow = SnippetsWindowModel::window();
     const bool snippetsWindowIsKey =
         snippetsWindow != nullptr && snippetsWindow == QApplication::activeWindow();
-    const SnippetsWindowModel& model = SnippetsWindowModel::shared();
+    const SnippetsWindowModel& model = m_services.snippetsWindow();
     m_saveVersion->setEnabled(snippetsWindowIsKey && model.canSaveVersion());
     m_revert->setEnabled(snippetsWindowIsKey && model.canRevert());
 }
@@ -108,15 +122,16 @@ void KeyquillApp::windowActivated(QWindow* window) {
 
 void KeyquillApp::showMenuBarExtra() {
     m_menuBarView = std::make_unique<MenuBarView>(m_services.store(), m_services.statusBoard(),
-                                                  SnippetsWindowModel::shared(), AppUpdater::shared(),
+                                                  m_services.snippetsWindow(), m_services.updater(),
                                                   &KeyquillApp::showAbout);
     m_services.connectTray(*m_menuBarView);
-    m_menuBarView->terminate = [this] { m_appDelegate.requestQuit(); };
+    // The tray's Quit really quits, also with the tray icon shown.
+    m_menuBarView->terminate = [this] { m_appDelegate.quitProgram(); };
     m_menuBarExtra = std::make_unique<QSystemTrayIcon>(SettingsOpener::menuBarIcon());
     // Not brought up to date here: its thousands of rows are built after the shortcuts are registered.
     m_menuBarExtra->setContextMenu(&m_menuBarView->menu());
     m_appDelegate.launchSplash.statusItem = m_menuBarExtra.get();
-    m_menuBarOpener = SceneWindows::shared().makeOpener(this);
+    m_menuBarOpener = m_services.sceneWindows().makeOpener(this);
     connect(&m_services.preferences(), &PreferencesModel::menuIconInsertedChanged, this,
             &KeyquillApp::syncMenuBarExtra);
     syncMenuBarExtra();

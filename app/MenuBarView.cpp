@@ -1,6 +1,5 @@
 #include "app/MenuBarView.h"
 
-#include "app/AppDelegate.h"
 #include "app/AppUpdateMenuItem.h"
 #include "app/AppUpdater.h"
 #include "app/MenuBarStatusLabel.h"
@@ -202,9 +201,9 @@ void MenuBarView::updateSnippetRows() {
                                     drafts.draft(snippet.id).has_value());
         RowItem& item = m_rows[std::size_t(index)];
         // Setters that are given what the item already shows change nothing.
-        item.action->setText(itemText(row.title, row.shortcut ? Snippet::shortcutDisplayString(
-                                                                    *snippet.keyCode, *snippet.modifiers)
-                                                              : QString()));
+        item.action->setText(itemText(
+            row.title,
+            row.shortcut ? Snippet::shortcutDisplayString(*snippet.keyCode, *snippet.modifiers) : QString()));
         item.action->setEnabled(row.isEnabled);
         item.action->setData(snippet.id);
         const QString marks =
@@ -311,7 +310,5 @@ void MenuBarView::openHelp() {
 }
 
 void MenuBarView::quit() {
-    AppDelegate::quitRequested = true;
     terminate();
-    AppDelegate::quitRequested = false;
 }

@@ -83,7 +83,7 @@ public:
     std::function<void()> openAccessibilitySettings;
     // On X11 a program comes forward with its window, so the live one does nothing.
     std::function<void()> activateApplication = [] {};
-    // The termination request that Quit makes while the quit flag is set.
+    // Quits the program whatever the quit rule would say.
     std::function<void()> terminate;
     // The import and export flow; nothing happens until the program hands them in.
     std::function<void(SnippetStore& store)> beginImport;

@@ -2,7 +2,6 @@
 
 #include "app/SceneWindow.h"
 #include "app/WindowOpenDispatcher.h"
-#include "info_windows/OneWindowIdentity.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/OneWindowView.h"
 #include "info_windows/ReleaseNotesView.h"
@@ -16,14 +15,6 @@
 
 SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, Models models, QObject* parent)
     : QObject(parent), m_dispatcher(dispatcher), m_models(models) {}
-
-SceneWindows& SceneWindows::shared() {
-    static SceneWindows scenes(WindowOpenDispatcher::shared(),
-                               {SnippetsWindowModel::shared(), StatusCenter::shared(),
-                                OneWindowModel::shared(), WelcomeWindowModel::shared(),
-                                PreferencesModel::shared()});
-    return scenes;
-}
 
 void SceneWindows::open(const QString& sceneIdentifier) {
     QWidget* window = this->window(sceneIdentifier);
@@ -77,7 +68,7 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
             AppWindow::frontIfPending(shown, AppWindow::preferences);
         });
         window->setWindowTitle(QStringLiteral("Keyquill"));
-        window->setObjectName(OneWindowIdentity::windowIdentifier);
+        window->setObjectName(AppWindow(AppWindow::preferences).sceneIdentifier());
         window->resize(settingsDefaultSize);
         return window;
     }

@@ -36,8 +36,6 @@ public:
 
     SceneWindows(WindowOpenDispatcher& dispatcher, Models models, QObject* parent = nullptr);
 
-    static SceneWindows& shared();
-
     // Builds the scene's window and shows it, or shows the one that exists; unknown identifiers do nothing.
     void open(const QString& sceneIdentifier);
     // The scene's window while it exists.

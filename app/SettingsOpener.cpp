@@ -2,7 +2,7 @@
 
 #include "app/WindowOpenDispatcher.h"
 #include "info_windows/OneWindowModel.h"
-#include "info_windows/WelcomeWindowIdentity.h"
+#include "info_windows/WelcomeView.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
@@ -39,9 +39,9 @@ void SettingsOpener::offerWelcome() {
     AppWindow::frontDeadlines()[AppWindow::welcome] =
         WindowFront::shared().uptime() + AppWindow::frontRequestLifetime;
     openWindow(AppWindow(AppWindow::welcome).sceneIdentifier());
-    if (QWidget* window = WelcomeWindowIdentity::window())
+    if (QWidget* window = AppWindow(AppWindow::welcome).window())
         AppWindow::frontIfPending(window, AppWindow::welcome);
-    WelcomeWindowIdentity::fitWindow();
+    WelcomeView::fitWindow();
     m_welcome.startPolling();
 }
 
@@ -51,7 +51,7 @@ void SettingsOpener::install() {
             OneWindowModel::shared().select(kind);
             AppWindow::open(kind, [&open, kind] { open(kind.sceneIdentifier()); });
             if (kind == AppWindow::welcome) {
-                WelcomeWindowIdentity::fitWindow();
+                WelcomeView::fitWindow();
                 welcome->startPolling();
             }
         };

@@ -1,7 +1,7 @@
 #include "app/WindowOpenDispatcher.h"
 
 #include "app/SceneWindows.h"
-#include "platform/LiveScheduler.h"
+#include "platform/Scheduler.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -23,14 +23,6 @@ WindowOpenDispatcher::~WindowOpenDispatcher() {
     // Windows cannot outlive the application object; at process exit the system takes the last one.
     if (QCoreApplication::instance())
         delete m_recoveryWindow;
-}
-
-WindowOpenDispatcher& WindowOpenDispatcher::shared() {
-    static WindowOpenDispatcher dispatcher(
-        WindowRequests::shared(), LiveScheduler::shared(),
-        [] { return SceneWindows::shared().makeSnippetsWindow(); },
-        [] { PreferencesModel::shared().syncMenuIcon(); });
-    return dispatcher;
 }
 
 void WindowOpenDispatcher::openRequested(const WindowRequests::Object& object) {

@@ -24,8 +24,6 @@ public:
                          QObject* parent = nullptr);
     ~WindowOpenDispatcher() override;
 
-    static WindowOpenDispatcher& shared();
-
     // The router's entry: reads the request's object and routes it on the next turn.
     void openRequested(const WindowRequests::Object& object);
     // Shows (or builds) the Snippets window on the next turn and brings it to the front.

@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
     // Built once, in order, and freed in reverse order after the event loop has ended.
     AppServices services(AppServices::liveParts(arguments));
     KeyquillApp keyquill(services, arguments, selfTestBuild);
-    const DisplayLossExit displayLoss([&keyquill] { keyquill.appDelegate().flushStoreOnSleep(); });
+    const DisplayLossExit displayLoss([&services, &keyquill] {
+        if (services.isLibraryOpen())
+            keyquill.appDelegate().flushStoreOnSleep();
+    });
     if (const std::optional<int> status = keyquill.launch())
         return *status;
     return QApplication::exec();

@@ -1,10 +1,11 @@
 #include "info_windows/OneWindowModel.h"
 
+#include "platform/RootInstance.h"
+
 OneWindowModel::OneWindowModel(QObject* parent) : QObject(parent) {}
 
 OneWindowModel& OneWindowModel::shared() {
-    static OneWindowModel model;
-    return model;
+    return RootInstance<OneWindowModel>::get();
 }
 
 void OneWindowModel::setSelectedPane(SettingsPane pane) {

@@ -12,6 +12,7 @@ class OneWindowModel : public QObject {
 public:
     explicit OneWindowModel(QObject* parent = nullptr);
 
+    // The model the composition root built, for the settings openers' window operations; builds nothing.
     static OneWindowModel& shared();
 
     SettingsPane selectedPane() const { return m_selectedPane; }

@@ -1,6 +1,6 @@
 #include "info_windows/OneWindowView.h"
 
-#include "info_windows/OneWindowIdentity.h"
+#include "window_requests/WindowMarker.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -9,5 +9,5 @@ OneWindowView::OneWindowView(OneWindowModel& model, SnippetStore& store, QWidget
     : QWidget(parent), m_model(model), m_store(store) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Keyquill"), this), 0, Qt::AlignCenter);
-    new OneWindowIdentity::Marker(this);
+    new WindowMarker(this, AppWindow::preferences);
 }

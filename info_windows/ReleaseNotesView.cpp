@@ -1,6 +1,6 @@
 #include "info_windows/ReleaseNotesView.h"
 
-#include "info_windows/ReleaseNotesIdentity.h"
+#include "window_requests/WindowMarker.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,5 +8,5 @@
 ReleaseNotesView::ReleaseNotesView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("What's New"), this), 0, Qt::AlignCenter);
-    new ReleaseNotesIdentity::Marker(this);
+    new WindowMarker(this, AppWindow::whatsNew);
 }

@@ -1,6 +1,6 @@
 #include "info_windows/WelcomeView.h"
 
-#include "info_windows/WelcomeWindowIdentity.h"
+#include "window_requests/WindowMarker.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,5 +10,13 @@ WelcomeView::WelcomeView(WelcomeWindowModel& model, SnippetsWindowModel& snippet
     : QWidget(parent), m_model(model), m_snippets(snippets), m_preferences(preferences) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Welcome to Keyquill"), this), 0, Qt::AlignCenter);
-    new WelcomeWindowIdentity::Marker(this);
+    new WindowMarker(this, AppWindow::welcome, [](QWidget*) { fitWindow(); });
+}
+
+void WelcomeView::fitWindow() {
+    QWidget* window = AppWindow(AppWindow::welcome).window();
+    if (!window)
+        return;
+    // A fixed size is how a window stops being resizable here; the height stays what it is.
+    window->setFixedSize(contentWidth, window->height());
 }

@@ -10,8 +10,13 @@ class WelcomeWindowModel;
 class WelcomeView : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int contentWidth = 500;
+
     WelcomeView(WelcomeWindowModel& model, SnippetsWindowModel& snippets, PreferencesModel& preferences,
                 QWidget* parent = nullptr);
+
+    // Fixes the Welcome window's width at 500 (its height stays free); nothing without a Welcome window.
+    static void fitWindow();
 
 private:
     WelcomeWindowModel& m_model;

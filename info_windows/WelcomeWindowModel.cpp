@@ -28,26 +28,22 @@ WelcomeWindowModel::WelcomeWindowModel(QObject* parent)
     : QObject(parent), readSeen([] { return false; }), readPermission([] { return false; }),
       schedule([](double, std::function<void()>) { return std::function<void()>([] {}); }) {}
 
-WelcomeWindowModel& WelcomeWindowModel::shared() {
-    static WelcomeWindowModel* model = [] {
-        auto* made = new WelcomeWindowModel;
-        const QStringList arguments = QCoreApplication::arguments();
-        if (arguments.contains(QStringLiteral("--selftest")))
-            return made;
-        if (arguments.contains(QStringLiteral("--status"))) {
-            made->readSeen = [] { return true; };
-            return made;
-        }
-        made->readSeen = [] {
-            const QString path = PreferencesModel::userDefaultsPath();
-            return PreferencesModel::isUsableSettingsFile(path) &&
-                   QSettings(path, QSettings::IniFormat).value(hasShownWelcomeKey, false).toBool();
-        };
-        made->readPermission = [] { return PostEventPermission::check(); };
-        made->schedule = startRepeatingTimer;
+std::unique_ptr<WelcomeWindowModel> WelcomeWindowModel::makeLive(const QStringList& arguments) {
+    auto made = std::make_unique<WelcomeWindowModel>();
+    if (arguments.contains(QStringLiteral("--selftest")))
         return made;
-    }();
-    return *model;
+    if (arguments.contains(QStringLiteral("--status"))) {
+        made->readSeen = [] { return true; };
+        return made;
+    }
+    made->readSeen = [] {
+        const QString path = PreferencesModel::userDefaultsPath();
+        return PreferencesModel::isUsableSettingsFile(path) &&
+               QSettings(path, QSettings::IniFormat).value(hasShownWelcomeKey, false).toBool();
+    };
+    made->readPermission = [] { return PostEventPermission::check(); };
+    made->schedule = startRepeatingTimer;
+    return made;
 }
 
 void WelcomeWindowModel::startPolling() {

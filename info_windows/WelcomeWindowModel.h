@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
+#include <memory>
 
 // The first-run welcome: whether it was completed before, the once-per-launch check, and the permission poll
 // while it is pending.
@@ -15,7 +17,7 @@ public:
 
     // Live operations; "--selftest" and "--status" get the inert ones, with `readSeen` answering false and
     // true.
-    static WelcomeWindowModel& shared();
+    static std::unique_ptr<WelcomeWindowModel> makeLive(const QStringList& arguments);
 
     bool permissionGranted() const { return m_permissionGranted; }
     bool isPolling() const { return m_isPolling; }

@@ -5,7 +5,6 @@
 #include "library/SnippetJSON.h"
 #include "library/StatusCenter.h"
 #include "library/UuidText.h"
-#include "platform/LiveScheduler.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemClock.h"
 #include "platform/UndoManager.h"
@@ -47,13 +46,6 @@ SnippetStore::SnippetStore(const QString& fileURL, Scheduler& scheduler, StatusC
     : QObject(parent), m_scheduler(scheduler), m_statusCenter(statusCenter), m_files(files),
       m_fileURL(fileURL), m_targetURL(FileOperations::resolvingSymbolicLinks(fileURL)) {
     load();
-}
-
-SnippetStore& SnippetStore::shared() {
-    // Lives for the whole process; never destroyed after the application object is gone.
-    static SnippetStore* const store =
-        new SnippetStore(defaultLibraryURL(), LiveScheduler::shared(), StatusCenter::shared());
-    return *store;
 }
 
 QString SnippetStore::defaultLibraryURL() {

@@ -43,7 +43,6 @@ public:
     SnippetStore(const QString& fileURL, Scheduler& scheduler, StatusCenter& statusCenter,
                  FileOperations& files = FileOperations::live(), QObject* parent = nullptr);
 
-    static SnippetStore& shared();
     // "snippets.json" in the Keyquill data folder, which is created; with "--selftest" among the arguments,
     // in a new temporary folder.
     static QString defaultLibraryURL();

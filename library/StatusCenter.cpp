@@ -1,14 +1,7 @@
 #include "library/StatusCenter.h"
 
-#include "platform/PostEventPermission.h"
-
 StatusCenter::StatusCenter(std::function<bool()> permissionCheck)
     : m_permissionCheck(std::move(permissionCheck)), m_accessibilityGranted(m_permissionCheck()) {}
-
-StatusCenter& StatusCenter::shared() {
-    static StatusCenter board(&PostEventPermission::check);
-    return board;
-}
 
 QUrl StatusCenter::accessibilitySettingsURL() {
     // Linux has no privacy pane for this: the link opens Help at its troubleshooting topic.

@@ -15,7 +15,6 @@ public:
     // The paste permission is read now: it cannot change while the X display lives, so nothing polls it.
     explicit StatusCenter(std::function<bool()> permissionCheck);
 
-    static StatusCenter& shared();
     // Where the copy-only hint and the menu send people to turn paste permission on.
     static QUrl accessibilitySettingsURL();
 

@@ -79,11 +79,6 @@ X11HotKeyBackend::~X11HotKeyBackend() {
         ungrab(combination);
 }
 
-X11HotKeyBackend& X11HotKeyBackend::shared() {
-    static X11HotKeyBackend* const instance = new X11HotKeyBackend();
-    return *instance;
-}
-
 bool X11HotKeyBackend::isX11Available() {
     // The offscreen platform also answers the X11 interface, so the platform name decides first.
     if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb"))

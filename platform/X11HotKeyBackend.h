@@ -18,8 +18,6 @@ public:
     X11HotKeyBackend();
     ~X11HotKeyBackend() override;
 
-    // The instance the program's hot-key owners share; it lives until the process ends.
-    static X11HotKeyBackend& shared();
     // Qt runs on its xcb platform and its display is open.
     static bool isX11Available();
 

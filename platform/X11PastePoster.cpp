@@ -35,11 +35,6 @@ constexpr KeyCode vKeyPosition = 55;
 
 } // namespace
 
-X11PastePoster& X11PastePoster::shared() {
-    static X11PastePoster poster;
-    return poster;
-}
-
 X11PastePoster::X11PastePoster(const QByteArray& displayName) {
     m_display = XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.constData());
     if (m_display == nullptr)

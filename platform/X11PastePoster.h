@@ -11,8 +11,6 @@ typedef struct _XDisplay Display;
 // Keys still held (the hot key's modifiers and letter) are released first so the target sees only the chord.
 class X11PastePoster {
 public:
-    static X11PastePoster& shared();
-
     // An empty name means $DISPLAY.
     explicit X11PastePoster(const QByteArray& displayName = {});
     ~X11PastePoster();

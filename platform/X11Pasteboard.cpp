@@ -45,12 +45,6 @@ std::optional<Pasteboard::Item> qtClipboardContents() {
 
 } // namespace
 
-X11Pasteboard& X11Pasteboard::shared() {
-    // Never destroyed: the clipboard must keep being served until the process ends.
-    static X11Pasteboard* pasteboard = new X11Pasteboard();
-    return *pasteboard;
-}
-
 X11Pasteboard::X11Pasteboard(const QByteArray& displayName) : m_reader(displayName), m_owner(displayName) {
     m_reader.onOwnerChange = [this](unsigned long owner, unsigned long selectionTime, bool setByClient) {
         noteOwnerChange(owner, selectionTime, setByClient);

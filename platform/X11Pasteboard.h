@@ -11,9 +11,6 @@
 // XFixes plus its own writes, each of which raises the count exactly once.
 class X11Pasteboard : public Pasteboard {
 public:
-    // The clipboard of $DISPLAY, for the life of the process.
-    static X11Pasteboard& shared();
-
     // An empty name means $DISPLAY. Without a display the clipboard stays empty and writes fail.
     explicit X11Pasteboard(const QByteArray& displayName = {});
 

@@ -26,10 +26,8 @@ X11WindowActivation::X11WindowActivation(Display* display) : m_display(display) 
     m_activeWindowAtom = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
 }
 
-X11WindowActivation& X11WindowActivation::shared() {
-    static X11WindowActivation instance(
-        qtRunsOnX11() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display() : nullptr);
-    return instance;
+Display* X11WindowActivation::qtDisplay() {
+    return qtRunsOnX11() ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display() : nullptr;
 }
 
 std::optional<quint64> X11WindowActivation::activeWindow() {

@@ -12,8 +12,8 @@ public:
     // Uses `display` without owning it.
     explicit X11WindowActivation(Display* display);
 
-    // On Qt's own X connection when Qt runs on xcb; inert otherwise.
-    static X11WindowActivation& shared();
+    // Qt's own X connection when Qt runs on xcb; null otherwise, which makes the activation inert.
+    static Display* qtDisplay();
 
     std::optional<quint64> activeWindow() override;
     void activate(quint64 window) override;

@@ -4,7 +4,6 @@
 #include "library/StatusCenter.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/HotKeyBackend.h"
-#include "platform/RootInstance.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -17,10 +16,6 @@ PreferencesModel::PreferencesModel(const PreferenceValues& values, LoginItemServ
       login(std::move(login)), m_values(values) {
     m_values.restoreDelay = PreferenceValues::normalizedRestoreDelay(m_values.restoreDelay);
     refreshLoginStatus();
-}
-
-PreferencesModel& PreferencesModel::shared() {
-    return RootInstance<PreferencesModel>::get();
 }
 
 QString PreferencesModel::userDefaultsPath() {

@@ -35,9 +35,6 @@ public:
                               LoginItemService login = LoginItemService::inactive(),
                               QObject* parent = nullptr);
 
-    // The model the composition root built, for the windows Qt creates.
-    static PreferencesModel& shared();
-
     // The user-defaults file ("~/.config/Keyquill/Keyquill.conf").
     static QString userDefaultsPath();
     // The values stored in the settings file at `path`, restore delay normalised; the defaults when nothing

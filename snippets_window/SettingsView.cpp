@@ -1,6 +1,6 @@
 #include "snippets_window/SettingsView.h"
 
-#include "snippets_window/SnippetsWindowIdentity.h"
+#include "window_requests/WindowMarker.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,5 +11,5 @@ SettingsView::SettingsView(SnippetStore& store, StatusCenter& statusCenter, Snip
     setMinimumSize(minimumFrame);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Snippets"), this), 0, Qt::AlignCenter);
-    new SnippetsWindowIdentity::Marker(this);
+    new WindowMarker(this, AppWindow::snippets);
 }

@@ -8,11 +8,6 @@
 SnippetsWindowModel::SnippetsWindowModel(SnippetStore& store, QObject* parent)
     : QObject(parent), m_store(store) {}
 
-SnippetsWindowModel& SnippetsWindowModel::shared() {
-    static SnippetsWindowModel model(SnippetStore::shared());
-    return model;
-}
-
 QWidget* SnippetsWindowModel::window() {
     return AppWindow(AppWindow::snippets).window();
 }

@@ -25,8 +25,6 @@ public:
 
     explicit SnippetsWindowModel(SnippetStore& store, QObject* parent = nullptr);
 
-    static SnippetsWindowModel& shared();
-
     // The Snippets window while it exists; null otherwise.
     static QWidget* window();
     static void setWindow(QWidget* window);

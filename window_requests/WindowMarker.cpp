@@ -2,12 +2,21 @@
 
 #include <QEvent>
 
-WindowMarker::WindowMarker(QWidget* view) : QObject(view) {
+WindowMarker::WindowMarker(QWidget* view, AppWindow kind, std::function<void(QWidget* window)> landed)
+    : QObject(view), m_kind(kind), m_landed(std::move(landed)) {
     view->installEventFilter(this);
 }
 
 bool WindowMarker::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show)
-        landed(static_cast<QWidget*>(watched)->window());
+        mark(static_cast<QWidget*>(watched)->window());
     return false;
+}
+
+void WindowMarker::mark(QWidget* window) const {
+    if (m_kind == AppWindow::snippets || m_kind == AppWindow::preferences)
+        window->setObjectName(m_kind.sceneIdentifier());
+    m_kind.setWindow(window);
+    if (m_landed)
+        m_landed(window);
 }

@@ -1,15 +1,25 @@
 #pragma once
 
+#include "window_requests/AppWindow.h"
+
 #include <QObject>
 #include <QWidget>
+#include <functional>
 
-// An invisible marker in a window's root view: each time the view is shown, `landed` runs with the window
-// that hosts it.
+// An invisible marker in a scene window's root view: each time the view is shown, the window that hosts it
+// becomes the window of its kind (`AppWindow::window()`). The Snippets and settings windows also take their
+// scene identifier as their name, by which the Dock rule knows them.
 class WindowMarker : public QObject {
 public:
-    explicit WindowMarker(QWidget* view);
+    // `landed` runs after that with the window, e.g. to fit it.
+    WindowMarker(QWidget* view, AppWindow kind, std::function<void(QWidget* window)> landed = {});
 
 protected:
-    virtual void landed(QWidget* window) = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void mark(QWidget* window) const;
+
+    AppWindow m_kind;
+    std::function<void(QWidget* window)> m_landed;
 };

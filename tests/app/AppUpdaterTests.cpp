@@ -1,4 +1,3 @@
-#include "app/AppDelegate.h"
 #include "app/AppUpdater.h"
 #include "tests/app/FakeUpdateChecker.h"
 
@@ -10,8 +9,6 @@ namespace {
 
 class AppUpdaterTest : public testing::Test {
 protected:
-    void TearDown() override { AppDelegate::quitRequested = false; }
-
     std::unique_ptr<AppUpdater> makeUpdater(const QStringList& arguments = {QStringLiteral("keyquill")}) {
         return std::make_unique<AppUpdater>(arguments, [this] {
             ++checkersMade;
@@ -125,13 +122,11 @@ TEST_F(AppUpdaterTest, ChecksOnlyWhileTheFrameworkAllowsIt) {
     EXPECT_EQ(checker->checks, 1);
 }
 
-TEST_F(AppUpdaterTest, AnUpdaterAboutToRelaunchMakesEveryLaterQuitReal) {
+TEST_F(AppUpdaterTest, AnUpdaterAboutToRelaunchSaysSo) {
     const std::unique_ptr<AppUpdater> updater = makeUpdater();
-    updater->setAutomaticallyChecksForUpdates(false);
-    EXPECT_FALSE(updater->automaticallyChecksForUpdates());
-    ASSERT_FALSE(AppDelegate::quitRequested);
+    QSignalSpy relaunching(updater.get(), &AppUpdater::willRelaunch);
     emit checker->willRelaunchApplication();
-    EXPECT_TRUE(AppDelegate::quitRequested);
+    EXPECT_EQ(relaunching.count(), 1);
 }
 
 } // namespace

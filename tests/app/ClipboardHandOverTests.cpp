@@ -1,7 +1,7 @@
-#include "app/AppDelegate.h"
+#include "app/AppServices.h"
+#include "platform/Pasteboard.h"
 #include "platform/X11ClipboardHandOver.h"
 #include "platform/X11ClipboardOwner.h"
-#include "platform/X11Pasteboard.h"
 #include "tests/app/FakeClipboardManager.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/support/fakes/ManualScheduler.h"
@@ -74,29 +74,28 @@ TEST(ClipboardHandOver, WithoutAManagerTheClipboardIsLeftAlone) {
 }
 
 TEST(ClipboardHandOver, QuittingHandsOverOnlyAClipboardThatKeyquillHolds) {
-    // The process-wide pasteboard stays connected to this server until the program ends, so the server is
-    // left running; it goes with the test program.
-    static XvfbServer* const server = new XvfbServer(keepRunning);
-    ASSERT_FALSE(server->display().isEmpty());
-    qputenv("DISPLAY", server->display());
-    X11Pasteboard& pasteboard = X11Pasteboard::shared();
-    ASSERT_TRUE(pasteboard.isAvailable());
-    FakeClipboardManager manager(server->display(), true);
+    XvfbServer server(keepRunning);
+    ASSERT_FALSE(server.display().isEmpty());
+    qputenv("DISPLAY", server.display());
     ManualScheduler scheduler;
-    AppDelegate delegate({"keyquill"}, scheduler, false);
+    // The root's own clipboard, on the test's display.
+    AppServices services({.scheduler = &scheduler, .arguments = {"keyquill"}, .livePreferences = false});
+    services.openLibrary();
+    Pasteboard& pasteboard = services.pasteboard();
+    FakeClipboardManager manager(server.display(), true);
 
     ASSERT_TRUE(pasteboard.writeItems({textContents()}, true));
-    delegate.handOverClipboard();
+    services.handOverClipboard();
     EXPECT_EQ(manager.saveRequests(), 1);
     EXPECT_EQ(manager.saved(), textContents());
 
     // Another program's clipboard outlives Keyquill anyway; it is left where it is, even when that program
     // answers at once.
-    X11ClipboardOwner other(server->display());
+    X11ClipboardOwner other(server.display());
     ASSERT_TRUE(other.own(textContents(), CurrentTime));
-    delegate.handOverClipboard();
+    services.handOverClipboard();
     EXPECT_EQ(manager.saveRequests(), 1);
-    Display* observer = XOpenDisplay(server->display().constData());
+    Display* observer = XOpenDisplay(server.display().constData());
     ASSERT_NE(observer, nullptr);
     EXPECT_EQ(XGetSelectionOwner(observer, XInternAtom(observer, "CLIPBOARD", False)), other.window());
     XCloseDisplay(observer);

@@ -1,9 +1,7 @@
 #include "app/DockPresence.h"
-#include "info_windows/OneWindowIdentity.h"
-#include "info_windows/ReleaseNotesIdentity.h"
-#include "info_windows/WelcomeWindowIdentity.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
+#include "window_requests/AppWindow.h"
 
 #include <QApplication>
 #include <QApplicationStateChangeEvent>
@@ -31,7 +29,7 @@ protected:
 TEST_F(DockPresenceTest, TheSettingsWindowBringsTheIconAndTakesItAway) {
     requests.post(QStringLiteral("preferences"));
     runDue();
-    QWidget* settings = OneWindowIdentity::window();
+    QWidget* settings = AppWindow(AppWindow::preferences).window();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(presence.policy(), Policy::regular);
     EXPECT_EQ(applied, QList<Policy>{Policy::regular});
@@ -71,13 +69,13 @@ TEST_F(DockPresenceTest, WhileHiddenOnlyAForcedUpdateApplies) {
     hidden = true;
     requests.post(QStringLiteral("preferences"));
     runDue();
-    ASSERT_NE(OneWindowIdentity::window(), nullptr);
+    ASSERT_NE(AppWindow(AppWindow::preferences).window(), nullptr);
     EXPECT_TRUE(applied.isEmpty());
 
     presence.update(true);
     EXPECT_EQ(applied, QList<Policy>{Policy::regular});
 
-    OneWindowIdentity::window()->close();
+    AppWindow(AppWindow::preferences).window()->close();
     runDue();
     EXPECT_EQ(presence.policy(), Policy::regular);
     // Coming back from hiding makes the application active, which brings the next update.
@@ -92,8 +90,8 @@ TEST_F(DockPresenceTest, KeyChangesBetweenOpenWindowsApplyNothingMore) {
     requests.post(QStringLiteral("preferences"));
     requests.post(AppWindow(AppWindow::whatsNew));
     runDue();
-    QWidget* settings = OneWindowIdentity::window();
-    QWidget* whatsNew = ReleaseNotesIdentity::window();
+    QWidget* settings = AppWindow(AppWindow::preferences).window();
+    QWidget* whatsNew = AppWindow(AppWindow::whatsNew).window();
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(whatsNew, nullptr);
     for (int round = 0; round < 3; ++round) {
@@ -117,8 +115,8 @@ TEST(TrackedWindowsTest, IdentifiersAndKnownWindowsCountOnceInOrder) {
     const auto whatsNew = named("whatsNew");
     const auto picker = named("quickPicker");
     const auto stranger = named("");
-    WelcomeWindowIdentity::setWindow(welcome.get());
-    OneWindowIdentity::setWindow(settings.get());
+    AppWindow(AppWindow::welcome).setWindow(welcome.get());
+    AppWindow(AppWindow::preferences).setWindow(settings.get());
 
     const QList<QWidget*> all = {picker.get(),   welcome.get(),  snippets.get(), stranger.get(),
                                  settings.get(), whatsNew.get(), welcome.get()};
@@ -126,11 +124,11 @@ TEST(TrackedWindowsTest, IdentifiersAndKnownWindowsCountOnceInOrder) {
               (QList<QWidget*>{welcome.get(), snippets.get(), settings.get()}));
     EXPECT_EQ(DockPresence::knownWindows(), (QList<QWidget*>{settings.get(), welcome.get()}));
 
-    ReleaseNotesIdentity::setWindow(whatsNew.get());
+    AppWindow(AppWindow::whatsNew).setWindow(whatsNew.get());
     EXPECT_TRUE(DockPresence::trackedWindows(all).contains(whatsNew.get()));
-    ReleaseNotesIdentity::setWindow(nullptr);
-    WelcomeWindowIdentity::setWindow(nullptr);
-    OneWindowIdentity::setWindow(nullptr);
+    AppWindow(AppWindow::whatsNew).setWindow(nullptr);
+    AppWindow(AppWindow::welcome).setWindow(nullptr);
+    AppWindow(AppWindow::preferences).setWindow(nullptr);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "app/SingleInstance.h"
 #include "platform/X11DisplayProbe.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/app/KeyquillProcess.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
@@ -263,8 +263,9 @@ TEST(KeyquillProcess, StatusWaitsForABusyRunningInstanceAndNeverLoadsTheLibraryB
     status.start({"--status"});
     ASSERT_TRUE(waitUntil([&] { return running.waitingCalls() == 1; }))
         << status.process.readAllStandardError().toStdString();
-    // Longer than a reply timeout of the bus client would allow.
-    EXPECT_FALSE(waitUntil([&] { return status.process.state() == QProcess::NotRunning; }, 7000));
+    // The call is held until the test answers: the library stays closed while the report is awaited.
+    EXPECT_EQ(libraryOpenings.openings(), 0);
+    EXPECT_EQ(status.process.state(), QProcess::Running);
     const QString report = "status: trusted=true snippets=200000 conflicts=0 duplicates=0 saveError=n/a";
     running.answer(report);
 

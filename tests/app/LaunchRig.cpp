@@ -12,6 +12,7 @@ LaunchRig::LaunchRig(const QStringList& arguments, bool selfTestBuild) {
     delegate->preferences = [this]() -> PreferencesModel& { return preferences; };
     delegate->welcome = [this]() -> WelcomeWindowModel& { return welcome; };
     delegate->dockPresence = [this]() -> DockPresence& { return dock; };
+    delegate->updater = [this]() -> AppUpdater& { return updater; };
     delegate->registerHotKeys = [this](const QList<Snippet>& snippets) { registrations.append(snippets); };
     delegate->postEventAccessGranted = [] { return false; };
     delegate->hasTray = [this] { return tray; };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
+#include "app/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
@@ -33,6 +34,7 @@ struct LaunchRig {
     PreferencesModel preferences;
     WelcomeWindowModel welcome;
     DockPresence dock{scheduler};
+    AppUpdater updater{{}, nullptr};
     std::unique_ptr<AppDelegate> delegate;
 
     bool tray = true;

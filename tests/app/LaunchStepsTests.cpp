@@ -175,9 +175,15 @@ TEST(LaunchSteps, TheWindowShortcutAsksForTheSnippetsWindow) {
     FakeHotKeyBackend backend;
     FakePasteboard pasteboard;
     FakeWindowActivation windows;
-    AppServices services({rig.scheduler, rig.statusCenter, *rig.store, backend,
-                          [&]() -> Pasteboard& { return pasteboard; }, [] { return true; }, windows,
-                          QDBusConnection::sessionBus(), false});
+    AppServices services({.scheduler = &rig.scheduler,
+                          .statusBoard = &rig.statusCenter,
+                          .store = rig.store.get(),
+                          .hotKeyBackend = &backend,
+                          .pasteboard = &pasteboard,
+                          .postKeystroke = [] { return true; },
+                          .windows = &windows,
+                          .livePreferences = false});
+    services.openLibrary();
     SnippetsWindowRequests requests;
     emit services.snippetsShortcut().pressed();
     EXPECT_EQ(requests.count, 1);

@@ -94,10 +94,7 @@ protected:
             events.append(QStringLiteral("open accessibility link"));
         };
         view->activateApplication = [this] { events.append(QStringLiteral("activate")); };
-        view->terminate = [this] {
-            events.append(AppDelegate::quitRequested ? QStringLiteral("terminate, quit flag set")
-                                                     : QStringLiteral("terminate"));
-        };
+        view->terminate = [this] { events.append(QStringLiteral("terminate")); };
         view->beginImport = [this](SnippetStore& library) {
             EXPECT_EQ(&library, store.get());
             events.append(QStringLiteral("import"));
@@ -439,11 +436,9 @@ TEST_F(MenuBarViewTest, AboutFromTheMenuOpensTheAboutPane) {
     EXPECT_EQ(std::get<AppWindow>(posted.at(0)), AppWindow::about);
 }
 
-TEST_F(MenuBarViewTest, QuitQuitsForRealOnlyForItsOwnRequest) {
-    ASSERT_FALSE(AppDelegate::quitRequested);
+TEST_F(MenuBarViewTest, QuitAsksToQuitTheProgram) {
     trigger(MenuBarView::quitTitle);
-    EXPECT_EQ(events, QStringList{u"terminate, quit flag set"_qs});
-    EXPECT_FALSE(AppDelegate::quitRequested);
+    EXPECT_EQ(events, QStringList{u"terminate"_qs});
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "library/DraftStore.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/LiveScheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
@@ -25,9 +24,12 @@ struct FakeDesktopRoot {
     FakeHotKeyBackend backend;
     FakePasteboard pasteboard;
     FakeWindowActivation windows;
-    AppServices services{{LiveScheduler::shared(), StatusCenter::shared(), SnippetStore::shared(), backend,
-                          [this]() -> Pasteboard& { return pasteboard; }, [] { return true; }, windows,
-                          QDBusConnection::sessionBus(), true}};
+    AppServices services{{.hotKeyBackend = &backend,
+                          .pasteboard = &pasteboard,
+                          .postKeystroke = [] { return true; },
+                          .windows = &windows,
+                          .arguments = QCoreApplication::arguments()}};
+    FakeDesktopRoot() { services.openLibrary(); }
 };
 
 AppServices& services() {
@@ -72,11 +74,11 @@ TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft)
     ASSERT_NE(revert, nullptr);
     EXPECT_EQ(saveVersion->shortcut(), QKeySequence("Ctrl+S"));
 
-    SnippetStore& store = SnippetStore::shared();
+    SnippetStore& store = services().store();
     Snippet snippet = Snippet::makeNew();
     snippet.text = "saved";
     store.setSnippets({snippet});
-    SnippetsWindowModel::shared().setSelectedID(snippet.id);
+    services().snippetsWindow().setSelectedID(snippet.id);
     store.drafts().setDraft(QStringLiteral("unsaved"), snippet.id);
 
     QWidget snippetsWindow;

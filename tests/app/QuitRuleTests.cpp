@@ -96,15 +96,13 @@ TEST(QuitRule, QuitsForTheProgramWideRequestsAndOtherwiseOnlyClosesTheWindows) {
             rig.delegate->quitProgram();
             break;
         case Source::updaterRelaunch:
-            AppDelegate::quitRequested = true;
+            rig.delegate->quitForRelaunch();
             rig.delegate->requestQuit();
-            AppDelegate::quitRequested = false;
             break;
         case Source::sessionEnd:
             rig.delegate->quitForSessionEnd();
             break;
         }
-        EXPECT_FALSE(AppDelegate::quitRequested);
         EXPECT_FALSE(rig.delegate->isQuitEventWithReason());
         EXPECT_EQ(rig.exits, testCase.quits ? QList{0} : QList<int>());
         EXPECT_EQ(rig.welcome.isTerminating, testCase.quits);
@@ -117,6 +115,20 @@ TEST(QuitRule, QuitsForTheProgramWideRequestsAndOtherwiseOnlyClosesTheWindows) {
         EXPECT_EQ(windows.minimized.isVisible(), testCase.quits);
         EXPECT_TRUE(windows.panel.isVisible());
     }
+}
+
+// The tray's Quit forces only its own request; an updater about to relaunch forces every later one.
+TEST(QuitRule, OnlyTheRelaunchForcesTheLaterRequests) {
+    LaunchRig trayQuit;
+    trayQuit.delegate->quitProgram();
+    trayQuit.delegate->requestQuit();
+    EXPECT_EQ(trayQuit.exits, QList{0});
+
+    LaunchRig relaunch;
+    relaunch.delegate->quitForRelaunch();
+    relaunch.delegate->requestQuit();
+    relaunch.delegate->requestQuit();
+    EXPECT_EQ(relaunch.exits, (QList{0, 0}));
 }
 
 TEST(QuitRule, StayingUnhidesClosesThroughTheGuardsAndForcesTheDockUpdate) {

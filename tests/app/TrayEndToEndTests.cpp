@@ -6,12 +6,12 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "snippets_window/SnippetsWindowModel.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/app/ClickTargetWindow.h"
 #include "tests/app/DBusMenuClient.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/PasteTargetWindow.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDBusInterface>
 #include <QDeadlineTimer>
@@ -92,6 +92,7 @@ QIcon trayIcon() {
 TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
     AppServices services(AppServices::liveParts(QCoreApplication::arguments()));
+    services.openLibrary();
     SnippetStore& store = services.store();
     Snippet greeting = Snippet::makeNew();
     greeting.label = QStringLiteral("Greeting");
@@ -103,8 +104,7 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     address.text = QStringLiteral("1 Lab Road");
     store.setSnippets({greeting, address});
 
-    MenuBarView view(store, services.statusBoard(), SnippetsWindowModel::shared(), AppUpdater::shared(),
-                     [] {});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(), [] {});
     const qsizetype known = registeredTrayItems().size();
     services.connectTray(view);
     QSystemTrayIcon tray(trayIcon());
@@ -167,7 +167,9 @@ TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
         u"&"_qs,
         u"<b>bold</b>"_qs,
     };
-    SnippetStore& store = SnippetStore::shared();
+    AppServices services(AppServices::liveParts(QCoreApplication::arguments()));
+    services.openLibrary();
+    SnippetStore& store = services.store();
     QList<Snippet> snippets;
     for (const QString& name : names) {
         Snippet snippet = Snippet::makeNew();
@@ -176,11 +178,10 @@ TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
         snippets.append(snippet);
     }
     store.setSnippets(snippets);
-    StatusCenter::shared().setPasteError(u"Couldn't paste <i>A_B & C</i>"_qs);
+    services.statusBoard().setPasteError(u"Couldn't paste <i>A_B & C</i>"_qs);
 
     // As the program does it: the tray takes the menu before its rows are built.
-    MenuBarView view(store, StatusCenter::shared(), SnippetsWindowModel::shared(), AppUpdater::shared(),
-                     [] {});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(), [] {});
     const qsizetype known = registeredTrayItems().size();
     QSystemTrayIcon tray(trayIcon());
     tray.setContextMenu(&view.menu());
@@ -189,7 +190,7 @@ TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
     ASSERT_TRUE(menu.has_value());
     view.content();
     const std::optional<DBusMenuClient::Node> layout = menu->layout();
-    StatusCenter::shared().setPasteError(std::nullopt);
+    services.statusBoard().setPasteError(std::nullopt);
     ASSERT_TRUE(layout.has_value());
 
     const QStringList shown = labels(*layout);

@@ -1,5 +1,4 @@
 #include "app/SettingsOpener.h"
-#include "info_windows/OneWindowIdentity.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
 #include "window_requests/AppWindow.h"
@@ -129,7 +128,7 @@ TEST_F(FrontRequestTest, TheSettingsWindowIsFrontedOnlyWithinThreeSecondsAndOnly
     };
     for (const Case& row : {Case{"shown after 2 s", 2.0, true}, Case{"shown after 4 s", 4.0, false}}) {
         SCOPED_TRACE(row.name);
-        if (QWidget* existing = OneWindowIdentity::window())
+        if (QWidget* existing = AppWindow(AppWindow::preferences).window())
             existing->close();
         runDue();
         installLateOpener(row.delay);
@@ -138,7 +137,7 @@ TEST_F(FrontRequestTest, TheSettingsWindowIsFrontedOnlyWithinThreeSecondsAndOnly
         EXPECT_TRUE(SettingsFrontRequest::token().has_value());
         activations = 0;
         advance(row.delay);
-        QWidget* settings = OneWindowIdentity::window();
+        QWidget* settings = AppWindow(AppWindow::preferences).window();
         ASSERT_NE(settings, nullptr);
         EXPECT_EQ(takeFrontRequest(), row.fronted);
         EXPECT_EQ(activations, row.fronted ? 1 : 0);

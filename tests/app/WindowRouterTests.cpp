@@ -1,8 +1,5 @@
 #include "app/SettingsOpener.h"
-#include "info_windows/OneWindowIdentity.h"
 #include "info_windows/OneWindowModel.h"
-#include "info_windows/ReleaseNotesIdentity.h"
-#include "info_windows/WelcomeWindowIdentity.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
 #include "window_requests/AppWindow.h"
@@ -74,7 +71,7 @@ TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
     }
     requests.post(QStringLiteral("preferences"));
     runDue();
-    EXPECT_EQ(OneWindowIdentity::window(), nullptr);
+    EXPECT_EQ(AppWindow(AppWindow::preferences).window(), nullptr);
     EXPECT_EQ(dispatcher.recoveryWindow(), nullptr);
 
     requests.post();
@@ -93,7 +90,7 @@ TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
     // Its own opener has installed the operations: the settings window now opens normally.
     requests.post(QStringLiteral("preferences"));
     runDue();
-    QWidget* settings = OneWindowIdentity::window();
+    QWidget* settings = AppWindow(AppWindow::preferences).window();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->isVisible());
     EXPECT_EQ(settings->windowTitle(), QStringLiteral("Keyquill"));
@@ -181,14 +178,14 @@ TEST_F(WindowRouterTest, HelpSwitchesAnOpenSettingsWindowAndFrontsIt) {
     showMenuBarIcon();
     requests.post(QStringLiteral("preferences"));
     runDue();
-    QWidget* settings = OneWindowIdentity::window();
+    QWidget* settings = AppWindow(AppWindow::preferences).window();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(takeFrontRequest());
     EXPECT_FALSE(SettingsFrontRequest::token().has_value());
 
     requests.post(AppWindow(AppWindow::help));
     runDue();
-    EXPECT_EQ(OneWindowIdentity::window(), settings);
+    EXPECT_EQ(AppWindow(AppWindow::preferences).window(), settings);
     EXPECT_EQ(OneWindowModel::shared().selectedPane(), SettingsPane::help);
     EXPECT_TRUE(takeFrontRequest());
     EXPECT_FALSE(SettingsFrontRequest::token().has_value());
@@ -222,7 +219,7 @@ TEST_F(WindowRouterTest, TheWelcomeIsOfferedOncePerLaunchWhileNotCompleted) {
         welcome.checkedLaunch = false;
         welcome.readSeen = [seen = row.seen] { return seen; };
         showMenuBarIcon();
-        QPointer<QWidget> window = WelcomeWindowIdentity::window();
+        QPointer<QWidget> window = AppWindow(AppWindow::welcome).window();
         EXPECT_TRUE(welcome.checkedLaunch);
         EXPECT_EQ(window != nullptr, !row.seen);
         EXPECT_EQ(welcome.isPolling(), !row.seen);
@@ -239,9 +236,9 @@ TEST_F(WindowRouterTest, TheWelcomeIsOfferedOncePerLaunchWhileNotCompleted) {
         requests.post(QStringLiteral("preferences"));
         requests.post();
         runDue();
-        ASSERT_NE(OneWindowIdentity::window(), nullptr);
+        ASSERT_NE(AppWindow(AppWindow::preferences).window(), nullptr);
         ASSERT_NE(SnippetsWindowModel::window(), nullptr);
-        EXPECT_EQ(WelcomeWindowIdentity::window(), nullptr);
+        EXPECT_EQ(AppWindow(AppWindow::welcome).window(), nullptr);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "tests/app/WindowRoutingRig.h"
 
-#include "info_windows/OneWindowModel.h"
+#include "platform/RootInstance.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/SettingsFrontRequest.h"
 #include "window_requests/WindowFront.h"
@@ -10,10 +10,10 @@
 #include <QEvent>
 
 WindowRoutingRig::WindowRoutingRig()
-    : scenes(dispatcher, {snippetsModel, board, OneWindowModel::shared(), welcome, preferences}),
+    : scenes(dispatcher, {snippetsModel, board, settings, welcome, preferences}),
       m_windowsBefore(QApplication::topLevelWidgets()) {
+    RootInstance<OneWindowModel>::set(&settings);
     welcome.readSeen = [] { return true; };
-    OneWindowModel::shared().setSelectedPane(SettingsPane::general);
     AppWindow::frontDeadlines().clear();
     if (const auto& token = SettingsFrontRequest::token())
         SettingsFrontRequest::clearIfCurrent(token->id);
@@ -36,6 +36,7 @@ WindowRoutingRig::~WindowRoutingRig() {
         if (!m_windowsBefore.contains(window))
             delete window;
     }
+    RootInstance<OneWindowModel>::clear(&settings);
 }
 
 void WindowRoutingRig::runDue() {

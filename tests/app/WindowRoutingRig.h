@@ -2,6 +2,7 @@
 
 #include "app/SceneWindows.h"
 #include "app/WindowOpenDispatcher.h"
+#include "info_windows/OneWindowModel.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
@@ -34,6 +35,8 @@ protected:
     SnippetsWindowModel snippetsModel{store};
     WelcomeWindowModel welcome;
     PreferencesModel preferences;
+    // Registered as the root's settings model while the rig lives.
+    OneWindowModel settings;
     WindowRequests requests;
     int menuIconSyncs = 0;
     WindowOpenDispatcher dispatcher{requests, clock, [this] { return scenes.makeSnippetsWindow(); },

@@ -5,18 +5,17 @@
 #include "library/StatusCenter.h"
 #include "pasting/PasteService.h"
 #include "platform/KeyPositionTable.h"
-#include "platform/LiveScheduler.h"
 #include "platform/X11HotKeyBackend.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
 #include "platform/X11WindowActivation.h"
 #include "quick_picker/QuickPickerController.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/KeyPressRecorder.h"
 #include "tests/paste/PasteTargetWindow.h"
 #include "tests/paste/StandInWindowManager.h"
 #include "tests/platform/X11TestClient.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDeadlineTimer>
@@ -42,6 +41,12 @@ namespace keys {
 constexpr qint64 j = 38, k = 40, p = 35;
 constexpr qint64 controlOption = Snippet::controlModifier | Snippet::optionModifier;
 } // namespace keys
+
+// The root with its library open, as the launch leaves it.
+AppServices& opened(AppServices& services) {
+    services.openLibrary();
+    return services;
+}
 
 Snippet makeSnippet(const QString& label, const QString& text, std::optional<qint64> keyCode = std::nullopt) {
     Snippet snippet = Snippet::makeNew();
@@ -163,10 +168,14 @@ protected:
     X11Pasteboard pasteboard{displayName()};
     X11PastePoster keystrokes{displayName()};
     X11WindowActivation windows{qtDisplay()};
-    AppServices services{
-        {LiveScheduler::shared(), board, store, backend, [this]() -> Pasteboard& { return pasteboard; },
-         [this] { return keystrokes.post(); }, windows, QDBusConnection::sessionBus(), false}};
-    HotKeyManager& manager = services.hotKeys();
+    AppServices services{{.statusBoard = &board,
+                          .store = &store,
+                          .hotKeyBackend = &backend,
+                          .pasteboard = &pasteboard,
+                          .postKeystroke = [this] { return keystrokes.post(); },
+                          .windows = &windows,
+                          .livePreferences = false}};
+    HotKeyManager& manager = opened(services).hotKeys();
     QuickPickerShortcut& picker = services.quickPickerShortcut();
     PasteService& service = services.pasteService();
     QuickPickerController& controller = services.quickPicker();
