@@ -4,7 +4,7 @@
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/paste/PasteTargetWindow.h"
+#include "tests/support/PasteTargetWindow.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/support/fakes/ManualScheduler.h"
 

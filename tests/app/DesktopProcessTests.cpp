@@ -12,7 +12,7 @@
 #include "tests/app/FakeLogind.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
 #include "tests/app/KeyquillProcess.h"
-#include "tests/platform/X11TestClient.h"
+#include "tests/support/X11TestClient.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
 

@@ -1,7 +1,7 @@
 #include "app/LaunchSplash.h"
 #include "app/LaunchSplashContent.h"
 #include "app/LaunchSplashPanel.h"
-#include "tests/library/QStringPrinting.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <QApplication>
 #include <QProxyStyle>

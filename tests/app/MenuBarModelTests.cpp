@@ -1,6 +1,6 @@
 #include "app/MenuBarModel.h"
 #include "app/MenuBarView.h"
-#include "tests/library/QStringPrinting.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "platform/SystemColors.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/FakeUpdateChecker.h"
-#include "tests/library/QStringPrinting.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowRequests.h"
 

@@ -9,8 +9,8 @@
 #include "tests/app/ClickTargetWindow.h"
 #include "tests/app/DBusMenuClient.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
-#include "tests/library/QStringPrinting.h"
-#include "tests/paste/PasteTargetWindow.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/support/PasteTargetWindow.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDBusInterface>

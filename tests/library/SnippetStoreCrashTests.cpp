@@ -3,7 +3,7 @@
 #include "library/StatusCenter.h"
 #include "tests/library/CrashGeneration.h"
 #include "tests/library/KilledHarness.h"
-#include "tests/library/QStringPrinting.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDir>

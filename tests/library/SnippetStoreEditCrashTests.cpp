@@ -5,7 +5,7 @@
 #include "library/VersionStore.h"
 #include "tests/library/CrashGeneration.h"
 #include "tests/library/KilledHarness.h"
-#include "tests/library/QStringPrinting.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "tests/library/FailingFileOperations.h"
-#include "tests/library/QStringPrinting.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "platform/KeyPositionTable.h"
 
 #include "library/Snippet.h"
-#include "tests/platform/X11TestClient.h"
+#include "tests/support/X11TestClient.h"
 
 #include <gtest/gtest.h>
 #include <set>

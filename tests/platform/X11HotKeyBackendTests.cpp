@@ -1,7 +1,7 @@
 #include "platform/X11HotKeyBackend.h"
 
 #include "platform/KeyPositionTable.h"
-#include "tests/platform/X11TestClient.h"
+#include "tests/support/X11TestClient.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "tests/paste/QuickPickerRig.h"
+#include "tests/quick_picker/QuickPickerRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "preferences/PreferencesModel.h"
-#include "tests/library/QStringPrinting.h"
-#include "tests/paste/FakeLoginItem.h"
-#include "tests/paste/HotKeyRig.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/preferences/FakeLoginItem.h"
+#include "tests/hotkeys/HotKeyRig.h"
 
 #include <QFileInfo>
 #include <QSettings>

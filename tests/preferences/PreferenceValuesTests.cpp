@@ -1,7 +1,7 @@
 #include "preferences/PreferenceValues.h"
 #include "hotkeys/ShortcutHotKey.h"
 #include "preferences/PreferencesModel.h"
-#include "tests/library/QStringPrinting.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "library/StatusCenter.h"
 #include "pasting/PasteService.h"
-#include "tests/library/QStringPrinting.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "tests/support/fakes/ManualScheduler.h"
 

@@ -1,4 +1,4 @@
-#include "tests/paste/KeyPressRecorder.h"
+#include "tests/app/KeyPressRecorder.h"
 
 #include "platform/X11ErrorSilencer.h"
 

@@ -3,9 +3,9 @@
 #include "tests/support/PrivateBus.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/ManualScheduler.h"
-#include "tests/library/QStringPrinting.h"
-#include "tests/paste/FakeNotificationServer.h"
-#include "tests/paste/UrlRecorder.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/support/FakeNotificationServer.h"
+#include "tests/notifications/UrlRecorder.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDBusConnectionInterface>

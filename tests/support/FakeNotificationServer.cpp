@@ -1,4 +1,4 @@
-#include "tests/paste/FakeNotificationServer.h"
+#include "tests/support/FakeNotificationServer.h"
 
 #include <QDBusMessage>
 

@@ -1,4 +1,4 @@
-#include "tests/paste/PasteTargetWindow.h"
+#include "tests/support/PasteTargetWindow.h"
 #include "tests/support/X11MapAndFocus.h"
 
 #include <QSocketNotifier>

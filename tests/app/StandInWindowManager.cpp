@@ -1,4 +1,4 @@
-#include "tests/paste/StandInWindowManager.h"
+#include "tests/app/StandInWindowManager.h"
 
 #include "platform/X11ErrorSilencer.h"
 

@@ -1,5 +1,5 @@
 #include "quick_picker/QuickPickerFilter.h"
-#include "tests/library/QStringPrinting.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <QStringList>
 #include <functional>

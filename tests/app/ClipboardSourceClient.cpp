@@ -1,4 +1,4 @@
-#include "tests/paste/ClipboardSourceClient.h"
+#include "tests/app/ClipboardSourceClient.h"
 
 #include <algorithm>
 #include <poll.h>

@@ -1,6 +1,6 @@
 #include "preferences/PreferencesModel.h"
 #include "preferences/XdgAutostartEntry.h"
-#include "tests/library/QStringPrinting.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <QDir>
 #include <QFile>

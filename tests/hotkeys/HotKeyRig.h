@@ -6,7 +6,7 @@
 #include "library/Snippet.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "tests/paste/LosingHotKeyBackend.h"
+#include "tests/hotkeys/LosingHotKeyBackend.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/ManualScheduler.h"
 

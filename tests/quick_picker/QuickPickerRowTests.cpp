@@ -1,6 +1,6 @@
 #include "hotkeys/SpokenShortcut.h"
 #include "quick_picker/QuickPickerRowModel.h"
-#include "tests/paste/QuickPickerRig.h"
+#include "tests/quick_picker/QuickPickerRig.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/platform/X11TestClient.h"
+#include "tests/support/X11TestClient.h"
 
 #include "platform/HotKeyBackend.h"
 
