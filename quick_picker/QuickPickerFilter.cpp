@@ -52,11 +52,16 @@ void QuickPickerFilter::update(const QList<Snippet>& snippets) {
     m_forms = std::move(forms);
 }
 
+void QuickPickerFilter::forget() {
+    m_snippets.clear();
+    m_forms = {};
+}
+
 QList<Snippet> QuickPickerFilter::matching(const QList<Snippet>& snippets, const QString& query) {
-    update(snippets);
     const QString foldedQuery = searchForm(query);
     if (foldedQuery.isEmpty())
         return snippets;
+    update(snippets);
     std::vector<qsizetype> kept;
     for (qsizetype index = 0; index < snippets.size(); ++index) {
         const SearchForms& forms = m_forms[size_t(index)];
