@@ -26,7 +26,8 @@
 namespace {
 
 constexpr int iconSide = 16;
-constexpr int rowKeepingMilliseconds = 10000;
+// Making the rows of a large library anew takes a moment, so a menu opened again soon finds them still there.
+constexpr int rowKeepingMilliseconds = 60000;
 // The caption size against the menu's body text.
 constexpr qreal captionScale = 10.0 / 13.0;
 

@@ -153,13 +153,6 @@ void QuickPickerController::orderOut() {
     const bool handBack = m_panel->isKeyWindow();
     const std::optional<quint64> previous = std::exchange(m_previousWindow, std::nullopt);
     m_panel->hide();
-    // Every opening starts with an empty search. Emptied now, the hidden panel follows the library without
-    // the search forms, which hold about as much as the library's texts.
-    {
-        const QSignalBlocker quiet(m_searchField);
-        m_searchField->clear();
-    }
-    m_filter.forget();
     if (handBack && previous)
         m_windows.activate(*previous);
 }

@@ -52,15 +52,13 @@ void QuickPickerFilter::update(const QList<Snippet>& snippets) {
     m_forms = std::move(forms);
 }
 
-void QuickPickerFilter::forget() {
-    m_snippets.clear();
-    m_forms = {};
-}
-
 QList<Snippet> QuickPickerFilter::matching(const QList<Snippet>& snippets, const QString& query) {
     const QString foldedQuery = searchForm(query);
-    if (foldedQuery.isEmpty())
+    if (foldedQuery.isEmpty()) {
+        m_snippets.clear();
+        m_forms = {};
         return snippets;
+    }
     update(snippets);
     std::vector<qsizetype> kept;
     for (qsizetype index = 0; index < snippets.size(); ++index) {
