@@ -19,10 +19,14 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QTimer>
+#include <malloc.h>
 
 namespace {
 
 constexpr int iconSide = 16;
+// Making the rows of a large library anew takes a moment, so a menu opened again soon finds them still there.
+constexpr int rowKeepingMilliseconds = 60000;
 // The caption size against the menu's body text.
 constexpr qreal captionScale = 10.0 / 13.0;
 
@@ -37,8 +41,10 @@ MenuBarView::MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWind
     : QObject(parent), orderOutQuickPicker([] {}), quickPickerIsKeyWindow([] { return false; }),
       paste([](const QUuid&, SnippetStore&) {}),
       openAccessibilitySettings([] { QDesktopServices::openUrl(StatusCenter::accessibilitySettingsURL()); }),
-      terminate([] { QCoreApplication::quit(); }), m_store(store), m_status(status), m_model(model),
-      m_updater(updater), m_showAbout(std::move(showAbout)),
+      terminate([] { QCoreApplication::quit(); }), afterMenuCloses([this](std::function<void()> release) {
+          QTimer::singleShot(rowKeepingMilliseconds, this, std::move(release));
+      }),
+      m_store(store), m_status(status), m_model(model), m_updater(updater), m_showAbout(std::move(showAbout)),
       m_menuStyle(std::make_unique<ScrollingMenuStyle>()), m_menu(std::make_unique<QMenu>()) {
     // Thousands of snippets scroll, so the commands after them stay on the screen.
     m_menu->setStyle(m_menuStyle.get());
@@ -56,15 +62,49 @@ MenuBarView::MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWind
           &SnippetsWindowModel::shortcutFilterChanged})
         connect(&m_model, change, this, &MenuBarView::requestRebuild);
     connect(&m_updater, &AppUpdater::changed, this, &MenuBarView::requestRebuild);
-    connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarView::rebuildIfPending);
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        ++m_openings;
+        keepRows();
+        rebuildIfPending();
+    });
+    connect(m_menu.get(), &QMenu::aboutToHide, this, &MenuBarView::menuClosed);
     requestRebuild();
 }
 
 MenuBarView::~MenuBarView() = default;
 
 QMenu& MenuBarView::content() {
+    keepRows();
     rebuildIfPending();
     return *m_menu;
+}
+
+void MenuBarView::keepRows() {
+    if (m_rowsKept)
+        return;
+    m_rowsKept = true;
+    m_rebuildPending = true;
+}
+
+void MenuBarView::menuClosed() {
+    // A choice is made after the menu closes: its row goes later, never now.
+    afterMenuCloses([this, opening = m_openings] {
+        if (opening == m_openings && !m_menu->isVisible())
+            releaseRows();
+    });
+}
+
+void MenuBarView::releaseRows() {
+    if (!m_rowsKept)
+        return;
+    m_rowsKept = false;
+    // No row's action is running here, so they go at once, and the memory they held goes back to the system
+    // rather than staying with the allocator.
+    for (const RowItem& row : m_rows)
+        delete row.action;
+    m_rows.clear();
+    rebuild();
+    malloc_trim(0);
 }
 
 QString MenuBarView::draftsNote(qsizetype count) {
@@ -121,11 +161,13 @@ void MenuBarView::rebuild() {
     addMessage(m_status.copyOnlyMessage());
     addStatus();
     addSeparator();
-    if (m_rows.empty())
+    const bool emptyLibrary = m_store.snippets().isEmpty();
+    if (emptyLibrary)
         addItem(emptyLibraryTitle)->setEnabled(false);
 
     m_insertionPoint = nullptr;
-    addSeparator();
+    if (emptyLibrary || !m_rows.empty())
+        addSeparator();
     addDraftsNote();
     QAction* newSnippetItem = addItem(newSnippetTitle, newSnippetKeys);
     newSnippetItem->setEnabled(!m_store.isReadOnly());
@@ -181,25 +223,25 @@ void MenuBarView::addStatus() {
 
 void MenuBarView::updateSnippetRows() {
     const QList<Snippet>& snippets = m_store.snippets();
-    while (m_rows.size() > std::size_t(snippets.size())) {
+    const std::size_t wanted = m_rowsKept ? std::size_t(snippets.size()) : 0;
+    while (m_rows.size() > wanted) {
         QAction* surplus = m_rows.back().action;
         m_rows.pop_back();
         m_menu->removeAction(surplus);
         surplus->deleteLater();
     }
-    // New rows go after the last one; nothing else is in the menu yet.
-    while (m_rows.size() < std::size_t(snippets.size())) {
-        auto* item = new QAction(m_menu.get());
-        connect(item, &QAction::triggered, this, [this, item] { pasteSnippet(item->data().toUuid()); });
-        m_menu->addAction(item);
-        m_rows.push_back({item, {}});
-    }
     const DraftStore& drafts = m_store.drafts();
-    for (qsizetype index = 0; index < snippets.size(); ++index) {
-        const Snippet& snippet = snippets.at(index);
+    for (std::size_t index = 0; index < wanted; ++index) {
+        const Snippet& snippet = snippets.at(qsizetype(index));
         const MenuBarModel::Row row(snippet, m_status.conflictedSnippetIDs(),
                                     drafts.draft(snippet.id).has_value());
-        RowItem& item = m_rows[std::size_t(index)];
+        const bool isNew = index == m_rows.size();
+        if (isNew) {
+            auto* made = new QAction(m_menu.get());
+            connect(made, &QAction::triggered, this, [this, made] { pasteSnippet(made->data().toUuid()); });
+            m_rows.push_back({made, {}});
+        }
+        RowItem& item = m_rows[index];
         // Setters that are given what the item already shows change nothing.
         item.action->setText(itemText(
             row.title,
@@ -212,6 +254,10 @@ void MenuBarView::updateSnippetRows() {
             item.action->setIcon(rowIcon(row));
             item.marks = marks;
         }
+        // A new row goes after the last one, once it shows what it should: nothing else is in the menu yet,
+        // and the menu hears of it once rather than of every setter.
+        if (isNew)
+            m_menu->addAction(item.action);
     }
 }
 

@@ -22,8 +22,11 @@ class StatusCenter;
 // The tray icon's menu: paste problems and the paste permission, every snippet (choosing one pastes it into
 // the window the user was typing in), a note on unsaved drafts, and the program's windows. It is rebuilt
 // whenever the library, the status board, the Snippets window model or the updater changes: once per turn
-// of the event loop however many changes came, or sooner when the menu is read or opened. So at launch its
-// rows cost nothing before the shortcuts are registered.
+// of the event loop however many changes came, or sooner when the menu is read or opened.
+//
+// The snippet rows are made only when the menu is read or opened, and let go a while after it closes: a
+// row costs over a kilobyte, so a large library would otherwise keep megabytes for a menu that is rarely
+// open. A desktop's tray asks for them by announcing that it is about to show the menu.
 //
 // Every label shows as written, in the menu Qt draws and in the copy the desktop's tray draws. The tray's
 // copy needs other item texts (MenuItemText); when the tray takes the menu after its items were made, they
@@ -85,6 +88,9 @@ public:
     std::function<void()> activateApplication = [] {};
     // Quits the program whatever the quit rule would say.
     std::function<void()> terminate;
+    // Runs `release` a while after the menu closed; late enough that a choice the desktop's tray reports
+    // after closing its copy still finds its row.
+    std::function<void(std::function<void()> release)> afterMenuCloses;
     // The import and export flow; nothing happens until the program hands them in.
     std::function<void(SnippetStore& store)> beginImport;
     std::function<void(SnippetStore& store)> exportAll;
@@ -92,6 +98,9 @@ public:
 private:
     void requestRebuild();
     void rebuildIfPending();
+    void keepRows();
+    void menuClosed();
+    void releaseRows();
     void rebuild();
     void updateSnippetRows();
     MenuItemText::Form textForm() const;
@@ -122,6 +131,10 @@ private:
         QString marks;
     };
     std::vector<RowItem> m_rows;
+    // The menu has been read or opened since the rows were last let go.
+    bool m_rowsKept = false;
+    // Raised on every opening, so a release scheduled before it does nothing.
+    quint64 m_openings = 0;
     // Where the items being made go: before this one, or at the end.
     QAction* m_insertionPoint = nullptr;
 };

@@ -25,7 +25,7 @@ struct TrayMenu {
     TrayMenu() { store.setSnippets(benchmarkLibrary()); }
 };
 
-// The first build of the menu, as at launch.
+// The first build of the menu with its rows, as when it opens after they were let go.
 void firstBuild(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

@@ -63,6 +63,22 @@ void reloadAfterOneEdit(benchmark::State& state) {
 }
 BENCHMARK(reloadAfterOneEdit)->Unit(benchmark::kMillisecond);
 
+// The first keystroke after the panel opens: the search forms of the whole library are made.
+void firstKeystrokeAfterOpening(benchmark::State& state) {
+    Picker picker;
+    for (auto _ : state) {
+        state.PauseTiming();
+        picker.controller.toggle();
+        state.ResumeTiming();
+        picker.controller.searchField().setText(QStringLiteral("r"));
+        benchmark::DoNotOptimize(picker.controller.rows().size());
+        state.PauseTiming();
+        picker.controller.toggle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstKeystrokeAfterOpening)->Unit(benchmark::kMillisecond);
+
 // Showing the panel (cleared, full list, first rows drawn) and hiding it again.
 void showAndHide(benchmark::State& state) {
     Picker picker;

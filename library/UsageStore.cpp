@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <cmath>
 #include <limits>
+#include <malloc.h>
 
 namespace {
 
@@ -62,6 +63,8 @@ UsageStore::UsageStore(const QString& fileURL, Scheduler& scheduler, TimeZoneSou
       m_scheduler(scheduler),
       m_writeQueue(writeQueue ? std::move(writeQueue) : std::make_unique<UsageWriterThread>()) {
     load();
+    // Decoding the file takes several times the records' size for a moment; the allocator would keep that.
+    malloc_trim(0);
     startMaintenance();
 }
 

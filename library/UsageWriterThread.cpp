@@ -1,5 +1,7 @@
 #include "library/UsageWriterThread.h"
 
+#include <malloc.h>
+
 UsageWriterThread::UsageWriterThread() : m_worker(new QObject) {
     m_thread.setObjectName(QStringLiteral("app.keyquill.Keyquill.usage-store"));
     m_worker->moveToThread(&m_thread);
@@ -16,9 +18,12 @@ UsageWriterThread::~UsageWriterThread() {
 void UsageWriterThread::writeLater(Write write, Completion completion) {
     const quint64 ticket = ++m_nextTicket;
     m_completions.emplace(ticket, std::move(completion));
-    // The write, with its snapshot, is destroyed on the writer thread once it has run.
-    QMetaObject::invokeMethod(m_worker, [this, ticket, write = std::move(write)] {
+    QMetaObject::invokeMethod(m_worker, [this, ticket, write = std::move(write)]() mutable {
         const std::optional<QString> result = write();
+        // The snapshot and the encoded file together take several times the records' size. The thread's
+        // allocator would keep that memory for the next write, so it goes back once the snapshot is gone.
+        write = nullptr;
+        malloc_trim(0);
         emit writeFinished(ticket, result.has_value(), result.value_or(QString()));
     });
 }

@@ -53,10 +53,13 @@ void QuickPickerFilter::update(const QList<Snippet>& snippets) {
 }
 
 QList<Snippet> QuickPickerFilter::matching(const QList<Snippet>& snippets, const QString& query) {
-    update(snippets);
     const QString foldedQuery = searchForm(query);
-    if (foldedQuery.isEmpty())
+    if (foldedQuery.isEmpty()) {
+        m_snippets.clear();
+        m_forms = {};
         return snippets;
+    }
+    update(snippets);
     std::vector<qsizetype> kept;
     for (qsizetype index = 0; index < snippets.size(); ++index) {
         const SearchForms& forms = m_forms[size_t(index)];

@@ -8,8 +8,10 @@
 
 // The Quick Picker's search: keeps the snippets, in library order, whose display name or text contains the
 // query, ignoring case and whether accented letters were typed composed or decomposed. The searchable form
-// of every snippet is kept from one search to the next and made again only for a snippet whose label or
-// text changed, so a keystroke costs one plain scan of the library.
+// of every snippet is made at the first search and kept from one search to the next, made again only for a
+// snippet whose label or text changed, so a keystroke costs one plain scan of the library. The forms are
+// about as large as the library's texts, so an empty query (every opening of the panel starts with one) lets
+// go of them.
 class QuickPickerFilter {
 public:
     // All of `snippets` for an empty query.

@@ -51,8 +51,23 @@ std::optional<DBusMenuClient::Node> DBusMenuClient::layout() const {
 }
 
 bool DBusMenuClient::click(int id) const {
+    return event(id, QStringLiteral("clicked"));
+}
+
+bool DBusMenuClient::closed(int id) const {
+    return event(id, QStringLiteral("closed"));
+}
+
+bool DBusMenuClient::event(int id, const QString& name) const {
     QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_path, menuInterface, "Event");
-    message << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(QString())) << uint(0);
+    message << id << name << QVariant::fromValue(QDBusVariant(QString())) << uint(0);
+    QDBusConnection connection = m_connection;
+    return callAndWait(connection, message).has_value();
+}
+
+bool DBusMenuClient::aboutToShow(int id) const {
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_path, menuInterface, "AboutToShow");
+    message << id;
     QDBusConnection connection = m_connection;
     return callAndWait(connection, message).has_value();
 }

@@ -6,8 +6,9 @@
 #include <QVariantMap>
 #include <optional>
 
-// What a desktop's tray does with an exported menu (com.canonical.dbusmenu): reads its layout and clicks an
-// item. The calls wait while the event loop runs, so the menu may live in the same process.
+// What a desktop's tray does with an exported menu (com.canonical.dbusmenu): announces that it shows or
+// closed the menu, reads its layout and clicks an item. The calls wait while the event loop runs, so the menu
+// may live in the same process.
 class DBusMenuClient {
 public:
     struct Node {
@@ -28,11 +29,15 @@ public:
     // The whole menu; none when the call failed.
     std::optional<Node> layout() const;
     bool click(int id) const;
+    bool aboutToShow(int id) const;
+    bool closed(int id) const;
 
     // The menu object of a tray item (org.kde.StatusNotifierItem), asked over `connection`.
     static std::optional<QString> menuPath(QDBusConnection connection, const QString& itemService);
 
 private:
+    bool event(int id, const QString& name) const;
+
     QDBusConnection m_connection;
     QString m_service;
     QString m_path;

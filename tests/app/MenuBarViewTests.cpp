@@ -236,6 +236,47 @@ TEST_F(MenuBarViewTest, ABurstOfChangesRebuildsOnceAtTheNextTurnOrWhenTheMenuOpe
     EXPECT_EQ(counter.rebuilds, 2);
 }
 
+// Rows of a large library hold memory, so they exist only while the menu is in use: from its opening until a
+// while after it closed. A choice that a desktop's tray reports after closing its copy still finds its row.
+TEST_F(MenuBarViewTest, RowsAreMadeWhenTheMenuOpensAndLetGoAWhileAfterItCloses) {
+    std::vector<std::function<void()>> releases;
+    view->afterMenuCloses = [&](std::function<void()> release) { releases.push_back(std::move(release)); };
+    store->setSnippets({snippet(u"Greeting"_qs), snippet(u"Farewell"_qs)});
+    QCoreApplication::processEvents();
+    QMenu& shown = view->menu();
+    const QStringList withoutRows = {
+        u"(off) Ready to paste"_qs,  u"—"_qs,
+        u"New Snippet…\tCtrl+N"_qs,  u"Snippets…"_qs,
+        u"Statistics…"_qs,           u"Import & Export [Import…, Export…]"_qs,
+        u"Settings…\tCtrl+,"_qs,     u"—"_qs,
+        u"Keyquill Help"_qs,         u"About Keyquill"_qs,
+        u"Quit Keyquill\tCtrl+Q"_qs,
+    };
+    EXPECT_EQ(describe(shown), withoutRows);
+
+    emit shown.aboutToShow();
+    EXPECT_EQ(describe(shown).mid(2, 3), (QStringList{u"Greeting"_qs, u"Farewell"_qs, u"—"_qs}));
+    emit shown.aboutToHide();
+    ASSERT_EQ(releases.size(), 1u);
+    item(shown, u"Farewell"_qs)->trigger();
+    EXPECT_EQ(events, (QStringList{u"order out"_qs, u"paste Farewell"_qs}));
+
+    // Opened again before the release came: the rows wait for the next closing.
+    emit shown.aboutToShow();
+    releases.at(0)();
+    EXPECT_TRUE(describe(shown).contains(u"Greeting"_qs));
+    emit shown.aboutToHide();
+    ASSERT_EQ(releases.size(), 2u);
+    releases.at(1)();
+    EXPECT_EQ(describe(shown), withoutRows);
+
+    // Without rows the menu still follows the library, and reading it brings them back.
+    store->setSnippets({snippet(u"Welcome"_qs)});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(describe(shown), withoutRows);
+    EXPECT_EQ(menu().mid(2, 2), (QStringList{u"Welcome"_qs, u"—"_qs}));
+}
+
 TEST_F(MenuBarViewTest, AnEmptyLibraryWithProblemsPermissionOffAndAnUpdater) {
     board.setPasteError(u"Couldn't paste — Keyquill couldn't create the keyboard events. Try again."_qs);
     board.setCopyOnlyMessage(u"Copied “Note” — paste it with Ctrl+V."_qs);

@@ -153,6 +153,43 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     EXPECT_EQ(labels(*changed).mid(2, 2), (QStringList{u"R&D address"_qs, u"—"_qs}));
 }
 
+// As the program does it, the tray takes the menu before its rows are made. The desktop's tray announces each
+// opening, which brings the rows; a while after it closed they go, until the next opening.
+TEST(TrayEndToEnd, TheDesktopsTrayGetsTheRowsWhenItOpensTheMenu) {
+    SnippetStore& store = SnippetStore::shared();
+    Snippet greeting = Snippet::makeNew();
+    greeting.label = QStringLiteral("Greeting");
+    greeting.text = QStringLiteral("Hello");
+    store.setSnippets({greeting});
+    MenuBarView view(store, StatusCenter::shared(), SnippetsWindowModel::shared(), AppUpdater::shared(),
+                     [] {});
+    std::function<void()> release;
+    view.afterMenuCloses = [&](std::function<void()> action) { release = std::move(action); };
+    const qsizetype known = registeredTrayItems().size();
+    QSystemTrayIcon tray(trayIcon());
+    tray.setContextMenu(&view.menu());
+    tray.show();
+    const std::optional<DBusMenuClient> menu = exportedMenu(known);
+    ASSERT_TRUE(menu.has_value());
+    const auto rows = [&] {
+        const std::optional<DBusMenuClient::Node> layout = menu->layout();
+        return layout ? labels(*layout).filter(u"Greeting"_qs) : QStringList{u"no layout"_qs};
+    };
+    QTest::qWait(0);
+    EXPECT_EQ(rows(), QStringList());
+
+    ASSERT_TRUE(menu->aboutToShow(0));
+    EXPECT_EQ(rows(), QStringList{u"Greeting"_qs});
+    ASSERT_TRUE(menu->closed(0));
+    ASSERT_TRUE(waitUntil([&] { return bool(release); }));
+    EXPECT_EQ(rows(), QStringList{u"Greeting"_qs});
+    release();
+    EXPECT_EQ(rows(), QStringList());
+    ASSERT_TRUE(menu->aboutToShow(0));
+    EXPECT_EQ(rows(), QStringList{u"Greeting"_qs});
+    store.setSnippets({});
+}
+
 // Names that a tray's mnemonics or markup could mangle reach the desktop so that it shows them as written;
 // so do the menu's own titles and messages.
 TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {

@@ -117,6 +117,10 @@ TEST(QuickPickerFilterMatching, SearchesTheLibraryAsItIsNow) {
         {"a snippet removed", [](QList<Snippet>& l) { l.removeAt(0); }, "net", {}},
         {"every snippet matches", [](QList<Snippet>&) {}, "a", {"Agenda", "Untitled snippet"}},
         {"empty query", [](QList<Snippet>&) {}, QString(), {"Agenda", "Untitled snippet"}},
+        {"a text rewritten after an empty query",
+         [](QList<Snippet>& l) { l[1].text = "plan for Monday"; },
+         "plan",
+         {"Untitled snippet"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
