@@ -156,13 +156,14 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
 // As the program does it, the tray takes the menu before its rows are made. The desktop's tray announces each
 // opening, which brings the rows; a while after it closed they go, until the next opening.
 TEST(TrayEndToEnd, TheDesktopsTrayGetsTheRowsWhenItOpensTheMenu) {
-    SnippetStore& store = SnippetStore::shared();
+    AppServices services(AppServices::liveParts(QCoreApplication::arguments()));
+    services.openLibrary();
+    SnippetStore& store = services.store();
     Snippet greeting = Snippet::makeNew();
     greeting.label = QStringLiteral("Greeting");
     greeting.text = QStringLiteral("Hello");
     store.setSnippets({greeting});
-    MenuBarView view(store, StatusCenter::shared(), SnippetsWindowModel::shared(), AppUpdater::shared(),
-                     [] {});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(), [] {});
     std::function<void()> release;
     view.afterMenuCloses = [&](std::function<void()> action) { release = std::move(action); };
     const qsizetype known = registeredTrayItems().size();
