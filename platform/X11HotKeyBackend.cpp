@@ -153,9 +153,10 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* mess
 
 void X11HotKeyBackend::handleKeyPress(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time) {
     // A passive grab turns into a grab of the whole keyboard on its press. End it now, or the keystrokes
-    // posted for the paste would come back to us instead of reaching the focused window. A round trip makes
-    // sure the server has let go before anyone hears of the press.
+    // posted for the paste would come back to us instead of reaching the focused window. The sync makes sure
+    // the server has let go before anyone hears of the press.
     XUngrabKeyboard(m_display, time);
+    XSync(m_display, False);
     const bool isAutoRepeat = isRepeatOfHeldKey(keyCode, time);
     m_lastRelease = {};
     m_lastPress = {keyCode, time};
@@ -173,12 +174,10 @@ bool X11HotKeyBackend::isRepeatOfHeldKey(std::uint8_t keyCode, std::uint32_t tim
     // The server repeats a held key as a release and a press with one timestamp. A fresh press in the same
     // millisecond as the release looks the same, but the server repeats a key only once it has been down
     // for the repeat delay, and then every repeat interval: a press sooner after the last one is fresh.
-    if (m_lastRelease.keyCode != keyCode || m_lastRelease.time != time) {
-        XSync(m_display, False);
+    if (m_lastRelease.keyCode != keyCode || m_lastRelease.time != time)
         return false;
-    }
     unsigned delay = 0, interval = 0;
-    // Asked now, as the settings may have changed; its reply also serves as the round trip.
+    // Asked each time: the user may have changed the rate.
     if (!XkbGetAutoRepeatRate(m_display, XkbUseCoreKbd, &delay, &interval))
         return true;
     const std::uint32_t sinceLastPress = time - m_lastPress.time;
