@@ -41,7 +41,8 @@ public:
     void unregisterHotKey(HotKeyID hotKeyID);
 
 signals:
-    // A registered combination was pressed; on the main thread, once per press.
+    // A registered combination was pressed; on the main thread, once per press, possibly from within Qt's
+    // handling of the key event: a receiver that opens windows or runs an event loop does so on a later turn.
     void hotKeyPressed(quint32 signature, quint32 id);
     // A registered combination could not be taken again after the keyboard changed; its owner decides
     // what to tell the user.

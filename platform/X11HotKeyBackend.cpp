@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMetaObject>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -153,18 +152,31 @@ void X11HotKeyBackend::handleKeyPress(std::uint8_t keyCode, std::uint16_t state,
     // the server has let go before anyone hears of the press.
     XUngrabKeyboard(m_display, time);
     XSync(m_display, False);
-
-    const bool isAutoRepeat = m_lastRelease.keyCode == keyCode && m_lastRelease.time == time;
+    const bool isAutoRepeat = isRepeatOfHeldKey(keyCode, time);
     m_lastRelease = {};
+    m_lastPress = {keyCode, time};
     if (isAutoRepeat)
         return;
     const std::optional<int> carbonKeyCode = KeyPositionTable::carbonKeyCode(keyCode);
     if (!carbonKeyCode)
         return;
-    const Combination combination{*carbonKeyCode, carbonModifiers(state)};
-    // Delivered after Qt has finished with the native event, so receivers may do anything.
-    QMetaObject::invokeMethod(
-        this, [this, combination] { deliverPress(combination); }, Qt::QueuedConnection);
+    // Delivered right here, inside Qt's handling of the native event: a turn of the event loop in between
+    // would delay the paste.
+    deliverPress({*carbonKeyCode, carbonModifiers(state)});
+}
+
+bool X11HotKeyBackend::isRepeatOfHeldKey(std::uint8_t keyCode, std::uint32_t time) {
+    // The server repeats a held key as a release and a press with one timestamp. A fresh press in the same
+    // millisecond as the release looks the same, but the server repeats a key only once it has been down
+    // for the repeat delay, and then every repeat interval: a press sooner after the last one is fresh.
+    if (m_lastRelease.keyCode != keyCode || m_lastRelease.time != time)
+        return false;
+    unsigned delay = 0, interval = 0;
+    // Asked each time: the user may have changed the rate.
+    if (!XkbGetAutoRepeatRate(m_display, XkbUseCoreKbd, &delay, &interval))
+        return true;
+    const std::uint32_t sinceLastPress = time - m_lastPress.time;
+    return m_lastPress.keyCode != keyCode || sinceLastPress >= std::min(delay, interval);
 }
 
 void X11HotKeyBackend::handleMappingChange() {

@@ -28,12 +28,13 @@ protected:
     void ungrab(Combination combination) override;
 
 private:
-    struct KeyRelease {
+    struct KeyEvent {
         std::uint8_t keyCode = 0;
         std::uint32_t time = 0;
     };
 
     void handleKeyPress(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time);
+    bool isRepeatOfHeldKey(std::uint8_t keyCode, std::uint32_t time);
     void handleMappingChange();
     std::vector<unsigned> lockVariants() const;
     unsigned numLockMask() const;
@@ -42,6 +43,7 @@ private:
     unsigned long m_rootWindow = 0;
     unsigned m_numLockMask = 0;
     int m_xkbEventBase = -1;
-    // The server repeats a held key as a release and a press with one timestamp.
-    KeyRelease m_lastRelease;
+    // The last release and press of a grabbed key, to tell the server's repeats of a held key.
+    KeyEvent m_lastRelease;
+    KeyEvent m_lastPress;
 };

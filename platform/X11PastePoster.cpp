@@ -77,7 +77,8 @@ bool X11PastePoster::post() {
     if (terminal)
         XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
     XTestFakeKeyEvent(m_display, control, False, CurrentTime);
-    XSync(m_display, False);
+    // Sent at once; waiting for the server to confirm them would only hold up the caller.
+    XFlush(m_display);
     return !m_connection.isLost();
 }
 

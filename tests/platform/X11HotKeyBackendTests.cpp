@@ -128,6 +128,21 @@ TEST_F(X11HotKeyBackendTest, DeliversOnePressForAKeyHeldWithAutoRepeat) {
     EXPECT_EQ(presses, (std::vector<HotKeyBackend::HotKeyID>{{snippetsOwner, 1}, {snippetsOwner, 2}}));
 }
 
+TEST_F(X11HotKeyBackendTest, DeliversBothPressesOfACombinationTypedTwiceInARow) {
+    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
+    client.setAutoRepeat(true);
+
+    // Typed through XTest the second press usually carries the timestamp of the first release, as the
+    // server's repeat of a held key does.
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const std::size_t before = presses.size();
+        client.typeCombination(x11Key(keyV), command);
+        client.typeCombination(x11Key(keyV), command);
+        ASSERT_TRUE(waitForPresses(before + 2));
+    }
+}
+
 TEST_F(X11HotKeyBackendTest, LeavesTheKeyboardFreeWhileTheHotKeyIsStillHeld) {
     ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
     std::vector<int> keys = client.modifierKeys(command);
