@@ -31,7 +31,7 @@ protected:
     bool takeFrontRequest();
 
     ManualScheduler& clock = scheduler;
-    SnippetsWindowModel snippetsModel{store};
+    SnippetsWindowModel snippetsModel{*store};
     WelcomeWindowModel welcome;
     PreferencesModel preferences;
     WindowRequests requests;
