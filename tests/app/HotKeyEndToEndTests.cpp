@@ -10,20 +10,19 @@
 #include "platform/X11Pasteboard.h"
 #include "platform/X11WindowActivation.h"
 #include "quick_picker/QuickPickerController.h"
-#include "tests/support/QStringPrinting.h"
 #include "tests/app/KeyPressRecorder.h"
-#include "tests/support/PasteTargetWindow.h"
 #include "tests/app/StandInWindowManager.h"
-#include "tests/support/X11TestClient.h"
+#include "tests/support/PasteTargetWindow.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/support/WaitUntil.h"
-#include "tests/support/fakes/ManualScheduler.h"
+#include "tests/support/X11TestClient.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <bit>
 #include <memory>
@@ -158,11 +157,10 @@ protected:
         return waitUntil([&] { return target->pastedText() == text.toUtf8(); });
     }
 
-    QTemporaryDir folder;
     // The library never saves and the board never polls: neither is what these tests are about.
-    ManualScheduler quietTime;
-    StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board};
+    TestLibrary library;
+    StatusCenter& board = library.board;
+    SnippetStore& store = *library.store;
 
     X11HotKeyBackend backend;
     X11Pasteboard pasteboard{displayName()};

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-LaunchRig::LaunchRig(const QStringList& arguments, bool selfTestBuild) {
-    store = std::make_unique<SnippetStore>(folder.filePath(QStringLiteral("snippets.json")), scheduler,
-                                           statusCenter);
+LaunchRig::LaunchRig(const QStringList& arguments, bool selfTestBuild)
+    : TestLibrary({.permission = [] { return false; }}) {
     dock.setPolicy = [this](DockPresence::ActivationPolicy policy) { appliedPolicies.append(policy); };
     delegate = std::make_unique<AppDelegate>(arguments, scheduler, selfTestBuild);
     delegate->store = [this]() -> SnippetStore& { return *store; };
-    delegate->statusCenter = [this]() -> StatusCenter& { return statusCenter; };
+    delegate->statusCenter = [this]() -> StatusCenter& { return board; };
     delegate->preferences = [this]() -> PreferencesModel& { return preferences; };
     delegate->welcome = [this]() -> WelcomeWindowModel& { return welcome; };
     delegate->dockPresence = [this]() -> DockPresence& { return dock; };

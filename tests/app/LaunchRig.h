@@ -4,21 +4,18 @@
 #include "app/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "info_windows/WelcomeWindowModel.h"
-#include "library/SnippetStore.h"
-#include "library/StatusCenter.h"
 #include "preferences/PreferencesModel.h"
-#include "tests/support/fakes/ManualScheduler.h"
+#include "tests/support/TestLibrary.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 
 // An AppDelegate on a library in a temporary folder, a manual clock and recording stand-ins for everything
 // that would reach the desktop: hot-key registration, the paste service, the clipboard hand-over, leaving
 // the event loop, the window router and standard error.
-struct LaunchRig {
+struct LaunchRig : TestLibrary {
     explicit LaunchRig(const QStringList& arguments = {QStringLiteral("keyquill")},
                        bool selfTestBuild = false);
 
@@ -27,10 +24,6 @@ struct LaunchRig {
     // Replaces every step with one that records its name and then runs the original.
     void recordSteps();
 
-    ManualScheduler scheduler;
-    QTemporaryDir folder;
-    StatusCenter statusCenter{[] { return false; }};
-    std::unique_ptr<SnippetStore> store;
     PreferencesModel preferences;
     WelcomeWindowModel welcome;
     DockPresence dock{scheduler};

@@ -87,8 +87,8 @@ TEST(LaunchSteps, RunInTheirOrderAndTheModesStopAfterTheCommandLine) {
 
 TEST(LaunchSteps, StatusModePrintsTheNotesAfterTheLine) {
     LaunchRig rig({"keyquill", "--status"});
-    rig.statusCenter.setLastError(QStringLiteral("Library notice."));
-    rig.statusCenter.setPasteError(QStringLiteral("Couldn't paste."));
+    rig.board.setLastError(QStringLiteral("Library notice."));
+    rig.board.setPasteError(QStringLiteral("Couldn't paste."));
     EXPECT_EQ(rig.delegate->applicationDidFinishLaunching(), 0);
     EXPECT_EQ(rig.standardError, "status: trusted=false snippets=0 conflicts=0 duplicates=0 saveError=n/a\n"
                                  "note: Library notice.\n"
@@ -150,8 +150,7 @@ TEST(LaunchSteps, OpeningTheLibraryReconcilesTheUsageCountsUnlessItIsReadOnly) {
     LaunchRig reloaded;
     QFile::remove(reloaded.folder.filePath("snippets.json"));
     QFile::copy(writable.folder.filePath("snippets.json"), reloaded.folder.filePath("snippets.json"));
-    reloaded.store = std::make_unique<SnippetStore>(reloaded.folder.filePath("snippets.json"),
-                                                    reloaded.scheduler, reloaded.statusCenter);
+    reloaded.open();
     ASSERT_FALSE(reloaded.store->usage().data().snippets.contains(UsageStore::recordKey(snippet.id)));
     reloaded.runStep("openLibrary");
     const UsageStore::Record* record =
@@ -162,8 +161,7 @@ TEST(LaunchSteps, OpeningTheLibraryReconcilesTheUsageCountsUnlessItIsReadOnly) {
     // A library that cannot be read (here a folder where the file should be) stays read-only.
     LaunchRig unreadable;
     QDir(unreadable.folder.path()).mkdir("snippets.json");
-    unreadable.store = std::make_unique<SnippetStore>(unreadable.folder.filePath("snippets.json"),
-                                                      unreadable.scheduler, unreadable.statusCenter);
+    unreadable.open();
     ASSERT_TRUE(unreadable.store->isReadOnly());
     const UsageStore::File before = unreadable.store->usage().data();
     unreadable.runStep("openLibrary");
@@ -176,7 +174,7 @@ TEST(LaunchSteps, TheWindowShortcutAsksForTheSnippetsWindow) {
     FakePasteboard pasteboard;
     FakeWindowActivation windows;
     AppServices services({.scheduler = &rig.scheduler,
-                          .statusBoard = &rig.statusCenter,
+                          .statusBoard = &rig.board,
                           .store = rig.store.get(),
                           .hotKeyBackend = &backend,
                           .pasteboard = &pasteboard,

@@ -9,7 +9,7 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/FakeUpdateChecker.h"
 #include "tests/support/QStringPrinting.h"
-#include "tests/support/fakes/ManualScheduler.h"
+#include "tests/support/TestLibrary.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QAction>
@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -79,9 +78,8 @@ class MenuBarViewTest : public testing::Test {
 protected:
     explicit MenuBarViewTest(bool writable = true) {
         if (!writable)
-            QDir(folder.path()).mkdir(QStringLiteral("snippets.json"));
-        store =
-            std::make_unique<SnippetStore>(folder.filePath(QStringLiteral("snippets.json")), clock, board);
+            QDir(library.folder.path()).mkdir(QStringLiteral("snippets.json"));
+        library.open();
         model = std::make_unique<SnippetsWindowModel>(*store);
         view = std::make_unique<MenuBarView>(*store, board, *model, updater, [this] { ++aboutShown; });
         view->orderOutQuickPicker = [this] { events.append(QStringLiteral("order out")); };
@@ -123,11 +121,10 @@ protected:
         action->trigger();
     }
 
-    QTemporaryDir folder;
-    ManualScheduler clock;
     bool permission = true;
-    StatusCenter board{[this] { return permission; }};
-    std::unique_ptr<SnippetStore> store;
+    TestLibrary library{{.openAtOnce = false, .permission = [this] { return permission; }}};
+    StatusCenter& board = library.board;
+    std::unique_ptr<SnippetStore>& store = library.store;
     std::unique_ptr<SnippetsWindowModel> model;
     AppUpdater updater{{QStringLiteral("keyquill")}, {}};
     std::unique_ptr<MenuBarView> view;

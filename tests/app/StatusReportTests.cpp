@@ -45,8 +45,7 @@ TEST(StatusReport, SaveErrorTextTurnsEachSpaceOrLineBreakIntoOneUnderscoreAndKee
 TEST(StatusReport, LineCountsSnippetsAndTheProblemsOfAFreshRegistration) {
     LaunchRig rig;
     FakeHotKeyBackend backend;
-    HotKeyManager hotKeys(backend, rig.statusCenter, *rig.store,
-                          [] { return std::optional<WindowShortcut>(); });
+    HotKeyManager hotKeys(backend, rig.board, *rig.store, [] { return std::optional<WindowShortcut>(); });
     rig.delegate->registerHotKeys = [&hotKeys](const QList<Snippet>& snippets) {
         hotKeys.registerSnippets(snippets);
     };
@@ -58,7 +57,7 @@ TEST(StatusReport, LineCountsSnippetsAndTheProblemsOfAFreshRegistration) {
     const Snippet conflicted = snippetWithShortcut(keyS, Snippet::commandModifier);
     rig.store->setSnippets({owner, duplicate, conflicted, Snippet::makeNew()});
     // The board is stale until the status line registers again.
-    EXPECT_TRUE(rig.statusCenter.conflictedSnippetIDs().isEmpty());
+    EXPECT_TRUE(rig.board.conflictedSnippetIDs().isEmpty());
 
     EXPECT_EQ(rig.delegate->statusLine(),
               "status: trusted=false snippets=4 conflicts=1 duplicates=1 saveError=n/a");
@@ -82,8 +81,8 @@ TEST(StatusReport, NotesListTheLastErrorFirstAndThePasteErrorSecond) {
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.notes.value_or("none").toStdString());
         LaunchRig rig;
-        rig.statusCenter.setLastError(testCase.lastError);
-        rig.statusCenter.setPasteError(testCase.pasteError);
+        rig.board.setLastError(testCase.lastError);
+        rig.board.setPasteError(testCase.pasteError);
         EXPECT_EQ(rig.delegate->statusNotes(), testCase.notes);
     }
 }

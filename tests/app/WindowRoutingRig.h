@@ -32,7 +32,7 @@ protected:
     bool takeFrontRequest();
 
     ManualScheduler& clock = scheduler;
-    SnippetsWindowModel snippetsModel{store};
+    SnippetsWindowModel snippetsModel{*store};
     WelcomeWindowModel welcome;
     PreferencesModel preferences;
     // Registered as the root's settings model while the rig lives.

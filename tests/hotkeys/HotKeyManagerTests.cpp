@@ -57,7 +57,7 @@ TEST_F(HotKeyManagerTest, SortsShortcutsIntoRegisteredInvalidAndDuplicate) {
         SCOPED_TRACE(test.name);
         HotKeyRig fresh;
         fresh.setLibrary(test.snippets);
-        const QList<Snippet>& library = fresh.store.snippets();
+        const QList<Snippet>& library = fresh.store->snippets();
         QSet<QUuid> invalid, duplicate;
         for (int index : test.invalid)
             invalid.insert(library.at(index).id);
@@ -76,7 +76,7 @@ TEST_F(HotKeyManagerTest, SortsShortcutsIntoRegisteredInvalidAndDuplicate) {
 
 TEST_F(HotKeyManagerTest, ReorderingKeepsTheHotKeyAndMovesThePressToTheNewFirstClaimant) {
     rig.setLibrary({makeSnippet("first", k, command), makeSnippet("second", k, command)});
-    const QList<Snippet> library = rig.store.snippets();
+    const QList<Snippet> library = rig.store->snippets();
     const quint32 number = rig.numberOf(k, command);
     ASSERT_NE(number, 0u);
 
@@ -93,7 +93,7 @@ TEST_F(HotKeyManagerTest, ReorderingKeepsTheHotKeyAndMovesThePressToTheNewFirstC
 
 TEST_F(HotKeyManagerTest, EditsOfLabelOrTextKeepNumbersWhileAddingASnippetRegistersAgain) {
     rig.setLibrary({makeSnippet("mail", k, command), makeSnippet("sign", j, command)});
-    QList<Snippet> library = rig.store.snippets();
+    QList<Snippet> library = rig.store->snippets();
     const quint32 oldNumber = rig.numberOf(k, command);
 
     library[0].label = QStringLiteral("renamed");
@@ -120,7 +120,7 @@ TEST_F(HotKeyManagerTest, ACombinationTheQuickPickerHoldsFailsWithoutAskingTheBa
     const int grabsBefore = rig.backend.grabRequestCount();
     rig.setLibrary({makeSnippet("free", k, command), makeSnippet("picker's", p, command),
                     makeSnippet("taken elsewhere", j, command)});
-    const QList<Snippet>& library = rig.store.snippets();
+    const QList<Snippet>& library = rig.store->snippets();
     rig.backend.setTakenByOtherApplication(int(j), int(command), true);
     rig.manager.registerSnippets(library);
 
@@ -136,7 +136,7 @@ TEST_F(HotKeyManagerTest, ACombinationTheQuickPickerHoldsFailsWithoutAskingTheBa
 TEST_F(HotKeyManagerTest, RetriesAfterAFailureUntilEverythingRegisters) {
     rig.backend.setTakenByOtherApplication(int(k), int(command), true);
     rig.setLibrary({makeSnippet("blocked", k, command), makeSnippet("fine", j, command)});
-    const QList<Snippet> library = rig.store.snippets();
+    const QList<Snippet> library = rig.store->snippets();
     EXPECT_EQ(rig.board.conflictedSnippetIDs(), idsOf(library, {0}));
     EXPECT_EQ(rig.board.registrationErrorCode(), -9878);
     EXPECT_EQ(rig.backend.grabRequestCount(), 2);
@@ -168,7 +168,7 @@ TEST_F(HotKeyManagerTest, PublishesEachSetOnlyWhenItChanges) {
     rig.setLibrary({makeSnippet("fine", k, command)});
     EXPECT_EQ(duplicates.count() + invalids.count() + conflicts.count() + codes.count(), 0);
 
-    QList<Snippet> library = rig.store.snippets();
+    QList<Snippet> library = rig.store->snippets();
     library.append(makeSnippet("dup", k, command));
     library.append(makeSnippet("shift", k, shift));
     rig.setLibrary(library);
@@ -192,7 +192,7 @@ TEST_F(HotKeyManagerTest, PublishesEachSetOnlyWhenItChanges) {
 
 TEST_F(HotKeyManagerTest, PressesThatNoLongerMatchTheirSnippetAreDropped) {
     rig.setLibrary({makeSnippet("mail", k, command), makeSnippet("sign", j, command)});
-    const QList<Snippet> library = rig.store.snippets();
+    const QList<Snippet> library = rig.store->snippets();
     const quint32 mail = rig.numberOf(k, command);
 
     struct Case {
@@ -209,12 +209,12 @@ TEST_F(HotKeyManagerTest, PressesThatNoLongerMatchTheirSnippetAreDropped) {
         // The library changes, but the hot keys are not registered again before the press is handled.
         QList<Snippet> changed = library;
         test.change(changed);
-        rig.store.setSnippets(changed);
+        rig.store->setSnippets(changed);
         rig.press(k, command);
         EXPECT_TRUE(rig.pasted.empty());
         EXPECT_EQ(rig.numberOf(k, command), mail);
     }
-    rig.store.setSnippets(library);
+    rig.store->setSnippets(library);
     rig.manager.hotKeyPressed(9999);
     EXPECT_TRUE(rig.pasted.empty());
     rig.press(j, command);
@@ -254,7 +254,7 @@ TEST_F(HotKeyManagerTest, HidesTheQuickPickerFirstAndPastesOnlyWhenItIsNotFocuse
 
 TEST_F(HotKeyManagerTest, ALostGrabCountsAsAFailedRegistrationUntilTheNextRetry) {
     rig.setLibrary({makeSnippet("mail", k, command), makeSnippet("sign", j, command)});
-    const QList<Snippet> library = rig.store.snippets();
+    const QList<Snippet> library = rig.store->snippets();
     QSignalSpy conflicts(&rig.board, &StatusCenter::conflictedSnippetIDsChanged);
 
     rig.backend.loseGrab(int(j), int(command));

@@ -34,9 +34,9 @@ inline Snippet makeSnippet(const QString& label, std::optional<qint64> keyCode =
 // board of their own. Presses reach an owner once the scheduler runs what is due.
 struct HotKeyRig : TestLibrary {
     LosingHotKeyBackend backend;
-    HotKeyManager manager{backend, board, store, [this] { return picker.registeredShortcut(); }};
-    SnippetsShortcut window{backend, scheduler, manager, [this] { return store.snippets(); }};
-    QuickPickerShortcut picker{backend, scheduler, manager, [this] { return store.snippets(); }};
+    HotKeyManager manager{backend, board, *store, [this] { return picker.registeredShortcut(); }};
+    SnippetsShortcut window{backend, scheduler, manager, [this] { return store->snippets(); }};
+    QuickPickerShortcut picker{backend, scheduler, manager, [this] { return store->snippets(); }};
     std::vector<QUuid> pasted;
 
     HotKeyRig() {
@@ -45,8 +45,8 @@ struct HotKeyRig : TestLibrary {
 
     // Puts `snippets` in the library and registers their hot keys, as the launch subscription does.
     void setLibrary(const QList<Snippet>& snippets) {
-        store.setSnippets(snippets);
-        manager.registerSnippets(store.snippets());
+        store->setSnippets(snippets);
+        manager.registerSnippets(store->snippets());
     }
 
     void press(qint64 keyCode, qint64 modifiers) {

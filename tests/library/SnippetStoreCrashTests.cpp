@@ -1,10 +1,9 @@
 #include "library/SnippetJSON.h"
 #include "library/SnippetStore.h"
-#include "library/StatusCenter.h"
 #include "tests/library/CrashGeneration.h"
 #include "tests/library/KilledHarness.h"
 #include "tests/support/QStringPrinting.h"
-#include "tests/support/fakes/ManualScheduler.h"
+#include "tests/support/TestLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +16,9 @@
 namespace {
 TEST(SnippetStoreCrashTest, AKilledSaveAlwaysLeavesAWholeGeneration) {
     constexpr int kills = 200;
-    QTemporaryDir folder;
-    const QString library = folder.filePath("snippets.json");
+    TestLibrary launches({.openAtOnce = false});
+    const QTemporaryDir& folder = launches.folder;
+    const QString library = launches.pathOf("snippets.json");
     std::mt19937 random(20250301);
     std::uniform_int_distribution<int> delay(0, 3000);
     qint64 nextGeneration = 0;
@@ -33,11 +33,10 @@ TEST(SnippetStoreCrashTest, AKilledSaveAlwaysLeavesAWholeGeneration) {
             reported = *harness.lastReported();
         }
 
-        ManualScheduler scheduler;
-        StatusCenter statusCenter([] { return true; });
-        SnippetStore store(library, scheduler, statusCenter);
+        // A new launch on what the harness left.
+        SnippetStore& store = launches.open();
         ASSERT_FALSE(store.isReadOnly());
-        ASSERT_EQ(statusCenter.lastError(), std::nullopt);
+        ASSERT_EQ(launches.board.lastError(), std::nullopt);
         const std::optional<qint64> loaded = CrashGeneration::generationOf(store.snippets());
         ASSERT_TRUE(loaded) << "not one whole generation: " << store.snippets().size() << " snippets";
         // The save that was under way when the kill came may or may not have reached the rename.

@@ -1,12 +1,11 @@
 #include "library/DraftStore.h"
 #include "library/SnippetJSON.h"
 #include "library/SnippetStore.h"
-#include "library/StatusCenter.h"
 #include "library/VersionStore.h"
 #include "tests/library/CrashGeneration.h"
 #include "tests/library/KilledHarness.h"
 #include "tests/support/QStringPrinting.h"
-#include "tests/support/fakes/ManualScheduler.h"
+#include "tests/support/TestLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,8 +49,9 @@ std::optional<qint64> draftsGeneration(const QByteArray& bytes) {
 // text or as a draft.
 TEST(SnippetStoreEditCrashTest, AKilledEditSaveCycleLeavesWholeFilesAndLosesNoEdit) {
     constexpr int kills = 200;
-    QTemporaryDir folder;
-    const QString library = folder.filePath("snippets.json");
+    TestLibrary launches({.openAtOnce = false});
+    const QTemporaryDir& folder = launches.folder;
+    const QString library = launches.pathOf("snippets.json");
     std::mt19937 random(20250417);
     std::uniform_int_distribution<int> delay(0, 30000);
     qint64 firstStep = 2;
@@ -102,11 +102,10 @@ TEST(SnippetStoreEditCrashTest, AKilledEditSaveCycleLeavesWholeFilesAndLosesNoEd
         for (const QString& entry : QDir(folder.path()).entryList(QDir::Files))
             ASSERT_FALSE(entry.contains(".corrupt-")) << entry.toStdString();
 
-        ManualScheduler scheduler;
-        StatusCenter statusCenter([] { return true; });
-        SnippetStore store(library, scheduler, statusCenter);
+        // A new launch on what the harness left.
+        SnippetStore& store = launches.open();
         ASSERT_FALSE(store.isReadOnly());
-        ASSERT_EQ(statusCenter.lastError(), std::nullopt);
+        ASSERT_EQ(launches.board.lastError(), std::nullopt);
         const QList<Snippet> reportedEdits = CrashGeneration::snippets(generation);
         const QList<Snippet> nextEdits = CrashGeneration::snippets(generation + 1);
         for (int index = 0; index < CrashGeneration::editedSnippets; ++index) {

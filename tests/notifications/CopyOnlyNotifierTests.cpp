@@ -1,12 +1,10 @@
 #include "library/StatusCenter.h"
 #include "notifications/CopyOnlyNotifier.h"
-#include "tests/support/PrivateBus.h"
-#include "tests/support/WaitUntil.h"
-#include "tests/support/fakes/ManualScheduler.h"
-#include "tests/support/QStringPrinting.h"
-#include "tests/support/FakeNotificationServer.h"
 #include "tests/notifications/UrlRecorder.h"
-#include "tests/support/fakes/ManualScheduler.h"
+#include "tests/support/FakeNotificationServer.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -85,7 +83,6 @@ protected:
     }
 
     PrivateBus bus;
-    ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
     QDBusConnection client{QString()};
     std::unique_ptr<FakeNotificationServer> server;
@@ -231,7 +228,6 @@ TEST_F(CopyOnlyNotifierTest, FallsBackToABeepAndTheStatusLineWhenNoServerShowsTh
 }
 
 TEST(CopyOnlyNotifier, OpensHelpAtItsTroubleshootingTopicThroughTheURLHandler) {
-    ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
     // Never connected: the opener needs no bus.
     CopyOnlyNotifier notifier(QDBusConnection(QStringLiteral("none")), board);

@@ -135,7 +135,7 @@ public:
     // The board and the stores keep their own time, which never moves.
     TestLibrary library;
     StatusCenter& board = library.board;
-    SnippetStore& store = library.store;
+    SnippetStore& store = *library.store;
     ManualScheduler scheduler;
     RecordingPasteboard pasteboard;
     PasteService service{pasteboard, scheduler, board};
@@ -157,8 +157,7 @@ struct Step {
 
 Step press(double at, const char* label) {
     return {at, [label](PasteTimeline& timeline) {
-                timeline.service.pasteSnippet(timeline.ids.value(QString::fromLatin1(label)),
-                                              timeline.store);
+                timeline.service.pasteSnippet(timeline.ids.value(QString::fromLatin1(label)), timeline.store);
             }};
 }
 

@@ -1,12 +1,11 @@
 #include "platform/X11HotKeyBackend.h"
 
 #include "platform/KeyPositionTable.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/X11TestClient.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -24,7 +23,8 @@ constexpr int keyV = 9;
 constexpr int keyB = 11;
 constexpr int keyF5 = 96;
 constexpr int keypad1 = 83;
-constexpr int deadlineMilliseconds = 10000;
+// Repeats of a held key the server sends before the test lets go.
+constexpr int repeats = 5;
 
 int x11Key(int carbonKeyCode) {
     return *KeyPositionTable::x11KeyCode(carbonKeyCode);
@@ -42,6 +42,25 @@ public:
             seen = true;
         return false;
     }
+};
+
+// Counts the presses of one key that reach Qt's connection on the root window, the server's repeats included.
+class RootKeyPressCounter : public QAbstractNativeEventFilter {
+public:
+    explicit RootKeyPressCounter(int x11KeyCode) : m_keyCode(x11KeyCode) {}
+
+    int presses = 0;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (eventType == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_KEY_PRESS &&
+            reinterpret_cast<const xcb_key_press_event_t*>(event)->detail == m_keyCode)
+            ++presses;
+        return false;
+    }
+
+private:
+    int m_keyCode;
 };
 
 } // namespace
@@ -65,7 +84,7 @@ protected:
     }
 
     bool waitForPresses(std::size_t count) {
-        return QTest::qWaitFor([&] { return presses.size() >= count; }, deadlineMilliseconds);
+        return waitUntil([&] { return presses.size() >= count; });
     }
 
     X11TestClient client;
@@ -115,12 +134,14 @@ TEST_F(X11HotKeyBackendTest, DeliversOnePressForAKeyHeldWithAutoRepeat) {
 
     std::vector<int> keys = client.modifierKeys(command);
     keys.push_back(x11Key(keyV));
+    RootKeyPressCounter heldKey(x11Key(keyV));
+    QCoreApplication::instance()->installNativeEventFilter(&heldKey);
     client.pressKeys(keys);
-    QElapsedTimer held;
-    held.start();
-    // The server repeats the key every 20 ms while the test keeps handling events.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.elapsed() >= 150; }, deadlineMilliseconds));
+    // The server repeats the key every 20 ms; each repeat takes the grab again and reaches the backend.
+    const bool repeated = waitUntil([&] { return heldKey.presses >= 1 + repeats; });
+    QCoreApplication::instance()->removeNativeEventFilter(&heldKey);
     client.releaseKeys(keys);
+    ASSERT_TRUE(repeated);
     // Events arrive in order: once the second combination is in, every repeat of the first was handled.
     client.typeCombination(x11Key(keyB), command);
 
@@ -209,7 +230,7 @@ TEST_F(X11HotKeyBackendTest, GrabsAgainWhenNumLockMovesToAnotherModifier) {
     QCoreApplication::instance()->installNativeEventFilter(&watcher);
 
     client.moveNumLockTo(Mod3Mask);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.seen; }, deadlineMilliseconds));
+    ASSERT_TRUE(waitUntil([&] { return watcher.seen; }));
     client.setLocks(true, false);
     ASSERT_EQ(client.lockedModifiers() & (Mod2Mask | Mod3Mask), unsigned(Mod3Mask));
 

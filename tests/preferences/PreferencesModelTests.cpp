@@ -29,7 +29,7 @@ struct PreferencesRig {
     std::unique_ptr<PreferencesModel> model;
 
     explicit PreferencesRig(const PreferenceValues& values = {}, const QList<Snippet>& library = {}) {
-        hotKeys.store.setSnippets(library);
+        hotKeys.store->setSnippets(library);
         model = std::make_unique<PreferencesModel>(values, loginItem.service());
         model->announce = [this](const QString& text) { announced << text; };
         model->save = [this](const PreferenceValues& stored) { saved.push_back(stored); };
@@ -39,9 +39,9 @@ struct PreferencesRig {
         model->registerQuickPickerShortcut = [this](const std::optional<WindowShortcut>& shortcut) {
             return hotKeys.picker.registerShortcut(shortcut);
         };
-        model->snippets = [this] { return hotKeys.store.snippets(); };
+        model->snippets = [this] { return hotKeys.store->snippets(); };
         model->updateSnippetRegistrations = [this] {
-            hotKeys.manager.registerSnippets(hotKeys.store.snippets());
+            hotKeys.manager.registerSnippets(hotKeys.store->snippets());
         };
     }
 
@@ -119,7 +119,7 @@ TEST(PreferencesModel, AnAcceptedShortcutIsRegisteredAndTheSnippetHotKeysFollow)
     PreferencesRig rig(withShortcuts(std::nullopt, WindowShortcut{k, command}),
                        {makeSnippet("Email signature", k, command)});
     rig.model->registerAllShortcuts();
-    const QUuid snippetID = rig.hotKeys.store.snippets().at(0).id;
+    const QUuid snippetID = rig.hotKeys.store->snippets().at(0).id;
     EXPECT_FALSE(rig.model->shortcutError().has_value());
     EXPECT_EQ(rig.hotKeys.picker.registeredShortcut(), (WindowShortcut{k, command}));
     EXPECT_EQ(rig.hotKeys.board.conflictedSnippetIDs(), QSet<QUuid>{snippetID});
@@ -273,7 +273,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
 };
 

@@ -110,7 +110,7 @@ TEST(QuickPickerFilter, AnnouncesTheCountWhenItChangesAndTheSelectionOnEveryRelo
         {"back again", [](QuickPickerRig& r) { r.key(Qt::Key_Backspace); }, {"1 matching snippet", agenda}},
         {"library change while shown, same count",
          [](QuickPickerRig& r) {
-             QList<Snippet> snippets = r.hotKeys.store.snippets();
+             QList<Snippet> snippets = r.hotKeys.store->snippets();
              snippets[1].label = "Addresses";
              r.setLibrary(snippets);
          },
@@ -152,9 +152,9 @@ TEST(QuickPickerFilter, ArrowsStopAtTheEndsAndEveryReloadSelectsTheFirstRowAgain
     }
 
     // A draft changes nothing shown, yet the list is rebuilt and starts at the top.
-    const QUuid third = rig.hotKeys.store.snippets().at(2).id;
-    rig.hotKeys.store.setDraft(QStringLiteral("edited"), third, false);
-    ASSERT_EQ(rig.hotKeys.store.draftRevision(), 1);
+    const QUuid third = rig.hotKeys.store->snippets().at(2).id;
+    rig.hotKeys.store->setDraft(QStringLiteral("edited"), third, false);
+    ASSERT_EQ(rig.hotKeys.store->draftRevision(), 1);
     EXPECT_EQ(rig.selectedLabel(), "One");
 
     rig.key(Qt::Key_Down);

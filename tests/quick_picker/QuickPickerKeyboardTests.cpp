@@ -223,7 +223,7 @@ TEST(QuickPickerHotKeys, ASnippetHotKeyHidesThePickerAndPastesWhereTheUserWas) {
     rig.hotKeys.press(k, command);
     EXPECT_FALSE(rig.controller.panel().isVisible());
     EXPECT_EQ(rig.windows.activated, std::vector<quint64>{QuickPickerRig::editorWindow});
-    EXPECT_EQ(rig.hotKeys.pasted, std::vector<QUuid>{rig.hotKeys.store.snippets().at(0).id});
+    EXPECT_EQ(rig.hotKeys.pasted, std::vector<QUuid>{rig.hotKeys.store->snippets().at(0).id});
 }
 
 } // namespace

@@ -30,7 +30,7 @@ struct QuickPickerRig {
     FakeWindowActivation windows;
     std::vector<PickerPaste> pastes;
     QStringList announced;
-    QuickPickerController controller{hotKeys.store, hotKeys.board, windows,
+    QuickPickerController controller{*hotKeys.store, hotKeys.board, windows,
                                      [this](const Snippet& snippet) {
                                          pastes.push_back({snippet.displayLabel(), windows.active});
                                      },
@@ -44,7 +44,7 @@ struct QuickPickerRig {
         editor.show();
     }
 
-    void setLibrary(const QList<Snippet>& snippets) { hotKeys.store.setSnippets(snippets); }
+    void setLibrary(const QList<Snippet>& snippets) { hotKeys.store->setSnippets(snippets); }
 
     // Shows the panel; what it announced is dropped unless `keepAnnouncements`.
     void open(bool keepAnnouncements = false) {

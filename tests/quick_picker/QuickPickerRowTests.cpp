@@ -45,7 +45,7 @@ protected:
         rig.setLibrary({pickerSnippet("Email signature", "x", s, option | command),
                         pickerSnippet("Fine", "x"), pickerSnippet(QString(), "x", j, command),
                         pickerSnippet("Twin", "x", k, command)});
-        const QList<Snippet>& snippets = rig.hotKeys.store.snippets();
+        const QList<Snippet>& snippets = rig.hotKeys.store->snippets();
         rig.hotKeys.board.setConflictedSnippetIDs({snippets[0].id});
         rig.hotKeys.board.setInvalidShortcutIDs({snippets[2].id});
         rig.hotKeys.board.setDuplicateShortcutIDs({snippets[3].id});

@@ -1,11 +1,8 @@
 #include "library/SnippetStore.h"
-#include "library/StatusCenter.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
-#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -13,26 +10,24 @@ namespace {
 
 class SnippetsWindowModelTest : public testing::Test, protected TestLibrary {
 protected:
-    SnippetsWindowModel model{store};
+    SnippetsWindowModel model{*store};
 };
 
 TEST_F(SnippetsWindowModelTest, ANewSnippetIsSelectedWithSearchAndFilterCleared) {
     model.setSearchText(QStringLiteral("greeting"));
     model.setShortcutFilter(SnippetsWindowModel::ShortcutFilter{0, 0x100});
     model.newSnippet();
-    ASSERT_EQ(store.snippets().size(), 1);
-    EXPECT_EQ(model.selectedID(), store.snippets().front().id);
+    ASSERT_EQ(store->snippets().size(), 1);
+    EXPECT_EQ(model.selectedID(), store->snippets().front().id);
     EXPECT_TRUE(model.searchText().isEmpty());
     EXPECT_FALSE(model.shortcutFilter().has_value());
 }
 
 TEST(SnippetsWindowModelReadOnlyTest, AReadOnlyLibraryGetsNoNewSnippet) {
-    QTemporaryDir folder;
+    TestLibrary library({.openAtOnce = false});
     // A library path that cannot be read as a file keeps the library read-only.
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("snippets.json")));
-    ManualScheduler clock;
-    StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), clock, board};
+    ASSERT_TRUE(QDir(library.folder.path()).mkdir(QStringLiteral("snippets.json")));
+    SnippetStore& store = library.open();
     ASSERT_TRUE(store.isReadOnly());
     SnippetsWindowModel model{store};
     model.setSearchText(QStringLiteral("kept"));
@@ -61,16 +56,16 @@ TEST_F(SnippetsWindowModelTest, SaveVersionAndRevertNeedASelectedDraft) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const Snippet snippet = store.newSnippet();
+        const Snippet snippet = store->newSnippet();
         model.setSelectedID(row.select ? std::optional<QUuid>(snippet.id) : std::nullopt);
         if (row.draft)
-            store.drafts().setDraft(QStringLiteral("edited"), snippet.id);
+            store->drafts().setDraft(QStringLiteral("edited"), snippet.id);
         if (row.nextNumber) {
-            VersionStore::File file = store.versions().data();
+            VersionStore::File file = store->versions().data();
             VersionStore::History history;
             history.nextNumber = *row.nextNumber;
             file.snippets.insert(VersionStore::historyKey(snippet.id), history);
-            store.versions().setData(file);
+            store->versions().setData(file);
         }
         EXPECT_EQ(model.canSaveVersion(), row.canSave);
         EXPECT_EQ(model.canRevert(), row.canRevert);

@@ -85,9 +85,8 @@ TEST(Export, ProtectsTheProgramsOwnFiles) {
 TEST(Export, RefusesAnUnloadedLibraryAndWritesNothing) {
     TransferFixture fixture;
     fixture.write(QStringLiteral("snippets.json"), "[]");
-    fixture.files.unreadable = {QStringLiteral("snippets.json")};
-    SnippetStore store(fixture.pathOf(QStringLiteral("snippets.json")), fixture.scheduler,
-                       fixture.statusCenter, fixture.files);
+    fixture.open({QStringLiteral("snippets.json")});
+    SnippetStore& store = fixture.store();
     ASSERT_TRUE(store.isReadOnly());
     fixture.write(QStringLiteral("backup.json"), "last good export");
 

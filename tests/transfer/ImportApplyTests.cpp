@@ -226,9 +226,8 @@ TEST_F(ImportApply, HistoryNotWritable) {
 
 TEST_F(ImportApply, ReadOnlyLibraryChangesNothing) {
     fixture.write(QStringLiteral("snippets.json"), "[]");
-    fixture.files.unreadable = {QStringLiteral("snippets.json")};
-    SnippetStore store(fixture.pathOf(QStringLiteral("snippets.json")), fixture.scheduler,
-                       fixture.statusCenter, fixture.files);
+    fixture.open({QStringLiteral("snippets.json")});
+    SnippetStore& store = fixture.store();
     const ImportPreview shown =
         ImportPreviewBuilder::buildImportPreview({make(1, "A", "a")}, {}, std::nullopt, false);
     const auto result =

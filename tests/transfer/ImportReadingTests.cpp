@@ -140,9 +140,8 @@ TEST(ImportReading, AcceptedHeadersAndDates) {
 TEST(ImportReading, AReadOnlyLibraryRefusesBeforeOpeningTheFile) {
     TransferFixture fixture;
     fixture.write(QStringLiteral("snippets.json"), "[]");
-    fixture.files.unreadable = {QStringLiteral("snippets.json")};
-    SnippetStore store(fixture.pathOf(QStringLiteral("snippets.json")), fixture.scheduler,
-                       fixture.statusCenter, fixture.files);
+    fixture.open({QStringLiteral("snippets.json")});
+    SnippetStore& store = fixture.store();
     const auto read = ImportReader(store).previewImport(fixture.pathOf(QStringLiteral("gone.json")));
     ASSERT_TRUE(std::holds_alternative<ImportFailure>(read));
     const ImportFailure& failure = std::get<ImportFailure>(read);

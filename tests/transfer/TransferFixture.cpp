@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 TransferFixture::TransferFixture() {
-    EXPECT_TRUE(m_folder.isValid());
+    EXPECT_TRUE(library.folder.isValid());
+    scheduler.setWallTime(wallTime);
 }
 
 void TransferFixture::open(const QStringList& unreadable) {
     files.unreadable = unreadable;
-    m_store = std::make_unique<SnippetStore>(pathOf(QStringLiteral("snippets.json")), scheduler, statusCenter,
-                                             files);
+    library.open();
     // The side stores read their files now, while they are unreadable.
     versions();
     drafts();

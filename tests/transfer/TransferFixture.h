@@ -1,8 +1,6 @@
 #pragma once
 
-#include "library/SnippetStore.h"
-#include "library/StatusCenter.h"
-#include "tests/support/fakes/ManualScheduler.h"
+#include "tests/support/TestLibrary.h"
 #include "tests/transfer/UnreadableFiles.h"
 #include "transfer/ImportApplier.h"
 #include "transfer/ImportReader.h"
@@ -11,8 +9,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
-#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -30,13 +26,14 @@ public:
 
     TransferFixture();
 
-    // Opens the store, after the files the test wrote; the side files in `unreadable` cannot be read.
+    // Opens the store, after the files the test wrote; the files in `unreadable` cannot be read while it
+    // loads.
     void open(const QStringList& unreadable = {});
-    SnippetStore& store() { return *m_store; }
-    VersionStore& versions() { return m_store->versions(); }
-    DraftStore& drafts() { return m_store->drafts(); }
+    SnippetStore& store() { return *library.store; }
+    VersionStore& versions() { return store().versions(); }
+    DraftStore& drafts() { return store().drafts(); }
 
-    QString pathOf(const QString& name) const { return m_folder.filePath(name); }
+    QString pathOf(const QString& name) const { return library.pathOf(name); }
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
 
@@ -53,11 +50,8 @@ public:
                            std::optional<qint64> modifiers = {});
     static QUuid id(int number);
 
-    ManualScheduler scheduler{wallTime};
-    StatusCenter statusCenter{[] { return true; }};
     UnreadableFiles files;
-
-private:
-    QTemporaryDir m_folder;
-    std::unique_ptr<SnippetStore> m_store;
+    TestLibrary library{{.openAtOnce = false, .files = &files}};
+    ManualScheduler& scheduler = library.scheduler;
+    StatusCenter& statusCenter = library.board;
 };
