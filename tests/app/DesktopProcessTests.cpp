@@ -83,6 +83,34 @@ private:
     bool m_registered = false;
 };
 
+// The menu that the running Keyquill exports to `tray`.
+std::optional<DBusMenuClient> exportedMenu(const TrayHostOnTheBus& tray) {
+    if (!waitUntil([&] { return !tray.items().isEmpty(); }))
+        return std::nullopt;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString item = tray.items().constFirst();
+    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, item);
+    if (!menuPath)
+        return std::nullopt;
+    return DBusMenuClient(bus, item, *menuPath);
+}
+
+// Chooses New Snippet in the tray menu and waits until the running Keyquill reports `count` snippets. The
+// menu is read anew each time: its rows change with the library.
+bool createSnippetOverTheTray(const DBusMenuClient& menu, int count) {
+    const std::optional<DBusMenuClient::Node> layout = menu.layout();
+    const std::optional<int> newSnippet =
+        layout ? menuItem(*layout, MenuBarView::newSnippetTitle) : std::nullopt;
+    if (!newSnippet || !menu.click(*newSnippet))
+        return false;
+    const QString reported = QStringLiteral(" snippets=%1 ").arg(count);
+    return waitUntil([&] {
+        return SingleInstance::runningStatusReport(QDBusConnection::sessionBus())
+            .value_or(QString())
+            .contains(reported);
+    });
+}
+
 // The test's display, also as $DISPLAY for the helpers that open the default display.
 class DesktopProcessTest : public testing::Test {
 protected:
@@ -191,24 +219,11 @@ TEST_F(DesktopProcessTest, SigtermDuringAPendingLibrarySaveWritesEveryFileAndExi
     ASSERT_TRUE(tray.isRegistered());
     KeyquillProcess keyquill(home.path(), server.display());
     keyquill.start();
-    ASSERT_TRUE(waitUntil([&] { return !tray.items().isEmpty(); }))
-        << keyquill.process.readAllStandardError().toStdString();
-
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString item = tray.items().constFirst();
-    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, item);
-    ASSERT_TRUE(menuPath.has_value());
-    const DBusMenuClient menu(bus, item, *menuPath);
-    const std::optional<DBusMenuClient::Node> layout = menu.layout();
-    ASSERT_TRUE(layout.has_value());
-    const std::optional<int> newSnippet = menuItem(*layout, MenuBarView::newSnippetTitle);
-    ASSERT_TRUE(newSnippet.has_value());
-    ASSERT_TRUE(menu.click(*newSnippet));
+    const std::optional<DBusMenuClient> menu = exportedMenu(tray);
+    ASSERT_TRUE(menu.has_value()) << keyquill.process.readAllStandardError().toStdString();
     // The running Keyquill reports the new snippet; its library waits 0.3 s before it writes, and the signal
     // follows within milliseconds.
-    ASSERT_TRUE(waitUntil([&] {
-        return SingleInstance::runningStatusReport(bus).value_or(QString()).contains(" snippets=2 ");
-    }));
+    ASSERT_TRUE(createSnippetOverTheTray(*menu, 2));
     quit(keyquill);
 
     const QJsonArray library = QJsonDocument::fromJson(readFile(dataFile("snippets.json"))).array();
@@ -300,25 +315,10 @@ TEST(DesktopProcess, TheXServerGoingAwayWritesTheLatestEditsAndEndsWithItsOwnSta
     ASSERT_TRUE(tray.isRegistered());
     KeyquillProcess keyquill(home.path(), server.display());
     keyquill.start();
-    ASSERT_TRUE(waitUntil([&] { return !tray.items().isEmpty(); }))
-        << keyquill.process.readAllStandardError().toStdString();
-
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString item = tray.items().constFirst();
-    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, item);
-    ASSERT_TRUE(menuPath.has_value());
-    const DBusMenuClient menu(bus, item, *menuPath);
-    for (const char* count : {" snippets=1 ", " snippets=2 "}) {
-        // Read anew each time: the menu's rows change with the library.
-        const std::optional<DBusMenuClient::Node> layout = menu.layout();
-        ASSERT_TRUE(layout.has_value());
-        const std::optional<int> newSnippet = menuItem(*layout, MenuBarView::newSnippetTitle);
-        ASSERT_TRUE(newSnippet.has_value());
-        ASSERT_TRUE(menu.click(*newSnippet));
-        ASSERT_TRUE(waitUntil([&] {
-            return SingleInstance::runningStatusReport(bus).value_or(QString()).contains(count);
-        })) << count;
-    }
+    const std::optional<DBusMenuClient> menu = exportedMenu(tray);
+    ASSERT_TRUE(menu.has_value()) << keyquill.process.readAllStandardError().toStdString();
+    for (int count : {1, 2})
+        ASSERT_TRUE(createSnippetOverTheTray(*menu, count)) << count;
     // Within the library's 0.3 s wait before it writes.
     server.kill();
 

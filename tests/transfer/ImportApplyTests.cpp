@@ -10,12 +10,6 @@ using Kind = VersionStore::Kind;
 constexpr qint64 keyG = 5;
 constexpr qint64 command = Snippet::commandModifier;
 
-Snippet make(int id, const QString& label, const QString& text, std::optional<qint64> keyCode = {},
-             std::optional<qint64> modifiers = {}) {
-    Snippet snippet = TransferFixture::snippet(label, text, keyCode, modifiers);
-    snippet.id = TransferFixture::id(id);
-    return snippet;
-}
 
 // A library with empty history and drafts files, and the steps of applying an import to it.
 class ApplyRig {
@@ -88,8 +82,9 @@ TEST_F(ImportApply, CountsBySelection) {
     };
     for (const Case& c : cases) {
         ApplyRig test;
-        test.openWith({make(1, "A", "a"), make(2, "B", "b")});
-        const ImportPreview shown = test.preview({make(1, "A", "a2"), make(2, "B", "b"), make(3, "C", "c")});
+        test.openWith({numberedSnippet(1, "A", "a"), numberedSnippet(2, "B", "b")});
+        const ImportPreview shown = test.preview(
+            {numberedSnippet(1, "A", "a2"), numberedSnippet(2, "B", "b"), numberedSnippet(3, "C", "c")});
         QSignalSpy published(&test.fixture.store(), &SnippetStore::snippetsChanged);
         const ImportPreview result = test.apply(shown, c.selection);
         EXPECT_EQ(result.added, c.added) << c.name;
@@ -104,10 +99,12 @@ TEST_F(ImportApply, CountsBySelection) {
 }
 
 TEST_F(ImportApply, ClassifiesAgainstTheLibraryAsItIsNow) {
-    openWith({make(1, "A", "a"), make(2, "B", "b"), make(3, "C", "c", keyG, command)});
-    const ImportPreview shown = preview({make(1, "A", "a2"), make(2, "B", "b2"), make(3, "C", "c")});
+    openWith({numberedSnippet(1, "A", "a"), numberedSnippet(2, "B", "b"),
+              numberedSnippet(3, "C", "c", keyG, command)});
+    const ImportPreview shown =
+        preview({numberedSnippet(1, "A", "a2"), numberedSnippet(2, "B", "b2"), numberedSnippet(3, "C", "c")});
     // Meanwhile A is deleted and B edited to what the file brings; C lost its shortcut.
-    fixture.store().setSnippets({make(2, "B", "b2"), make(3, "C", "c")});
+    fixture.store().setSnippets({numberedSnippet(2, "B", "b2"), numberedSnippet(3, "C", "c")});
 
     const ImportPreview result = apply(shown);
     EXPECT_EQ(result.added, 1);
@@ -119,8 +116,8 @@ TEST_F(ImportApply, ClassifiesAgainstTheLibraryAsItIsNow) {
 }
 
 TEST_F(ImportApply, AChangeThatOnlyClearsAConflictingShortcutIsSkipped) {
-    openWith({make(1, "A", "a"), make(2, "B", "b", keyG, command)});
-    const ImportPreview shown = preview({make(1, "A", "a", keyG, command)});
+    openWith({numberedSnippet(1, "A", "a"), numberedSnippet(2, "B", "b", keyG, command)});
+    const ImportPreview shown = preview({numberedSnippet(1, "A", "a", keyG, command)});
     ASSERT_EQ(shown.rows.first().statusLine(), QStringLiteral("Changed · shortcut used by “B”"));
     const ImportPreview result = apply(shown, std::nullopt, true);
     EXPECT_EQ(result.changed, 0);
@@ -131,9 +128,9 @@ TEST_F(ImportApply, AChangeThatOnlyClearsAConflictingShortcutIsSkipped) {
 TEST_F(ImportApply, ConflictingShortcutsClearedOrShared) {
     for (const bool clearConflicts : {true, false}) {
         ApplyRig test;
-        test.openWith({make(1, "A", "a", keyG, command)});
-        const ImportPreview result =
-            test.apply(test.preview({make(2, "B", "b", keyG, command)}), std::nullopt, clearConflicts);
+        test.openWith({numberedSnippet(1, "A", "a", keyG, command)});
+        const ImportPreview result = test.apply(test.preview({numberedSnippet(2, "B", "b", keyG, command)}),
+                                                std::nullopt, clearConflicts);
         EXPECT_EQ(result.unbound, 0);
         const Snippet& imported = test.fixture.store().snippets().at(1);
         EXPECT_EQ(imported.keyCode.has_value(), !clearConflicts);
@@ -142,7 +139,8 @@ TEST_F(ImportApply, ConflictingShortcutsClearedOrShared) {
 
 TEST_F(ImportApply, UnboundCountsClearedShortcuts) {
     openWith({});
-    const ImportPreview result = apply(preview({make(1, "A", "a", keyG), make(2, "B", "b", keyG, command)}));
+    const ImportPreview result =
+        apply(preview({numberedSnippet(1, "A", "a", keyG), numberedSnippet(2, "B", "b", keyG, command)}));
     EXPECT_EQ(result.unbound, 1);
     EXPECT_FALSE(fixture.store().snippets().first().keyCode);
 }
@@ -165,10 +163,10 @@ TEST_F(ImportApply, VersionsUnderBothCapRules) {
     };
     for (const Case& c : cases) {
         ApplyRig test;
-        test.openWith({make(1, "A", "a")});
+        test.openWith({numberedSnippet(1, "A", "a")});
         if (!c.before.isEmpty())
             test.setHistory(1, c.before);
-        test.apply(test.preview({make(1, "A", "new")}));
+        test.apply(test.preview({numberedSnippet(1, "A", "new")}));
         EXPECT_EQ(test.historyOf(1), c.after) << c.name;
         const VersionStore::Version imported =
             test.fixture.versions().versions(TransferFixture::id(1)).last();
@@ -183,7 +181,7 @@ TEST_F(ImportApply, VersionsUnderBothCapRules) {
 
 TEST_F(ImportApply, NewSnippetsGetAnImportedVersionAndAreWritten) {
     openWith({});
-    apply(preview({make(1, "A", "a")}));
+    apply(preview({numberedSnippet(1, "A", "a")}));
     EXPECT_EQ(historyOf(1), QStringList({"1 imported a"}));
     EXPECT_TRUE(
         fixture.read(QStringLiteral("snippets.json")).contains("00000000-0000-4000-8000-000000000001"));
@@ -191,12 +189,12 @@ TEST_F(ImportApply, NewSnippetsGetAnImportedVersionAndAreWritten) {
 }
 
 TEST_F(ImportApply, DraftsKeptOrDropped) {
-    openWith({make(1, "A", "a"), make(2, "B", "b")});
+    openWith({numberedSnippet(1, "A", "a"), numberedSnippet(2, "B", "b")});
     fixture.store().setDraft(QStringLiteral("draft of a"), TransferFixture::id(1), true);
     fixture.store().setDraft(QStringLiteral("new b"), TransferFixture::id(2), true);
     const qint64 revision = fixture.store().draftRevision();
 
-    apply(preview({make(1, "A", "a2"), make(2, "B", "new b")}));
+    apply(preview({numberedSnippet(1, "A", "a2"), numberedSnippet(2, "B", "new b")}));
 
     EXPECT_EQ(fixture.drafts().draft(TransferFixture::id(1)), QStringLiteral("draft of a"));
     EXPECT_EQ(fixture.store().importedVersion(TransferFixture::id(1)),
@@ -206,16 +204,17 @@ TEST_F(ImportApply, DraftsKeptOrDropped) {
 }
 
 TEST_F(ImportApply, HistoryNotWritable) {
-    openWith({make(1, "A", "a")}, {QStringLiteral("versions.json")});
+    openWith({numberedSnippet(1, "A", "a")}, {QStringLiteral("versions.json")});
     ASSERT_FALSE(fixture.versions().writable());
     const QString note = QStringLiteral("Saved without a version: History can't be written.");
 
     fixture.statusCenter.setLastError(std::nullopt);
-    apply(preview({make(1, "A", "a")}));
+    apply(preview({numberedSnippet(1, "A", "a")}));
     EXPECT_FALSE(fixture.statusCenter.lastError());
     EXPECT_TRUE(fixture.store().publicationNotes().isEmpty());
 
-    const ImportPreview result = apply(preview({make(1, "A", "a2"), make(2, "B", "b")}));
+    const ImportPreview result =
+        apply(preview({numberedSnippet(1, "A", "a2"), numberedSnippet(2, "B", "b")}));
     EXPECT_EQ(result.added + result.changed, 2);
     EXPECT_EQ(texts(), QStringList({"a2", "b"}));
     EXPECT_EQ(fixture.statusCenter.lastError(), note);
@@ -229,7 +228,7 @@ TEST_F(ImportApply, ReadOnlyLibraryChangesNothing) {
     fixture.open({QStringLiteral("snippets.json")});
     SnippetStore& store = fixture.store();
     const ImportPreview shown =
-        ImportPreviewBuilder::buildImportPreview({make(1, "A", "a")}, {}, std::nullopt, false);
+        ImportPreviewBuilder::buildImportPreview({numberedSnippet(1, "A", "a")}, {}, std::nullopt, false);
     const auto result =
         ImportApplier(store, store.versions(), store.drafts(), fixture.statusCenter, fixture.scheduler)
             .applyImport(shown, std::nullopt, false, QStringLiteral("in.json"));

@@ -9,12 +9,6 @@ constexpr qint64 keyG = 5;
 constexpr qint64 keyH = 4;
 constexpr qint64 command = Snippet::commandModifier;
 
-Snippet make(int id, const QString& label, const QString& text, std::optional<qint64> keyCode = {},
-             std::optional<qint64> modifiers = {}) {
-    Snippet snippet = TransferFixture::snippet(label, text, keyCode, modifiers);
-    snippet.id = TransferFixture::id(id);
-    return snippet;
-}
 
 Snippet withMember(Snippet snippet, const QString& name, SnippetJSONValue value) {
     snippet.extraFields.insert_or_assign(name, std::move(value));
@@ -47,9 +41,11 @@ struct Case {
 } // namespace
 
 TEST(ImportPreview, ClassifiesRows) {
-    const Snippet signOff = make(1, QStringLiteral("Sign-off"), QStringLiteral("Best"), keyG, command);
-    const Snippet other = make(2, QStringLiteral("Other"), QStringLiteral("x"), keyH, command);
-    const Snippet spaced = make(1, QStringLiteral(" Sign-off "), QStringLiteral("Best"), keyG, command);
+    const Snippet signOff =
+        numberedSnippet(1, QStringLiteral("Sign-off"), QStringLiteral("Best"), keyG, command);
+    const Snippet other = numberedSnippet(2, QStringLiteral("Other"), QStringLiteral("x"), keyH, command);
+    const Snippet spaced =
+        numberedSnippet(1, QStringLiteral(" Sign-off "), QStringLiteral("Best"), keyG, command);
     const Case cases[] = {
         {"known id, equal content", {signOff}, {signOff}, false, {"Already have it"}, {0, 0, 1, 0, 0}},
         {"known id, file label with spaces",
@@ -61,93 +57,99 @@ TEST(ImportPreview, ClassifiesRows) {
         {"known id, library label with spaces", {spaced}, {signOff}, false, {"Changed"}, {0, 1, 0, 0, 0}},
         {"unknown id, same content",
          {signOff},
-         {make(9, "Sign-off", "Best", keyG, command)},
+         {numberedSnippet(9, "Sign-off", "Best", keyG, command)},
          false,
          {"Already have it"},
          {0, 0, 1, 0, 0}},
         {"unknown id, same text under another label",
          {signOff},
-         {make(9, "Farewell", "Best")},
+         {numberedSnippet(9, "Farewell", "Best")},
          false,
          {"New"},
          {1, 0, 0, 0, 0}},
         {"unknown id, text differing only in normalisation",
-         {make(1, "Café", "é")},
-         {make(9, "Cafe\u0301", "e\u0301")},
+         {numberedSnippet(1, "Café", "é")},
+         {numberedSnippet(9, "Cafe\u0301", "e\u0301")},
          false,
          {"Already have it"},
          {0, 0, 1, 0, 0}},
         {"same id twice",
          {},
-         {make(9, "A", "a"), make(9, "B", "b")},
+         {numberedSnippet(9, "A", "a"), numberedSnippet(9, "B", "b")},
          false,
          {"New", "Already have it"},
          {1, 0, 1, 0, 0}},
         {"two new snippets with equivalent content",
          {},
-         {make(8, "A", "a"), make(9, " A", "a")},
+         {numberedSnippet(8, "A", "a"), numberedSnippet(9, " A", "a")},
          false,
          {"New", "Already have it"},
          {1, 0, 1, 0, 0}},
-        {"key code without modifiers", {}, {make(9, "A", "a", keyG)}, false, {"New"}, {1, 0, 0, 1, 0}},
+        {"key code without modifiers",
+         {},
+         {numberedSnippet(9, "A", "a", keyG)},
+         false,
+         {"New"},
+         {1, 0, 0, 1, 0}},
         {"two new with one shortcut",
          {},
-         {make(8, "First", "a", keyG, command), make(9, "B", "b", keyG, command)},
+         {numberedSnippet(8, "First", "a", keyG, command), numberedSnippet(9, "B", "b", keyG, command)},
          false,
          {"New", "Shortcut used by “First”"},
          {2, 0, 0, 0, 0}},
         {"two new with one shortcut, first untitled",
          {},
-         {make(8, "", "a", keyG, command), make(9, "B", "b", keyG, command)},
+         {numberedSnippet(8, "", "a", keyG, command), numberedSnippet(9, "B", "b", keyG, command)},
          false,
          {"New", "Shortcut used by “Untitled snippet”"},
          {2, 0, 0, 0, 0}},
         {"new row takes a library shortcut",
          {signOff},
-         {make(9, "B", "b", keyG, command)},
+         {numberedSnippet(9, "B", "b", keyG, command)},
          false,
          {"Shortcut used by “Sign-off”"},
          {1, 0, 0, 0, 0}},
         {"changed row takes a library shortcut",
          {signOff, other},
-         {make(2, "Other", "y", keyG, command)},
+         {numberedSnippet(2, "Other", "y", keyG, command)},
          false,
          {"Changed · shortcut used by “Sign-off”"},
          {0, 1, 0, 0, 0}},
         {"a later row frees the shortcut",
          {signOff, other},
-         {make(2, "Other", "x", keyG, command), make(1, "Sign-off", "Best", keyH, Snippet::controlModifier)},
+         {numberedSnippet(2, "Other", "x", keyG, command),
+          numberedSnippet(1, "Sign-off", "Best", keyH, Snippet::controlModifier)},
          false,
          {"Changed", "Changed"},
          {0, 2, 0, 0, 0}},
         {"first holder in list order wins",
-         {make(1, "One", "1", keyG, command), make(2, "Two", "2", keyG, command)},
-         {make(9, "New", "n", keyG, command)},
+         {numberedSnippet(1, "One", "1", keyG, command), numberedSnippet(2, "Two", "2", keyG, command)},
+         {numberedSnippet(9, "New", "n", keyG, command)},
          false,
          {"Shortcut used by “One”"},
          {1, 0, 0, 0, 0}},
         {"an earlier row moved the first holder away",
-         {make(1, "One", "1", keyG, command), make(2, "Two", "2", keyG, command)},
-         {make(1, "One", "1", keyH, command), make(9, "New", "n", keyG, command)},
+         {numberedSnippet(1, "One", "1", keyG, command), numberedSnippet(2, "Two", "2", keyG, command)},
+         {numberedSnippet(1, "One", "1", keyH, command), numberedSnippet(9, "New", "n", keyG, command)},
          false,
          {"Changed", "Shortcut used by “Two”"},
          {1, 1, 0, 0, 0}},
         {"Windows file keeps the library shortcut, no conflict",
          {signOff, other},
-         {make(2, "Other", "changed", keyG, command)},
+         {numberedSnippet(2, "Other", "changed", keyG, command)},
          true,
          {"Changed"},
          {0, 1, 0, 0, 0}},
         {"Windows file, new row with a Windows shortcut",
          {},
-         {withMember(make(9, "A", "a"), "windows", windowsShortcut("G")),
-          withMember(make(8, "B", "b"), "windows", SnippetJSONValue::null())},
+         {withMember(numberedSnippet(9, "A", "a"), "windows", windowsShortcut("G")),
+          withMember(numberedSnippet(8, "B", "b"), "windows", SnippetJSONValue::null())},
          true,
          {"New, Has a Windows shortcut", "New"},
          {2, 0, 0, 0, 0}},
         {"Windows file clears a Windows shortcut",
          {withMember(signOff, "windows", windowsShortcut("G"))},
-         {make(1, "Sign-off", "Better")},
+         {numberedSnippet(1, "Sign-off", "Better")},
          true,
          {"Changed, Windows shortcut cleared"},
          {0, 1, 0, 0, 0}},
@@ -165,26 +167,26 @@ TEST(ImportPreview, ClassifiesRows) {
          {0, 1, 0, 0, 0}},
         {"Windows file, equal Windows shortcut",
          {withMember(signOff, "windows", windowsShortcut("G"))},
-         {withMember(make(1, "Sign-off", "Other text"), "windows", windowsShortcut("G"))},
+         {withMember(numberedSnippet(1, "Sign-off", "Other text"), "windows", windowsShortcut("G"))},
          true,
          {"Changed"},
          {0, 1, 0, 0, 0}},
         {"Mac file never changes the Windows member",
          {withMember(signOff, "windows", windowsShortcut("G"))},
-         {withMember(make(1, "Sign-off", "Best", keyG, command), "windows", windowsShortcut("H"))},
+         {withMember(numberedSnippet(1, "Sign-off", "Best", keyG, command), "windows", windowsShortcut("H"))},
          false,
          {"Already have it"},
          {0, 0, 1, 0, 0}},
         {"dropped members count on duplicates, unbound does not",
          {signOff},
-         {withDropped(make(1, "Sign-off", "Best", keyG, command), 2),
-          withDropped(make(9, "B", "b", keyG), 1)},
+         {withDropped(numberedSnippet(1, "Sign-off", "Best", keyG, command), 2),
+          withDropped(numberedSnippet(9, "B", "b", keyG), 1)},
          false,
          {"Already have it", "New"},
          {1, 0, 1, 1, 3}},
         {"duplicate with an invalid shortcut is not unbound",
-         {make(1, "A", "a")},
-         {make(9, "A", "a", keyG)},
+         {numberedSnippet(1, "A", "a")},
+         {numberedSnippet(9, "A", "a", keyG)},
          false,
          {"Already have it"},
          {0, 0, 1, 0, 0}},
@@ -219,8 +221,9 @@ TEST(ImportPreview, ClassifiesRows) {
 // The builder keeps the library's match keys between classifications: they must follow every change to
 // the library, also one made in place on the same list.
 TEST(ImportPreview, KeptBuilderFollowsTheLibrary) {
-    QList<Snippet> library = {make(1, "Sign-off", "Best"), make(2, "Hello", "Hi")};
-    const QList<Snippet> incoming = {make(7, "Sign-off", "Best wishes"), make(8, "Hello", "Hi")};
+    QList<Snippet> library = {numberedSnippet(1, "Sign-off", "Best"), numberedSnippet(2, "Hello", "Hi")};
+    const QList<Snippet> incoming = {numberedSnippet(7, "Sign-off", "Best wishes"),
+                                     numberedSnippet(8, "Hello", "Hi")};
     ImportPreviewBuilder builder;
     ImportPreview preview = builder.classify(incoming, library, std::nullopt, false, {});
     EXPECT_EQ(preview.added, 1);
@@ -233,15 +236,15 @@ TEST(ImportPreview, KeptBuilderFollowsTheLibrary) {
     EXPECT_TRUE(preview.rows.at(0).duplicate);
     EXPECT_FALSE(preview.rows.at(1).duplicate);
 
-    library.append(make(3, "Hello", "Hi"));
+    library.append(numberedSnippet(3, "Hello", "Hi"));
     preview = builder.classify(incoming, library, std::nullopt, false, std::move(preview.rows));
     EXPECT_EQ(preview.skipped, 2);
 }
 
 TEST(ImportPreview, RowsCarryTheImportedFormAndTheSource) {
-    const Snippet existing =
-        withMember(make(1, "Sign-off", "Best", keyG, command), "color", SnippetJSONValue::fromString("red"));
-    const Snippet incoming = make(1, "  Farewell\n", "Best", keyG);
+    const Snippet existing = withMember(numberedSnippet(1, "Sign-off", "Best", keyG, command), "color",
+                                        SnippetJSONValue::fromString("red"));
+    const Snippet incoming = numberedSnippet(1, "  Farewell\n", "Best", keyG);
     const ImportPreview preview =
         ImportPreviewBuilder::buildImportPreview({incoming}, {existing}, std::nullopt, false);
     ASSERT_EQ(preview.rows.size(), 1);
@@ -255,9 +258,9 @@ TEST(ImportPreview, RowsCarryTheImportedFormAndTheSource) {
 }
 
 TEST(ImportPreview, EqualNumbersWrittenDifferentlyAreEquivalent) {
-    Snippet first = make(1, "A", "a");
+    Snippet first = numberedSnippet(1, "A", "a");
     first = withMember(first, "windows", SnippetJSONValue::fromNumber(*Decimal::fromLiteral("1.50")));
-    Snippet second = make(9, "A", "a");
+    Snippet second = numberedSnippet(9, "A", "a");
     second = withMember(second, "windows", SnippetJSONValue::fromNumber(*Decimal::fromLiteral("15e-1")));
     const ImportPreview preview =
         ImportPreviewBuilder::buildImportPreview({second}, {first}, std::nullopt, true);

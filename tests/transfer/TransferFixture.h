@@ -55,3 +55,11 @@ public:
     ManualScheduler& scheduler = library.scheduler;
     StatusCenter& statusCenter = library.board;
 };
+
+// A snippet whose id is the one `TransferFixture::id(number)` gives.
+inline Snippet numberedSnippet(int number, const QString& label, const QString& text,
+                               std::optional<qint64> keyCode = {}, std::optional<qint64> modifiers = {}) {
+    Snippet snippet = TransferFixture::snippet(label, text, keyCode, modifiers);
+    snippet.id = TransferFixture::id(number);
+    return snippet;
+}
