@@ -8,6 +8,7 @@
 #include "library/StatusCenter.h"
 #include "preferences/PreferencesModel.h"
 #include "tests/support/fakes/ManualScheduler.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,7 +18,7 @@
 
 // An AppDelegate on a library in a temporary folder, a manual clock and recording stand-ins for everything
 // that would reach the desktop: hot-key registration, the paste service, the clipboard hand-over, leaving
-// the event loop, the window router and standard error.
+// the event loop, the window router and standard error. Window requests go to the rig's own.
 struct LaunchRig {
     explicit LaunchRig(const QStringList& arguments = {QStringLiteral("keyquill")},
                        bool selfTestBuild = false);
@@ -35,6 +36,7 @@ struct LaunchRig {
     WelcomeWindowModel welcome;
     DockPresence dock{scheduler};
     AppUpdater updater{{}, nullptr};
+    WindowRequests windowRequests;
     std::unique_ptr<AppDelegate> delegate;
 
     bool tray = true;

@@ -12,6 +12,7 @@
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/PasteTargetWindow.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDBusInterface>
 #include <QDeadlineTimer>
@@ -104,7 +105,8 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     address.text = QStringLiteral("1 Lab Road");
     store.setSnippets({greeting, address});
 
-    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(), [] {});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
+                     services.windowRequests());
     const qsizetype known = registeredTrayItems().size();
     services.connectTray(view);
     QSystemTrayIcon tray(trayIcon());
@@ -181,7 +183,8 @@ TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
     services.statusBoard().setPasteError(u"Couldn't paste <i>A_B & C</i>"_qs);
 
     // As the program does it: the tray takes the menu before its rows are built.
-    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(), [] {});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
+                     services.windowRequests());
     const qsizetype known = registeredTrayItems().size();
     QSystemTrayIcon tray(trayIcon());
     tray.setContextMenu(&view.menu());
@@ -225,7 +228,8 @@ TEST(TrayEndToEnd, TheLaunchCardNeitherTakesTheKeyboardNorAClick) {
     PressCounter counter;
     qApp->installEventFilter(&counter);
 
-    LaunchSplash splash{LaunchSplash::Timing()};
+    ManualScheduler scheduler;
+    LaunchSplash splash{LaunchSplash::Timing(), scheduler};
     std::function<void()> departure;
     splash.schedule = [&](double, std::function<void()> action) { departure = std::move(action); };
     splash.animate = [](double, std::function<void(double)> step, std::function<void()> completion) {

@@ -4,12 +4,12 @@
 #include "platform/LiveScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
-#include "tests/support/WaitUntil.h"
-#include "tests/support/PrivateBus.h"
 #include "tests/library/QStringPrinting.h"
 #include "tests/paste/ClipboardSourceClient.h"
 #include "tests/paste/FakeNotificationServer.h"
 #include "tests/paste/PasteTargetWindow.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
@@ -176,7 +176,7 @@ protected:
         poster = std::make_unique<X11PastePoster>(server.display());
         target = std::make_unique<PasteTargetWindow>(server.display());
         ASSERT_TRUE(target->isOpen());
-        service = std::make_unique<PasteService>(*pasteboard, LiveScheduler::shared(), board);
+        service = std::make_unique<PasteService>(*pasteboard, scheduler, board);
         service->canPostEvents = [] { return true; };
         service->poster = [this] { return poster->post(); };
         service->preferences = [] { return PreferenceValues(); };
@@ -219,6 +219,7 @@ protected:
     std::unique_ptr<QProcess> copier;
     std::unique_ptr<ClipboardSourceClient> source;
     StatusCenter board{[] { return true; }};
+    LiveScheduler scheduler;
     std::unique_ptr<PasteService> service;
     int beeps = 0;
     int notices = 0;
@@ -301,7 +302,8 @@ TEST(PasteEndToEnd, WithoutXTestOnlyCopiesAndNotifies) {
     ASSERT_NE(copier, nullptr);
     ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != before; }));
 
-    PasteService service(pasteboard, LiveScheduler::shared(), board);
+    LiveScheduler scheduler;
+    PasteService service(pasteboard, scheduler, board);
     // The permission stays the live check.
     service.poster = [&] { return poster.post(); };
     service.preferences = [] { return PreferenceValues(); };
