@@ -12,8 +12,6 @@
 #include "platform/Scheduler.h"
 #include "platform/TerminationSignalSource.h"
 #include "preferences/PreferencesModel.h"
-#include "window_requests/WindowFront.h"
-#include "window_requests/WindowRequests.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -44,10 +42,9 @@ bool isWhitespace(QStringView cluster) {
 AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild,
                          QObject* parent)
     : QObject(parent), postEventAccessGranted(&PostEventPermission::check),
-      hasTray(&QSystemTrayIcon::isSystemTrayAvailable),
-      bringToFront([](QWidget* window) { WindowFront::shared().bringToFront(window); }),
-      exitApplication(&QCoreApplication::exit), sessionBus(&QDBusConnection::sessionBus),
-      systemBus(&QDBusConnection::systemBus), writeStandardError(&writeToStandardError),
+      hasTray(&QSystemTrayIcon::isSystemTrayAvailable), exitApplication(&QCoreApplication::exit),
+      sessionBus(&QDBusConnection::sessionBus), systemBus(&QDBusConnection::systemBus),
+      writeStandardError(&writeToStandardError), launchSplash(LaunchSplash::Timing(), scheduler),
       m_arguments(arguments), m_scheduler(scheduler), m_selfTestBuild(selfTestBuild) {
     const auto step = [this](const char* name, std::optional<int> (AppDelegate::*run)()) {
         return LaunchStep{QString::fromLatin1(name), [this, run] { return (this->*run)(); }};
@@ -194,7 +191,7 @@ std::optional<int> AppDelegate::requestPostEventAccess() {
 
 std::optional<int> AppDelegate::scheduleSnippetsWindowWithoutMenuIcon() {
     if (!isMenuIconShown())
-        m_scheduler.after(snippetsWindowDelay, [] { WindowRequests::shared().post(); });
+        m_scheduler.after(snippetsWindowDelay, [this] { requestSnippetsWindow(); });
     return std::nullopt;
 }
 

@@ -113,6 +113,8 @@ public:
     std::function<bool()> postEventAccessGranted;
     std::function<bool()> hasTray;
     std::function<void()> showSnippetsWindowLater;
+    // Posts a request for the Snippets window.
+    std::function<void()> requestSnippetsWindow;
     std::function<void(QWidget*)> bringToFront;
     std::function<void()> cancelPastes = [] {};
     // Makes the Quick Picker once the shortcuts work.
@@ -124,7 +126,7 @@ public:
     std::function<void(const QByteArray&)> writeStandardError;
 
     // Shown as the last launch step.
-    LaunchSplash launchSplash{LaunchSplash::Timing()};
+    LaunchSplash launchSplash;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

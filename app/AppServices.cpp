@@ -15,9 +15,9 @@
 #include "library/StatusCenter.h"
 #include "notifications/CopyOnlyNotifier.h"
 #include "pasting/PasteService.h"
+#include "platform/AccessibilityAnnouncer.h"
 #include "platform/LiveScheduler.h"
 #include "platform/PostEventPermission.h"
-#include "platform/RootInstance.h"
 #include "platform/X11ClipboardHandOver.h"
 #include "platform/X11HotKeyBackend.h"
 #include "platform/X11PastePoster.h"
@@ -27,6 +27,7 @@
 #include "preferences/XdgAutostartEntry.h"
 #include "quick_picker/QuickPickerController.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
 
 AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
@@ -42,6 +43,9 @@ AppServices::AppServices(const Parts& parts) : m_parts(parts) {
         m_liveScheduler = std::make_unique<LiveScheduler>();
         m_scheduler = m_liveScheduler.get();
     }
+    m_announcer = std::make_unique<AccessibilityAnnouncer>();
+    m_windowRequests = std::make_unique<WindowRequests>();
+    m_windowFront = std::make_unique<WindowFront>(*m_scheduler);
     m_statusBoard = m_parts.statusBoard;
     if (m_statusBoard == nullptr) {
         m_ownStatusBoard = std::make_unique<StatusCenter>(&PostEventPermission::check);
@@ -49,7 +53,6 @@ AppServices::AppServices(const Parts& parts) : m_parts(parts) {
     }
     m_dockPresence = std::make_unique<DockPresence>(*m_scheduler);
     m_settingsWindow = std::make_unique<OneWindowModel>();
-    RootInstance<OneWindowModel>::set(m_settingsWindow.get());
     m_welcome = WelcomeWindowModel::makeLive(m_parts.arguments);
     // This build carries no update framework, so the updater has none.
     m_updater = std::make_unique<AppUpdater>(m_parts.arguments, nullptr);
@@ -73,10 +76,12 @@ AppServices::~AppServices() {
     m_ownStore.reset();
     m_updater.reset();
     m_welcome.reset();
-    RootInstance<OneWindowModel>::clear(m_settingsWindow.get());
     m_settingsWindow.reset();
     m_dockPresence.reset();
     m_ownStatusBoard.reset();
+    m_windowFront.reset();
+    m_windowRequests.reset();
+    m_announcer.reset();
     m_liveScheduler.reset();
 }
 
@@ -121,11 +126,13 @@ void AppServices::buildDesktop() {
 void AppServices::buildPreferences() {
     if (!m_parts.livePreferences) {
         m_preferences = std::make_unique<PreferencesModel>();
+        m_preferences->announce = announce();
         return;
     }
     const QString path = PreferencesModel::userDefaultsPath();
     m_preferences = std::make_unique<PreferencesModel>(PreferencesModel::loadValues(path),
                                                        XdgAutostartEntry::live().service());
+    m_preferences->announce = announce();
     m_preferences->save = [path, &board = *m_statusBoard](const PreferenceValues& values) {
         PreferencesModel::saveValues(path, board, values);
     };
@@ -155,7 +162,7 @@ void AppServices::buildShortcuts() {
                          [this](const QString& message) { m_preferences->setShortcutError(message); });
     }
     QObject::connect(m_snippetsShortcut.get(), &ShortcutHotKey::pressed, m_snippetsShortcut.get(),
-                     [] { WindowRequests::shared().post(); });
+                     [this] { m_windowRequests->post(); });
     QObject::connect(m_quickPickerShortcut.get(), &ShortcutHotKey::pressed, m_quickPickerShortcut.get(),
                      [this] { quickPicker().toggle(); });
     m_hotKeys->pasteSnippet = [this](const QUuid& id, SnippetStore& library) { pasteSnippet(id, library); };
@@ -179,20 +186,26 @@ void AppServices::buildWindows() {
     m_snippetsWindow = std::make_unique<SnippetsWindowModel>(*m_store);
     // The router builds the Snippets window through the scenes, which hand their openers to the router.
     m_windowRouter = std::make_unique<WindowOpenDispatcher>(
-        WindowRequests::shared(), *m_scheduler, [this] { return m_sceneWindows->makeSnippetsWindow(); },
-        [this] { m_preferences->syncMenuIcon(); });
-    m_sceneWindows = std::make_unique<SceneWindows>(
-        *m_windowRouter, SceneWindows::Models{*m_snippetsWindow, *m_statusBoard, *m_settingsWindow,
-                                              *m_welcome, *m_preferences});
+        *m_windowRequests, *m_scheduler, *m_windowFront,
+        [this] { return m_sceneWindows->makeSnippetsWindow(); }, [this] { m_preferences->syncMenuIcon(); });
+    m_sceneWindows =
+        std::make_unique<SceneWindows>(*m_windowRouter, *m_windowFront,
+                                       SceneWindows::Models{*m_snippetsWindow, *m_statusBoard,
+                                                            *m_settingsWindow, *m_welcome, *m_preferences});
 }
 
 QuickPickerController& AppServices::quickPicker() {
     if (!m_quickPicker)
         m_quickPicker = std::make_unique<QuickPickerController>(
             *m_store, *m_statusBoard, *m_windows,
-            [this](const Snippet& snippet) { pasteSnippet(snippet.id, store()); },
-            &QuickPickerController::liveAnnounce);
+            [this](const Snippet& snippet) { pasteSnippet(snippet.id, store()); }, announce());
     return *m_quickPicker;
+}
+
+std::function<void(const QString&)> AppServices::announce() const {
+    return [&announcer = *m_announcer](const QString& text) {
+        announcer.announce(text, AccessibilityAnnouncer::highPriority);
+    };
 }
 
 void AppServices::cancelPastes() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class AccessibilityAnnouncer;
 class AppUpdater;
 class CopyOnlyNotifier;
 class DockPresence;
@@ -27,7 +28,9 @@ class SnippetsWindowModel;
 class StatusCenter;
 class WelcomeWindowModel;
 class WindowActivation;
+class WindowFront;
 class WindowOpenDispatcher;
+class WindowRequests;
 class X11HotKeyBackend;
 class X11Pasteboard;
 class X11PastePoster;
@@ -37,13 +40,14 @@ class X11WindowActivation;
 // another and frees them in reverse order.
 //
 // It builds in two stages. The constructor builds what every launch needs, also one that only answers the
-// command line: the scheduler, the status board, the Dock rule, the Welcome and settings window models and
-// the updater. `openLibrary` builds the library and everything that stands on it or on the desktop: the
-// X11 pieces, the preferences, the hot keys and shortcuts, the paste service and its notifier, the Snippets
-// window model and the window router. The launch opens the library once the command line is answered (or
-// for a status report of this process), so that `--status` beside a running Keyquill never reads the
-// library or connects to the clipboard. The Quick Picker comes once the shortcuts work. A snippet's hot key,
-// the Quick Picker and the tray menu all paste through `pasteSnippet`.
+// command line: the scheduler, the screen-reader announcer, the window requests and the window front, the
+// status board, the Dock rule, the Welcome and settings window models and the updater. `openLibrary` builds
+// the library and everything that stands on it or on the desktop: the X11 pieces, the preferences, the hot
+// keys and shortcuts, the paste service and its notifier, the Snippets window model and the window router.
+// The launch opens the library once the command line is answered (or for a status report of this process), so
+// that `--status` beside a running Keyquill never reads the library or connects to the clipboard. The Quick
+// Picker comes once the shortcuts work. A snippet's hot key, the Quick Picker and the tray menu all paste
+// through `pasteSnippet`.
 class AppServices {
 public:
     // What the services stand on. Each piece left empty is built by the root: the live scheduler, the
@@ -75,6 +79,9 @@ public:
     AppServices& operator=(const AppServices&) = delete;
 
     Scheduler& scheduler() const { return *m_scheduler; }
+    AccessibilityAnnouncer& announcer() const { return *m_announcer; }
+    WindowRequests& windowRequests() const { return *m_windowRequests; }
+    WindowFront& windowFront() const { return *m_windowFront; }
     StatusCenter& statusBoard() const { return *m_statusBoard; }
     DockPresence& dockPresence() const { return *m_dockPresence; }
     OneWindowModel& settingsWindow() const { return *m_settingsWindow; }
@@ -111,6 +118,8 @@ public:
     void connectTray(MenuBarView& view);
 
 private:
+    // Speaks a text to screen readers with high priority.
+    std::function<void(const QString&)> announce() const;
     void buildDesktop();
     void buildPreferences();
     void buildShortcuts();
@@ -120,6 +129,9 @@ private:
     Parts m_parts;
     std::unique_ptr<LiveScheduler> m_liveScheduler;
     Scheduler* m_scheduler = nullptr;
+    std::unique_ptr<AccessibilityAnnouncer> m_announcer;
+    std::unique_ptr<WindowRequests> m_windowRequests;
+    std::unique_ptr<WindowFront> m_windowFront;
     std::unique_ptr<StatusCenter> m_ownStatusBoard;
     StatusCenter* m_statusBoard = nullptr;
     std::unique_ptr<DockPresence> m_dockPresence;

@@ -5,7 +5,8 @@
 
 #include <QDesktopServices>
 
-HelpLinkHandler::HelpLinkHandler(QObject* parent) : QObject(parent) {
+HelpLinkHandler::HelpLinkHandler(WindowRequests& requests, QObject* parent)
+    : QObject(parent), m_requests(requests) {
     QDesktopServices::setUrlHandler(scheme, this, "open");
 }
 
@@ -14,5 +15,5 @@ HelpLinkHandler::~HelpLinkHandler() {
 }
 
 void HelpLinkHandler::open(const QUrl&) {
-    WindowRequests::shared().post(AppWindow(AppWindow::help));
+    m_requests.post(AppWindow(AppWindow::help));
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+class WindowRequests;
+
 // Opens "keyquill-help:" links (the copy-only notification's action, "Turn on paste permission…") in the
 // settings window at Help, for as long as it lives.
 class HelpLinkHandler : public QObject {
@@ -11,9 +13,13 @@ class HelpLinkHandler : public QObject {
 public:
     static inline const QString scheme = QStringLiteral("keyquill-help");
 
-    explicit HelpLinkHandler(QObject* parent = nullptr);
+    // Posts its requests to `requests`.
+    explicit HelpLinkHandler(WindowRequests& requests, QObject* parent = nullptr);
     ~HelpLinkHandler() override;
 
 public slots:
     void open(const QUrl& link);
+
+private:
+    WindowRequests& m_requests;
 };

@@ -16,6 +16,7 @@
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/AppWindow.h"
+#include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
@@ -40,6 +41,10 @@ KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bo
         library().hotKeys().registerSnippets(snippets);
     };
     m_appDelegate.showSnippetsWindowLater = [library] { library().windowRouter().showSnippetsWindowLater(); };
+    m_appDelegate.requestSnippetsWindow = [&services] { services.windowRequests().post(); };
+    m_appDelegate.bringToFront = [&services](QWidget* window) {
+        services.windowFront().bringToFront(window);
+    };
     m_appDelegate.cancelPastes = [&services] { services.cancelPastes(); };
     m_appDelegate.prepareQuickPicker = [library] { library().quickPicker(); };
     m_appDelegate.handOverClipboard = [&services] { services.handOverClipboard(); };
@@ -47,7 +52,7 @@ KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bo
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     AccessibleWindowRole::install();
-    new HelpLinkHandler(this);
+    new HelpLinkHandler(services.windowRequests(), this);
     m_saveVersion = addCommand(saveVersionTitle, QKeySequence(QStringLiteral("Ctrl+S")));
     m_revert = addCommand(revertTitle, {});
     connect(addCommand(aboutTitle, {}), &QAction::triggered, this, &KeyquillApp::showAbout);
@@ -84,15 +89,15 @@ std::optional<int> KeyquillApp::launch() {
 }
 
 void KeyquillApp::showAbout() {
-    WindowRequests::shared().post(AppWindow(AppWindow::about));
+    m_services.windowRequests().post(AppWindow(AppWindow::about));
 }
 
 void KeyquillApp::openSettings() {
-    WindowRequests::shared().post(QStringLiteral("preferences"));
+    m_services.windowRequests().post(QStringLiteral("preferences"));
 }
 
 void KeyquillApp::openHelp() {
-    WindowRequests::shared().post(AppWindow(AppWindow::help));
+    m_services.windowRequests().post(AppWindow(AppWindow::help));
 }
 
 void KeyquillApp::quit() {
@@ -123,7 +128,7 @@ void KeyquillApp::windowActivated(QWindow* window) {
 void KeyquillApp::showMenuBarExtra() {
     m_menuBarView = std::make_unique<MenuBarView>(m_services.store(), m_services.statusBoard(),
                                                   m_services.snippetsWindow(), m_services.updater(),
-                                                  &KeyquillApp::showAbout);
+                                                  m_services.windowRequests());
     m_services.connectTray(*m_menuBarView);
     // The tray's Quit really quits, also with the tray icon shown.
     m_menuBarView->terminate = [this] { m_appDelegate.quitProgram(); };

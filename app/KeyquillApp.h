@@ -40,7 +40,7 @@ public:
     std::optional<int> launch();
 
     // Opens the settings window at its About pane.
-    static void showAbout();
+    void showAbout();
 
     // In menu order: Save Version, Revert to Saved, About Keyquill, Settings…, Keyquill Help, Quit Keyquill.
     const QList<QAction*>& menuCommands() const { return m_menuCommands; }

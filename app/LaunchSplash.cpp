@@ -3,7 +3,7 @@
 #include "app/LaunchBrandView.h"
 #include "app/LaunchSplashContent.h"
 #include "app/LaunchSplashPanel.h"
-#include "platform/LiveScheduler.h"
+#include "platform/Scheduler.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -27,10 +27,10 @@ QRectF interpolated(const QRectF& from, const QRectF& to, double progress) {
 
 } // namespace
 
-LaunchSplash::LaunchSplash(Timing timing, QObject* parent)
+LaunchSplash::LaunchSplash(Timing timing, Scheduler& scheduler, QObject* parent)
     : QObject(parent), target([this] { return statusItemTarget(); }), reduceMotion(&defaultReduceMotion),
-      schedule([](double seconds, std::function<void()> action) {
-          LiveScheduler::shared().after(seconds, std::move(action));
+      schedule([&scheduler](double seconds, std::function<void()> action) {
+          scheduler.after(seconds, std::move(action));
       }),
       animate([this](double seconds, std::function<void(double)> step, std::function<void()> completion) {
           // Owned by the splash: an animation never outlives it.

@@ -11,6 +11,7 @@
 #include <optional>
 
 class LaunchSplashPanel;
+class Scheduler;
 class QSystemTrayIcon;
 
 // The brand card shown for a moment at launch, in the middle of the screen under the mouse: it fades in,
@@ -36,8 +37,8 @@ public:
     static constexpr qreal cardWidth = 640;
     static constexpr qreal cardHeight = 360;
 
-    // The program makes it with the default `Timing()`.
-    explicit LaunchSplash(Timing timing, QObject* parent = nullptr);
+    // The program makes it with the default `Timing()`; `scheduler` times the card's stay.
+    LaunchSplash(Timing timing, Scheduler& scheduler, QObject* parent = nullptr);
     ~LaunchSplash() override;
 
     // Shows the card unless `arguments` ask for the status report or a self-test, `skip` is set (the Welcome

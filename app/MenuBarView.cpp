@@ -37,14 +37,14 @@ QString withKeys(const QString& title, const QString& keys) {
 } // namespace
 
 MenuBarView::MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWindowModel& model,
-                         AppUpdater& updater, std::function<void()> showAbout, QObject* parent)
+                         AppUpdater& updater, WindowRequests& requests, QObject* parent)
     : QObject(parent), orderOutQuickPicker([] {}), quickPickerIsKeyWindow([] { return false; }),
       paste([](const QUuid&, SnippetStore&) {}),
       openAccessibilitySettings([] { QDesktopServices::openUrl(StatusCenter::accessibilitySettingsURL()); }),
       terminate([] { QCoreApplication::quit(); }), afterMenuCloses([this](std::function<void()> release) {
           QTimer::singleShot(rowKeepingMilliseconds, this, std::move(release));
       }),
-      m_store(store), m_status(status), m_model(model), m_updater(updater), m_showAbout(std::move(showAbout)),
+      m_store(store), m_status(status), m_model(model), m_updater(updater), m_requests(requests),
       m_menuStyle(std::make_unique<ScrollingMenuStyle>()), m_menu(std::make_unique<QMenu>()) {
     // Thousands of snippets scroll, so the commands after them stay on the screen.
     m_menu->setStyle(m_menuStyle.get());
@@ -183,7 +183,8 @@ void MenuBarView::rebuild() {
     connect(settingsItem, &QAction::triggered, this, &MenuBarView::openSettings);
     addSeparator();
     connect(addItem(helpTitle), &QAction::triggered, this, &MenuBarView::openHelp);
-    connect(addItem(aboutTitle), &QAction::triggered, this, [this] { m_showAbout(); });
+    connect(addItem(aboutTitle), &QAction::triggered, this,
+            [this] { m_requests.post(AppWindow(AppWindow::about)); });
     if (m_updater.isInstalled()) {
         auto* updateItem = new AppUpdateMenuItem(itemText(checkForUpdatesTitle),
                                                  m_updater.canCheckForUpdates(), m_menu.get());
@@ -335,24 +336,24 @@ void MenuBarView::newSnippet() {
     if (m_model.store().isReadOnly())
         return;
     m_model.newSnippet();
-    WindowRequests::shared().post();
+    m_requests.post();
 }
 
 void MenuBarView::openSnippets() {
-    WindowRequests::shared().post();
+    m_requests.post();
 }
 
 void MenuBarView::openStatistics() {
-    WindowRequests::shared().post(AppWindow(AppWindow::statistics));
+    m_requests.post(AppWindow(AppWindow::statistics));
 }
 
 void MenuBarView::openSettings() {
-    WindowRequests::shared().post(QStringLiteral("preferences"));
+    m_requests.post(QStringLiteral("preferences"));
 }
 
 void MenuBarView::openHelp() {
     activateApplication();
-    WindowRequests::shared().post(AppWindow(AppWindow::help));
+    m_requests.post(AppWindow(AppWindow::help));
 }
 
 void MenuBarView::quit() {

@@ -18,6 +18,7 @@ class QStyle;
 class SnippetStore;
 class SnippetsWindowModel;
 class StatusCenter;
+class WindowRequests;
 
 // The tray icon's menu: paste problems and the paste permission, every snippet (choosing one pastes it into
 // the window the user was typing in), a note on unsaved drafts, and the program's windows. It is rebuilt
@@ -57,9 +58,9 @@ public:
     static inline const QKeySequence settingsKeys{QStringLiteral("Ctrl+,")};
     static inline const QKeySequence quitKeys{QStringLiteral("Ctrl+Q")};
 
-    // `showAbout` is what "About Keyquill" does.
+    // The window commands post to `requests`.
     MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWindowModel& model, AppUpdater& updater,
-                std::function<void()> showAbout, QObject* parent = nullptr);
+                WindowRequests& requests, QObject* parent = nullptr);
     ~MenuBarView() override;
 
     // The menu, brought up to date.
@@ -118,7 +119,7 @@ private:
     StatusCenter& m_status;
     SnippetsWindowModel& m_model;
     AppUpdater& m_updater;
-    std::function<void()> m_showAbout;
+    WindowRequests& m_requests;
     // Outlives the menu, which uses it.
     std::unique_ptr<QStyle> m_menuStyle;
     std::unique_ptr<QMenu> m_menu;

@@ -12,9 +12,11 @@
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/AppWindow.h"
+#include "window_requests/WindowFront.h"
 
-SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, Models models, QObject* parent)
-    : QObject(parent), m_dispatcher(dispatcher), m_models(models) {}
+SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, Models models,
+                           QObject* parent)
+    : QObject(parent), m_dispatcher(dispatcher), m_front(front), m_models(models) {}
 
 void SceneWindows::open(const QString& sceneIdentifier) {
     QWidget* window = this->window(sceneIdentifier);
@@ -40,11 +42,12 @@ QWidget* SceneWindows::window(const QString& sceneIdentifier) const {
 QWidget* SceneWindows::makeSnippetsWindow() {
     auto* root = new SettingsView(m_models.snippets.store(), m_models.statusCenter, m_models.snippets);
     SettingsOpener* opener = makeOpener(root);
-    auto* window = new SceneWindow(root, [opener, &preferences = m_models.preferences](QWidget* shown) {
-        preferences.syncMenuIcon();
-        opener->appear();
-        AppWindow::frontIfPending(shown, AppWindow::snippets);
-    });
+    auto* window = new SceneWindow(
+        root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
+            preferences.syncMenuIcon();
+            opener->appear();
+            front.frontIfPending(shown, AppWindow::snippets);
+        });
     window->setWindowTitle(QStringLiteral("Snippets"));
     window->setObjectName(SnippetsWindowModel::windowIdentifier);
     window->resize(SettingsView::minimumFrame);
@@ -53,7 +56,7 @@ QWidget* SceneWindows::makeSnippetsWindow() {
 
 SettingsOpener* SceneWindows::makeOpener(QObject* parent) {
     return new SettingsOpener([this](const QString& sceneIdentifier) { open(sceneIdentifier); }, m_dispatcher,
-                              m_models.welcome, parent);
+                              m_models.welcome, m_models.settings, m_front, parent);
 }
 
 QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
@@ -62,19 +65,20 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
     if (sceneIdentifier == AppWindow(AppWindow::preferences).sceneIdentifier()) {
         auto* root = new OneWindowView(m_models.settings, m_models.snippets.store());
         SettingsOpener* opener = makeOpener(root);
-        auto* window = new SceneWindow(root, [opener, &preferences = m_models.preferences](QWidget* shown) {
-            preferences.syncMenuIcon();
-            opener->appear();
-            AppWindow::frontIfPending(shown, AppWindow::preferences);
-        });
+        auto* window = new SceneWindow(
+            root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
+                preferences.syncMenuIcon();
+                opener->appear();
+                front.frontIfPending(shown, AppWindow::preferences);
+            });
         window->setWindowTitle(QStringLiteral("Keyquill"));
         window->setObjectName(AppWindow(AppWindow::preferences).sceneIdentifier());
         window->resize(settingsDefaultSize);
         return window;
     }
     if (sceneIdentifier == AppWindow(AppWindow::whatsNew).sceneIdentifier()) {
-        auto* window = new SceneWindow(new ReleaseNotesView, [](QWidget* shown) {
-            AppWindow::frontIfPending(shown, AppWindow::whatsNew);
+        auto* window = new SceneWindow(new ReleaseNotesView, [&front = m_front](QWidget* shown) {
+            front.frontIfPending(shown, AppWindow::whatsNew);
         });
         window->setWindowTitle(QStringLiteral("What's New"));
         window->setObjectName(sceneIdentifier);
@@ -84,7 +88,7 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
     if (sceneIdentifier == AppWindow(AppWindow::welcome).sceneIdentifier()) {
         auto* root = new WelcomeView(m_models.welcome, m_models.snippets, m_models.preferences);
         auto* window = new SceneWindow(
-            root, [](QWidget* shown) { AppWindow::frontIfPending(shown, AppWindow::welcome); });
+            root, [&front = m_front](QWidget* shown) { front.frontIfPending(shown, AppWindow::welcome); });
         window->setWindowTitle(QStringLiteral("Welcome to Keyquill"));
         window->setObjectName(sceneIdentifier);
         window->resize(welcomeDefaultSize);

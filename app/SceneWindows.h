@@ -13,6 +13,7 @@ class PreferencesModel;
 class SnippetsWindowModel;
 class StatusCenter;
 class WelcomeWindowModel;
+class WindowFront;
 class WindowOpenDispatcher;
 
 // The windows of the program's scenes: "snippets" (titled "Snippets"), "preferences" ("Keyquill"),
@@ -34,7 +35,9 @@ public:
     static constexpr QSize whatsNewDefaultSize{540, 420};
     static constexpr QSize welcomeDefaultSize{500, 652};
 
-    SceneWindows(WindowOpenDispatcher& dispatcher, Models models, QObject* parent = nullptr);
+    // `front` fronts a scene's window that comes up while it is asked for.
+    SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, Models models,
+                 QObject* parent = nullptr);
 
     // Builds the scene's window and shows it, or shows the one that exists; unknown identifiers do nothing.
     void open(const QString& sceneIdentifier);
@@ -50,6 +53,7 @@ private:
     QWidget* makeWindow(const QString& sceneIdentifier);
 
     WindowOpenDispatcher& m_dispatcher;
+    WindowFront& m_front;
     Models m_models;
     QHash<QString, QPointer<QWidget>> m_windows;
 };

@@ -14,8 +14,10 @@ const QString menuBarIconPath = QStringLiteral(":/MenuBarIcon.png");
 }
 
 SettingsOpener::SettingsOpener(OpenWindowAction openWindow, WindowOpenDispatcher& dispatcher,
-                               WelcomeWindowModel& welcome, QObject* parent)
-    : QObject(parent), openWindow(std::move(openWindow)), m_dispatcher(dispatcher), m_welcome(welcome) {}
+                               WelcomeWindowModel& welcome, OneWindowModel& settings, WindowFront& front,
+                               QObject* parent)
+    : QObject(parent), openWindow(std::move(openWindow)), m_dispatcher(dispatcher), m_welcome(welcome),
+      m_settings(settings), m_front(front) {}
 
 QIcon SettingsOpener::menuBarIcon() {
     if (!QFile::exists(menuBarIconPath))
@@ -36,20 +38,20 @@ void SettingsOpener::offerWelcome() {
     m_welcome.checkedLaunch = true;
     if (m_welcome.readSeen())
         return;
-    AppWindow::frontDeadlines()[AppWindow::welcome] =
-        WindowFront::shared().uptime() + AppWindow::frontRequestLifetime;
+    m_front.frontDeadlines()[AppWindow::welcome] = m_front.uptime() + AppWindow::frontRequestLifetime;
     openWindow(AppWindow(AppWindow::welcome).sceneIdentifier());
     if (QWidget* window = AppWindow(AppWindow::welcome).window())
-        AppWindow::frontIfPending(window, AppWindow::welcome);
+        m_front.frontIfPending(window, AppWindow::welcome);
     WelcomeView::fitWindow();
     m_welcome.startPolling();
 }
 
 void SettingsOpener::install() {
-    const auto operation = [open = openWindow, welcome = &m_welcome](AppWindow kind) {
-        return [open, welcome, kind] {
-            OneWindowModel::shared().select(kind);
-            AppWindow::open(kind, [&open, kind] { open(kind.sceneIdentifier()); });
+    const auto operation = [open = openWindow, welcome = &m_welcome, settings = &m_settings,
+                            front = &m_front](AppWindow kind) {
+        return [open, welcome, settings, front, kind] {
+            settings->select(kind);
+            front->open(kind, [&open, kind] { open(kind.sceneIdentifier()); });
             if (kind == AppWindow::welcome) {
                 WelcomeView::fitWindow();
                 welcome->startPolling();

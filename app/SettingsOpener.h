@@ -5,7 +5,9 @@
 #include <QString>
 #include <functional>
 
+class OneWindowModel;
 class WelcomeWindowModel;
+class WindowFront;
 class WindowOpenDispatcher;
 
 // An invisible helper that hands the window router its seven opening operations, bound to this opener's
@@ -19,8 +21,9 @@ public:
     // "welcome".
     using OpenWindowAction = std::function<void(const QString& sceneIdentifier)>;
 
+    // `settings` takes the pane a settings kind shows; `front` fronts the windows asked for.
     SettingsOpener(OpenWindowAction openWindow, WindowOpenDispatcher& dispatcher, WelcomeWindowModel& welcome,
-                   QObject* parent = nullptr);
+                   OneWindowModel& settings, WindowFront& front, QObject* parent = nullptr);
 
     // The menu-bar icon: the bundled "MenuBarIcon" as a mask image, or the "keyboard" symbol without it.
     static QIcon menuBarIcon();
@@ -36,4 +39,6 @@ private:
 
     WindowOpenDispatcher& m_dispatcher;
     WelcomeWindowModel& m_welcome;
+    OneWindowModel& m_settings;
+    WindowFront& m_front;
 };

@@ -11,11 +11,11 @@
 #include <QScreen>
 #include <QStyle>
 
-WindowOpenDispatcher::WindowOpenDispatcher(WindowRequests& requests, Scheduler& scheduler,
+WindowOpenDispatcher::WindowOpenDispatcher(WindowRequests& requests, Scheduler& scheduler, WindowFront& front,
                                            std::function<QWidget*()> makeSnippetsWindow,
                                            std::function<void()> syncMenuIcon, QObject* parent)
-    : QObject(parent), m_scheduler(scheduler), m_makeSnippetsWindow(std::move(makeSnippetsWindow)),
-      m_syncMenuIcon(std::move(syncMenuIcon)) {
+    : QObject(parent), m_scheduler(scheduler), m_front(front),
+      m_makeSnippetsWindow(std::move(makeSnippetsWindow)), m_syncMenuIcon(std::move(syncMenuIcon)) {
     connect(&requests, &WindowRequests::openSettingsRequest, this, &WindowOpenDispatcher::openRequested);
 }
 
@@ -86,7 +86,7 @@ void WindowOpenDispatcher::showSnippetsWindow() {
     if (!window)
         window = m_recoveryWindow ? m_recoveryWindow.data() : buildRecoveryWindow();
     m_syncMenuIcon();
-    WindowFront::shared().bringToFront(window);
+    m_front.bringToFront(window);
 }
 
 QWidget* WindowOpenDispatcher::buildRecoveryWindow() {

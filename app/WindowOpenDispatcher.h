@@ -8,6 +8,7 @@
 #include <functional>
 
 class Scheduler;
+class WindowFront;
 
 // The window router: answers every window request, one turn of the event loop later, by calling the opening
 // operation that a SettingsOpener installed, or by showing the Snippets window itself, building a stand-alone
@@ -18,8 +19,9 @@ public:
     using Operation = std::function<void()>;
 
     // Observes `requests` for the life of the router. `makeSnippetsWindow` builds the Snippets window's frame
-    // around its root view; `syncMenuIcon` brings the menu icon in line when the window is shown.
-    WindowOpenDispatcher(WindowRequests& requests, Scheduler& scheduler,
+    // around its root view; `syncMenuIcon` brings the menu icon in line when the window is shown; `front`
+    // brings it to the front.
+    WindowOpenDispatcher(WindowRequests& requests, Scheduler& scheduler, WindowFront& front,
                          std::function<QWidget*()> makeSnippetsWindow, std::function<void()> syncMenuIcon,
                          QObject* parent = nullptr);
     ~WindowOpenDispatcher() override;
@@ -48,6 +50,7 @@ private:
     QWidget* buildRecoveryWindow();
 
     Scheduler& m_scheduler;
+    WindowFront& m_front;
     std::function<QWidget*()> m_makeSnippetsWindow;
     std::function<void()> m_syncMenuIcon;
     QPointer<QWidget> m_recoveryWindow;

@@ -1,15 +1,15 @@
+#include "hotkeys/HotKeyManager.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "hotkeys/HotKeyManager.h"
 #include "pasting/PasteService.h"
 #include "platform/KeyPositionTable.h"
 #include "platform/LiveScheduler.h"
-#include "tests/support/fakes/ManualScheduler.h"
 #include "platform/X11HotKeyBackend.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
     HotKeyManager manager{backend, board, store, [] { return std::nullopt; }};
     X11Pasteboard pasteboard{server.display()};
     X11PastePoster poster{server.display()};
-    PasteService service{pasteboard, LiveScheduler::shared(), board};
+    LiveScheduler scheduler;
+    PasteService service{pasteboard, scheduler, board};
     if (!X11HotKeyBackend::isX11Available() || !pasteboard.isAvailable())
         return fail("Keyquill cannot reach the test display.");
 

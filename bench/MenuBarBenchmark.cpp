@@ -5,6 +5,7 @@
 #include "library/StatusCenter.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/fakes/ManualScheduler.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -20,7 +21,8 @@ struct TrayMenu {
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
     SnippetsWindowModel model{store};
     AppUpdater updater{{QStringLiteral("keyquill")}, {}};
-    MenuBarView view{store, board, model, updater, [] {}};
+    WindowRequests requests;
+    MenuBarView view{store, board, model, updater, requests};
 
     TrayMenu() { store.setSnippets(benchmarkLibrary()); }
 };

@@ -3,8 +3,8 @@
 #include "platform/LiveScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/PasteTargetWindow.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
         return fail("The target window did not open.");
 
     StatusCenter board{[] { return true; }};
-    PasteService service(pasteboard, LiveScheduler::shared(), board);
+    LiveScheduler scheduler;
+    PasteService service(pasteboard, scheduler, board);
     service.canPostEvents = [] { return true; };
     service.poster = [&] { return poster.post(); };
     service.preferences = [] { return PreferenceValues(); };

@@ -1,12 +1,6 @@
 #include "info_windows/OneWindowModel.h"
 
-#include "platform/RootInstance.h"
-
 OneWindowModel::OneWindowModel(QObject* parent) : QObject(parent) {}
-
-OneWindowModel& OneWindowModel::shared() {
-    return RootInstance<OneWindowModel>::get();
-}
 
 void OneWindowModel::setSelectedPane(SettingsPane pane) {
     if (pane == m_selectedPane)

@@ -12,9 +12,6 @@ class OneWindowModel : public QObject {
 public:
     explicit OneWindowModel(QObject* parent = nullptr);
 
-    // The model the composition root built, for the settings openers' window operations; builds nothing.
-    static OneWindowModel& shared();
-
     SettingsPane selectedPane() const { return m_selectedPane; }
     void setSelectedPane(SettingsPane pane);
     // The pane a requested window kind shows: Help, Statistics, General or About for the four settings kinds;

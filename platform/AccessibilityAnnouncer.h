@@ -5,12 +5,11 @@
 #include <QStringList>
 
 // Speaks short texts to screen readers. Every announcement is also kept, so tests can read what was said.
+// The composition root builds the one the program uses.
 class AccessibilityAnnouncer : public QObject {
     Q_OBJECT
 public:
     static constexpr int highPriority = 90;
-
-    static AccessibilityAnnouncer& shared();
 
     void announce(const QString& text, int priority = highPriority);
     const QStringList& announcements() const { return m_announcements; }

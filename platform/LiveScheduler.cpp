@@ -6,11 +6,6 @@
 #include <QTimer>
 #include <cmath>
 
-LiveScheduler& LiveScheduler::shared() {
-    static LiveScheduler scheduler;
-    return scheduler;
-}
-
 ScheduledTask LiveScheduler::after(double seconds, std::function<void()> action) {
     auto pending = std::make_shared<bool>(true);
     const int milliseconds = seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000.0)) : 0;
@@ -24,6 +19,10 @@ ScheduledTask LiveScheduler::after(double seconds, std::function<void()> action)
     return ScheduledTask(pending);
 }
 
-double LiveScheduler::now() const { return SystemClock::wallTime(); }
+double LiveScheduler::now() const {
+    return SystemClock::wallTime();
+}
 
-double LiveScheduler::uptime() const { return SystemClock::uptime(); }
+double LiveScheduler::uptime() const {
+    return SystemClock::uptime();
+}

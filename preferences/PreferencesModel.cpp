@@ -2,7 +2,6 @@
 
 #include "hotkeys/ShortcutHotKey.h"
 #include "library/StatusCenter.h"
-#include "platform/AccessibilityAnnouncer.h"
 #include "platform/HotKeyBackend.h"
 
 #include <QFileInfo>
@@ -10,10 +9,7 @@
 #include <algorithm>
 
 PreferencesModel::PreferencesModel(const PreferenceValues& values, LoginItemService login, QObject* parent)
-    : QObject(parent), announce([](const QString& text) {
-          AccessibilityAnnouncer::shared().announce(text, AccessibilityAnnouncer::highPriority);
-      }),
-      login(std::move(login)), m_values(values) {
+    : QObject(parent), announce([](const QString&) {}), login(std::move(login)), m_values(values) {
     m_values.restoreDelay = PreferenceValues::normalizedRestoreDelay(m_values.restoreDelay);
     refreshLoginStatus();
 }

@@ -30,7 +30,7 @@ public:
         QStringLiteral("Your preferences couldn't be saved, so the ones saved before are kept.");
 
     // Starts with `values` (its restore delay normalised) and inert operations: nothing is saved or
-    // registered, the snippets are none; announcements are live. Reads the login status once.
+    // registered, announced, the snippets are none. Reads the login status once.
     explicit PreferencesModel(const PreferenceValues& values = {},
                               LoginItemService login = LoginItemService::inactive(),
                               QObject* parent = nullptr);

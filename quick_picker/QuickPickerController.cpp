@@ -2,7 +2,6 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/AccessibilityAnnouncer.h"
 #include "platform/SystemColors.h"
 #include "platform/WindowActivation.h"
 #include "quick_picker/QuickPickerRowDelegate.h"
@@ -92,10 +91,6 @@ void QuickPickerController::buildPanel() {
     stack->addWidget(m_searchField);
     stack->addWidget(m_table, 1);
     stack->addWidget(m_countLabel);
-}
-
-void QuickPickerController::liveAnnounce(const QString& text) {
-    AccessibilityAnnouncer::shared().announce(text, AccessibilityAnnouncer::highPriority);
 }
 
 QString QuickPickerController::countText(qsizetype libraryCount, qsizetype rowCount) {

@@ -38,8 +38,6 @@ public:
                           std::function<void(const QString&)> announce, QObject* parent = nullptr);
     ~QuickPickerController() override;
 
-    // Speaks `text` to screen readers with high priority.
-    static void liveAnnounce(const QString& text);
     // "1 matching snippet", "No matching snippets", or "No snippets yet" for an empty library.
     static QString countText(qsizetype libraryCount, qsizetype rowCount);
 

@@ -1,8 +1,5 @@
 #include "window_requests/AppWindow.h"
 
-#include "window_requests/SettingsFrontRequest.h"
-#include "window_requests/WindowFront.h"
-
 #include <QHash>
 #include <QPointer>
 
@@ -56,30 +53,4 @@ QWidget* AppWindow::window() const {
 
 void AppWindow::setWindow(QWidget* window) const {
     sceneWindows().insert(sceneIdentifier(), window);
-}
-
-std::map<AppWindow::Kind, double>& AppWindow::frontDeadlines() {
-    static std::map<Kind, double> deadlines;
-    return deadlines;
-}
-
-void AppWindow::frontIfPending(QWidget* window, AppWindow kind) {
-    if (kind.isSettingsPane()) {
-        SettingsFrontRequest::frontIfPending(window);
-        return;
-    }
-    WindowFront& front = WindowFront::shared();
-    const auto deadline = frontDeadlines().find(kind);
-    if (deadline != frontDeadlines().end() && deadline->second > front.uptime())
-        front.bringToFront(window);
-}
-
-void AppWindow::open(AppWindow kind, const std::function<void()>& openScene) {
-    if (kind.isSettingsPane())
-        SettingsFrontRequest::request();
-    else
-        frontDeadlines()[kind] = WindowFront::shared().uptime() + frontRequestLifetime;
-    openScene();
-    if (QWidget* existing = kind.window())
-        frontIfPending(existing, kind);
 }

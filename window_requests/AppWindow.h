@@ -3,8 +3,6 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <functional>
-#include <map>
 #include <optional>
 
 // A kind of window the program can be asked for. Help, statistics, preferences and about are panes of the one
@@ -31,16 +29,6 @@ public:
     QWidget* window() const;
     // Kept weakly: the reference clears itself when the window is freed.
     void setWindow(QWidget* window) const;
-
-    // When a window of the kinds with windows of their own was last asked for, plus the lifetime, in seconds
-    // of system uptime. Entries are overwritten, never removed; a passed deadline no longer counts.
-    static std::map<Kind, double>& frontDeadlines();
-    // The check a window runs when it comes up: the settings window consumes the pending settings front
-    // request; the others are fronted while their kind's deadline lies ahead.
-    static void frontIfPending(QWidget* window, AppWindow kind);
-    // Records the front request, opens the scene with `openScene` and fronts the kind's window if it already
-    // exists. The caller has chosen the settings pane before (OneWindowModel::select).
-    static void open(AppWindow kind, const std::function<void()>& openScene);
 
 private:
     Kind m_kind;

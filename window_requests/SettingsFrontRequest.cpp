@@ -3,36 +3,30 @@
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
 
-namespace {
-std::optional<SettingsFrontRequest::Token>& pendingToken() {
-    static std::optional<SettingsFrontRequest::Token> token;
-    return token;
-}
-} // namespace
+#include <QPointer>
 
-const std::optional<SettingsFrontRequest::Token>& SettingsFrontRequest::token() {
-    return pendingToken();
-}
+SettingsFrontRequest::SettingsFrontRequest(WindowFront& front) : m_front(front) {}
 
 void SettingsFrontRequest::request() {
-    WindowFront& front = WindowFront::shared();
     const QUuid id = QUuid::createUuid();
-    pendingToken() = Token{id, front.uptime() + AppWindow::frontRequestLifetime};
-    front.schedule(AppWindow::frontRequestLifetime, [id] { clearIfCurrent(id); });
+    m_token = Token{id, m_front.uptime() + AppWindow::frontRequestLifetime};
+    m_front.schedule(AppWindow::frontRequestLifetime, [front = QPointer<WindowFront>(&m_front), id] {
+        if (front)
+            front->settingsRequest().clearIfCurrent(id);
+    });
 }
 
 void SettingsFrontRequest::clearIfCurrent(const QUuid& id) {
-    if (pendingToken() && pendingToken()->id == id)
-        pendingToken().reset();
+    if (m_token && m_token->id == id)
+        m_token.reset();
 }
 
 void SettingsFrontRequest::frontIfPending(QWidget* window) {
-    if (!pendingToken())
+    if (!m_token)
         return;
-    const Token token = *pendingToken();
+    const Token token = *m_token;
     // One token fronts the settings window at most once.
-    pendingToken().reset();
-    WindowFront& front = WindowFront::shared();
-    if (token.deadline > front.uptime())
-        front.bringToFront(window);
+    m_token.reset();
+    if (token.deadline > m_front.uptime())
+        m_front.bringToFront(window);
 }

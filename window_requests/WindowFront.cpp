@@ -1,6 +1,6 @@
 #include "window_requests/WindowFront.h"
 
-#include "platform/LiveScheduler.h"
+#include "platform/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -26,11 +26,6 @@ WindowFront::~WindowFront() {
     cancel();
 }
 
-WindowFront& WindowFront::shared() {
-    static WindowFront front(LiveScheduler::shared());
-    return front;
-}
-
 void WindowFront::bringToFront(QWidget* window) {
     if (!window)
         return;
@@ -49,6 +44,26 @@ void WindowFront::bringToFront(QWidget* window) {
                 self->retry(requestID, target, delay);
         });
     }
+}
+
+void WindowFront::frontIfPending(QWidget* window, AppWindow kind) {
+    if (kind.isSettingsPane()) {
+        m_settingsRequest.frontIfPending(window);
+        return;
+    }
+    const auto deadline = m_frontDeadlines.find(kind);
+    if (deadline != m_frontDeadlines.end() && deadline->second > uptime())
+        bringToFront(window);
+}
+
+void WindowFront::open(AppWindow kind, const std::function<void()>& openScene) {
+    if (kind.isSettingsPane())
+        m_settingsRequest.request();
+    else
+        m_frontDeadlines[kind] = uptime() + AppWindow::frontRequestLifetime;
+    openScene();
+    if (QWidget* existing = kind.window())
+        frontIfPending(existing, kind);
 }
 
 void WindowFront::cancel() {

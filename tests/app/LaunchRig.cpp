@@ -16,6 +16,7 @@ LaunchRig::LaunchRig(const QStringList& arguments, bool selfTestBuild)
     delegate->postEventAccessGranted = [] { return false; };
     delegate->hasTray = [this] { return tray; };
     delegate->showSnippetsWindowLater = [this] { ++snippetsWindowRequests; };
+    delegate->requestSnippetsWindow = [this] { windowRequests.post(); };
     delegate->bringToFront = [this](QWidget* window) { frontedWindows.append(window); };
     delegate->cancelPastes = [this] { ++pasteCancellations; };
     delegate->handOverClipboard = [this] { ++clipboardHandOvers; };

@@ -6,6 +6,7 @@
 #include "info_windows/WelcomeWindowModel.h"
 #include "preferences/PreferencesModel.h"
 #include "tests/support/TestLibrary.h"
+#include "window_requests/WindowRequests.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,7 +15,7 @@
 
 // An AppDelegate on a library in a temporary folder, a manual clock and recording stand-ins for everything
 // that would reach the desktop: hot-key registration, the paste service, the clipboard hand-over, leaving
-// the event loop, the window router and standard error.
+// the event loop, the window router and standard error. Window requests go to the rig's own.
 struct LaunchRig : TestLibrary {
     explicit LaunchRig(const QStringList& arguments = {QStringLiteral("keyquill")},
                        bool selfTestBuild = false);
@@ -28,6 +29,7 @@ struct LaunchRig : TestLibrary {
     WelcomeWindowModel welcome;
     DockPresence dock{scheduler};
     AppUpdater updater{{}, nullptr};
+    WindowRequests windowRequests;
     std::unique_ptr<AppDelegate> delegate;
 
     bool tray = true;

@@ -2,6 +2,7 @@
 #include "app/LaunchSplashContent.h"
 #include "app/LaunchSplashPanel.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -55,7 +56,8 @@ TEST(LaunchSplash, TheTrayIconCountsOnlyWhenItLiesWhollyOnOneScreen) {
 }
 
 TEST(LaunchSplash, AnIconThatIsNotShownOrAnUnknownTrayGivesNoTarget) {
-    LaunchSplash splash{LaunchSplash::Timing()};
+    ManualScheduler scheduler;
+    LaunchSplash splash{LaunchSplash::Timing(), scheduler};
     EXPECT_EQ(splash.statusItemTarget(), std::nullopt);
     QSystemTrayIcon hidden;
     splash.statusItem = &hidden;
@@ -156,7 +158,8 @@ protected:
         scheduled.takeFirst().completion();
     }
 
-    std::unique_ptr<LaunchSplash> splash = std::make_unique<LaunchSplash>(LaunchSplash::Timing());
+    ManualScheduler scheduler;
+    std::unique_ptr<LaunchSplash> splash = std::make_unique<LaunchSplash>(LaunchSplash::Timing(), scheduler);
     QList<Animation> scheduled;
     QList<Animation> animations;
     bool reduceMotion = false;
@@ -245,7 +248,7 @@ TEST_F(LaunchSplashRunTest, WithoutATargetOrWithReducedMotionTheCardFadesWhereIt
 }
 
 TEST_F(LaunchSplashRunTest, ZeroDurationsApplyAtOnceWithoutAnimating) {
-    splash = std::make_unique<LaunchSplash>(LaunchSplash::Timing{0, 2.5, 0});
+    splash = std::make_unique<LaunchSplash>(LaunchSplash::Timing{0, 2.5, 0}, scheduler);
     installFakes();
     splash->show(arguments, false, area);
     EXPECT_TRUE(animations.isEmpty());

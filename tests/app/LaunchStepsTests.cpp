@@ -35,10 +35,10 @@ Snippet snippetWithLabel(const QString& label) {
     return snippet;
 }
 
-// Counts the requests for the Snippets window (no object) posted while it lives.
+// Counts the requests for the Snippets window (no object) posted to `requests` while it lives.
 struct SnippetsWindowRequests {
-    SnippetsWindowRequests() {
-        connection = QObject::connect(&WindowRequests::shared(), &WindowRequests::openSettingsRequest,
+    explicit SnippetsWindowRequests(WindowRequests& requests) {
+        connection = QObject::connect(&requests, &WindowRequests::openSettingsRequest,
                                       [this](const WindowRequests::Object& object) {
                                           if (std::holds_alternative<std::monostate>(object))
                                               ++count;
@@ -109,7 +109,7 @@ TEST(LaunchSteps, WithoutAShownMenuIconTheSnippetsWindowOpensOneSecondLater) {
         values.showMenuIcon = testCase.showMenuIcon;
         rig.preferences.setValues(values);
         rig.tray = testCase.tray;
-        SnippetsWindowRequests requests;
+        SnippetsWindowRequests requests(rig.windowRequests);
         rig.runStep("scheduleSnippetsWindowWithoutMenuIcon");
         rig.scheduler.advance(0.999);
         EXPECT_EQ(requests.count, 0);
@@ -182,7 +182,7 @@ TEST(LaunchSteps, TheWindowShortcutAsksForTheSnippetsWindow) {
                           .windows = &windows,
                           .livePreferences = false});
     services.openLibrary();
-    SnippetsWindowRequests requests;
+    SnippetsWindowRequests requests(services.windowRequests());
     emit services.snippetsShortcut().pressed();
     EXPECT_EQ(requests.count, 1);
 }

@@ -1,6 +1,5 @@
 #include "app/AppDelegate.h"
 #include "app/AppUpdater.h"
-#include "app/KeyquillApp.h"
 #include "app/MenuBarStatusLabel.h"
 #include "app/MenuBarView.h"
 #include "library/SnippetStore.h"
@@ -81,7 +80,7 @@ protected:
             QDir(library.folder.path()).mkdir(QStringLiteral("snippets.json"));
         library.open();
         model = std::make_unique<SnippetsWindowModel>(*store);
-        view = std::make_unique<MenuBarView>(*store, board, *model, updater, [this] { ++aboutShown; });
+        view = std::make_unique<MenuBarView>(*store, board, *model, updater, windowRequests);
         view->orderOutQuickPicker = [this] { events.append(QStringLiteral("order out")); };
         view->quickPickerIsKeyWindow = [this] { return quickPickerIsKey; };
         view->paste = [this](const QUuid& id, SnippetStore& library) {
@@ -101,7 +100,7 @@ protected:
             EXPECT_EQ(&library, store.get());
             events.append(QStringLiteral("export"));
         };
-        requests = QObject::connect(&WindowRequests::shared(), &WindowRequests::openSettingsRequest,
+        requests = QObject::connect(&windowRequests, &WindowRequests::openSettingsRequest,
                                     [this](const WindowRequests::Object& object) { posted.append(object); });
     }
     ~MenuBarViewTest() override { QObject::disconnect(requests); }
@@ -127,9 +126,9 @@ protected:
     std::unique_ptr<SnippetStore>& store = library.store;
     std::unique_ptr<SnippetsWindowModel> model;
     AppUpdater updater{{QStringLiteral("keyquill")}, {}};
+    WindowRequests windowRequests;
     std::unique_ptr<MenuBarView> view;
     bool quickPickerIsKey = false;
-    int aboutShown = 0;
     QStringList events;
     QList<WindowRequests::Object> posted;
     QMetaObject::Connection requests;
@@ -280,7 +279,7 @@ TEST_F(MenuBarViewTest, AnEmptyLibraryWithProblemsPermissionOffAndAnUpdater) {
     board.setAccessibilityGranted(false);
     const auto checker = std::make_shared<FakeUpdateChecker>();
     AppUpdater installed({QStringLiteral("keyquill")}, [&] { return checker; });
-    MenuBarView withUpdater(*store, board, *model, installed, [] {});
+    MenuBarView withUpdater(*store, board, *model, installed, windowRequests);
     EXPECT_EQ(describe(withUpdater.content()),
               (QStringList{
                   u"(off) Couldn't paste — Keyquill couldn't create the keyboard events. Try again."_qs,
@@ -449,12 +448,12 @@ TEST_F(MenuBarViewTest, CommandsAskForTheirWindows) {
     trigger(MenuBarView::helpTitle);
     trigger(MenuBarView::aboutTitle);
     trigger(MenuBarView::importTitle);
-    ASSERT_EQ(posted.size(), 4);
+    ASSERT_EQ(posted.size(), 5);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(posted.at(0)));
     EXPECT_EQ(std::get<AppWindow>(posted.at(1)), AppWindow::statistics);
     EXPECT_EQ(std::get<QString>(posted.at(2)), u"preferences"_qs);
     EXPECT_EQ(std::get<AppWindow>(posted.at(3)), AppWindow::help);
-    EXPECT_EQ(aboutShown, 1);
+    EXPECT_EQ(std::get<AppWindow>(posted.at(4)), AppWindow::about);
     EXPECT_EQ(events, (QStringList{u"activate"_qs, u"import"_qs}));
 
     // The menu is rebuilt by the new snippet while its item's action still runs.
@@ -468,8 +467,7 @@ TEST_F(MenuBarViewTest, CommandsAskForTheirWindows) {
 }
 
 TEST_F(MenuBarViewTest, AboutFromTheMenuOpensTheAboutPane) {
-    MenuBarView fromApplication(*store, board, *model, updater, &KeyquillApp::showAbout);
-    item(fromApplication.content(), MenuBarView::aboutTitle)->trigger();
+    trigger(MenuBarView::aboutTitle);
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(std::get<AppWindow>(posted.at(0)), AppWindow::about);
 }

@@ -40,7 +40,7 @@ AppServices& services() {
 // The objects of the window requests posted while it lives, as text.
 struct PostedRequests {
     PostedRequests() {
-        connection = QObject::connect(&WindowRequests::shared(), &WindowRequests::openSettingsRequest,
+        connection = QObject::connect(&services().windowRequests(), &WindowRequests::openSettingsRequest,
                                       [this](const WindowRequests::Object& object) {
                                           if (const auto* kind = std::get_if<AppWindow>(&object))
                                               posted.append("AppWindow " + kind->rawValue());

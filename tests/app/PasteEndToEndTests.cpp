@@ -1,16 +1,19 @@
+#include "app/AppServices.h"
+#include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "notifications/CopyOnlyNotifier.h"
 #include "pasting/PasteService.h"
-#include "platform/LiveScheduler.h"
 #include "platform/X11PastePoster.h"
 #include "platform/X11Pasteboard.h"
-#include "tests/support/WaitUntil.h"
-#include "tests/support/PrivateBus.h"
-#include "tests/support/QStringPrinting.h"
 #include "tests/app/ClipboardSourceClient.h"
 #include "tests/support/FakeNotificationServer.h"
 #include "tests/support/PasteTargetWindow.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
+#include "tests/support/fakes/FakeHotKeyBackend.h"
+#include "tests/support/fakes/FakeWindowActivation.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QBuffer>
@@ -19,6 +22,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cctype>
 #include <gtest/gtest.h>
@@ -165,8 +169,9 @@ std::vector<PreviousClipboard> previousClipboards() {
     };
 }
 
-// A private X server with another program's window in focus, the clipboard of that display and the real
-// pipeline on the live scheduler; only the sounds, notices and usage records are counted instead.
+// A private X server with another program's window in focus, the clipboard of that display and the paste
+// service as the composition root wires it, on the live scheduler; only the sounds, notices and usage records
+// are counted instead.
 class PasteEndToEndTest : public testing::TestWithParam<PreviousClipboard> {
 protected:
     void SetUp() override {
@@ -176,19 +181,26 @@ protected:
         poster = std::make_unique<X11PastePoster>(server.display());
         target = std::make_unique<PasteTargetWindow>(server.display());
         ASSERT_TRUE(target->isOpen());
-        service = std::make_unique<PasteService>(*pasteboard, LiveScheduler::shared(), board);
+        services = std::make_unique<AppServices>(
+            AppServices::Parts{.statusBoard = &board,
+                               .store = &store,
+                               .hotKeyBackend = &hotKeys,
+                               .pasteboard = pasteboard.get(),
+                               .postKeystroke = [this] { return poster->post(); },
+                               .windows = &windows,
+                               .livePreferences = false});
+        services->openLibrary();
+        service = &services->pasteService();
+        // $DISPLAY, which the live permission check reads, is not this test's server.
         service->canPostEvents = [] { return true; };
-        service->poster = [this] { return poster->post(); };
-        service->preferences = [] { return PreferenceValues(); };
         service->notifyCopyOnly = [this](const QString&) { ++notices; };
         service->notifyPasteFailure = [this](std::optional<PasteService::SnapshotFailure>) { ++notices; };
-        service->recordUsage = [](const QUuid&, const QString&) {};
         service->beep = [this] { ++beeps; };
         service->sound = [] {};
     }
 
     void TearDown() override {
-        service.reset();
+        services.reset();
         if (copier) {
             copier->kill();
             copier->waitForFinished();
@@ -218,8 +230,15 @@ protected:
     std::unique_ptr<PasteTargetWindow> target;
     std::unique_ptr<QProcess> copier;
     std::unique_ptr<ClipboardSourceClient> source;
+    QTemporaryDir folder;
+    // The library never saves and the board never polls: neither is what these tests are about.
+    ManualScheduler quietTime;
     StatusCenter board{[] { return true; }};
-    std::unique_ptr<PasteService> service;
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board};
+    FakeHotKeyBackend hotKeys;
+    FakeWindowActivation windows;
+    std::unique_ptr<AppServices> services;
+    PasteService* service = nullptr;
     int beeps = 0;
     int notices = 0;
 };
@@ -285,10 +304,10 @@ TEST(PasteEndToEnd, WithoutXTestOnlyCopiesAndNotifies) {
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     FakeNotificationServer notifications(bus.connect(QStringLiteral("notifications")));
     ASSERT_TRUE(notifications.isRegistered());
+    QTemporaryDir folder;
+    ManualScheduler quietTime;
     StatusCenter board{[] { return true; }};
-    CopyOnlyNotifier notifier(bus.connect(QStringLiteral("keyquill")), board);
-    int beeps = 0;
-    notifier.beep = [&] { ++beeps; };
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board};
 
     X11Pasteboard pasteboard(server.display());
     ASSERT_TRUE(pasteboard.isAvailable());
@@ -301,14 +320,21 @@ TEST(PasteEndToEnd, WithoutXTestOnlyCopiesAndNotifies) {
     ASSERT_NE(copier, nullptr);
     ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != before; }));
 
-    PasteService service(pasteboard, LiveScheduler::shared(), board);
-    // The permission stays the live check.
-    service.poster = [&] { return poster.post(); };
-    service.preferences = [] { return PreferenceValues(); };
-    service.notifyCopyOnly = [&](const QString& text) { notifier.notifyCopyOnly(text); };
-    service.notifyPasteFailure = [&](std::optional<PasteService::SnapshotFailure> failure) {
-        notifier.notifyPasteFailure(failure);
-    };
+    FakeHotKeyBackend hotKeys;
+    FakeWindowActivation windows;
+    AppServices services({.statusBoard = &board,
+                          .store = &store,
+                          .hotKeyBackend = &hotKeys,
+                          .pasteboard = &pasteboard,
+                          .postKeystroke = [&] { return poster.post(); },
+                          .windows = &windows,
+                          .bus = bus.connect(QStringLiteral("keyquill")),
+                          .livePreferences = false});
+    services.openLibrary();
+    int beeps = 0;
+    services.notifier().beep = [&] { ++beeps; };
+    // The permission stays the live check; the notices go to the root's notifier.
+    PasteService& service = services.pasteService();
     int uses = 0;
     service.recordUsage = [&](const QUuid&, const QString&) { ++uses; };
     service.beep = [&] { ++beeps; };

@@ -12,6 +12,7 @@
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/PasteTargetWindow.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/fakes/ManualScheduler.h"
 
 #include <QDBusInterface>
 #include <QDeadlineTimer>
@@ -104,7 +105,8 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     address.text = QStringLiteral("1 Lab Road");
     store.setSnippets({greeting, address});
 
-    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(), [] {});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
+                     services.windowRequests());
     const qsizetype known = registeredTrayItems().size();
     services.connectTray(view);
     QSystemTrayIcon tray(trayIcon());
@@ -163,7 +165,8 @@ TEST(TrayEndToEnd, TheDesktopsTrayGetsTheRowsWhenItOpensTheMenu) {
     greeting.label = QStringLiteral("Greeting");
     greeting.text = QStringLiteral("Hello");
     store.setSnippets({greeting});
-    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(), [] {});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
+                     services.windowRequests());
     std::function<void()> release;
     view.afterMenuCloses = [&](std::function<void()> action) { release = std::move(action); };
     const qsizetype known = registeredTrayItems().size();
@@ -219,7 +222,8 @@ TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
     services.statusBoard().setPasteError(u"Couldn't paste <i>A_B & C</i>"_qs);
 
     // As the program does it: the tray takes the menu before its rows are built.
-    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(), [] {});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
+                     services.windowRequests());
     const qsizetype known = registeredTrayItems().size();
     QSystemTrayIcon tray(trayIcon());
     tray.setContextMenu(&view.menu());
@@ -263,7 +267,8 @@ TEST(TrayEndToEnd, TheLaunchCardNeitherTakesTheKeyboardNorAClick) {
     PressCounter counter;
     qApp->installEventFilter(&counter);
 
-    LaunchSplash splash{LaunchSplash::Timing()};
+    ManualScheduler scheduler;
+    LaunchSplash splash{LaunchSplash::Timing(), scheduler};
     std::function<void()> departure;
     splash.schedule = [&](double, std::function<void()> action) { departure = std::move(action); };
     splash.animate = [](double, std::function<void(double)> step, std::function<void()> completion) {

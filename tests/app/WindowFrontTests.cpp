@@ -16,10 +16,7 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
-class WindowFrontTest : public WindowRoutingRig {
-protected:
-    WindowFront& front = WindowFront::shared();
-};
+class WindowFrontTest : public WindowRoutingRig {};
 
 TEST_F(WindowFrontTest, RetriesReactivateOnlyWhileTheWindowIsNotKey) {
     struct Case {
@@ -115,7 +112,7 @@ protected:
             [this, delay](const QString& scene) {
                 clock.after(delay, [this, scene] { scenes.open(scene); });
             },
-            dispatcher, welcome, &openerOwner);
+            dispatcher, welcome, settings, front, &openerOwner);
         opener->appear();
     }
 };
@@ -134,14 +131,14 @@ TEST_F(FrontRequestTest, TheSettingsWindowIsFrontedOnlyWithinThreeSecondsAndOnly
         installLateOpener(row.delay);
         requests.post(QStringLiteral("preferences"));
         runDue();
-        EXPECT_TRUE(SettingsFrontRequest::token().has_value());
+        EXPECT_TRUE(front.settingsRequest().token().has_value());
         activations = 0;
         advance(row.delay);
         QWidget* settings = AppWindow(AppWindow::preferences).window();
         ASSERT_NE(settings, nullptr);
         EXPECT_EQ(takeFrontRequest(), row.fronted);
         EXPECT_EQ(activations, row.fronted ? 1 : 0);
-        EXPECT_FALSE(SettingsFrontRequest::token().has_value());
+        EXPECT_FALSE(front.settingsRequest().token().has_value());
 
         // Coming up again within the same three seconds: the token is gone.
         settings->hide();
@@ -151,15 +148,15 @@ TEST_F(FrontRequestTest, TheSettingsWindowIsFrontedOnlyWithinThreeSecondsAndOnly
 }
 
 TEST_F(FrontRequestTest, AnExpiryLeavesANewerSettingsRequestAlone) {
-    SettingsFrontRequest::request();
+    front.settingsRequest().request();
     advance(1);
-    SettingsFrontRequest::request();
-    const QUuid second = SettingsFrontRequest::token()->id;
+    front.settingsRequest().request();
+    const QUuid second = front.settingsRequest().token()->id;
     advance(2);
-    ASSERT_TRUE(SettingsFrontRequest::token().has_value());
-    EXPECT_EQ(SettingsFrontRequest::token()->id, second);
+    ASSERT_TRUE(front.settingsRequest().token().has_value());
+    EXPECT_EQ(front.settingsRequest().token()->id, second);
     advance(1);
-    EXPECT_FALSE(SettingsFrontRequest::token().has_value());
+    EXPECT_FALSE(front.settingsRequest().token().has_value());
 }
 
 TEST_F(FrontRequestTest, DeadlinesCompareStrictly) {
@@ -177,14 +174,14 @@ TEST_F(FrontRequestTest, DeadlinesCompareStrictly) {
         {"whatsNew at the deadline", AppWindow::whatsNew, 3.0, false},
     };
     double uptime = 500;
-    WindowFront::shared().uptime = [&uptime] { return uptime; };
+    front.uptime = [&uptime] { return uptime; };
     QWidget window;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         uptime = 500;
-        AppWindow::open(row.kind, [] {});
+        front.open(row.kind, [] {});
         uptime += row.elapsed;
-        AppWindow::frontIfPending(&window, row.kind);
+        front.frontIfPending(&window, row.kind);
         EXPECT_EQ(takeFrontRequest(), row.fronted);
     }
 }
@@ -212,7 +209,7 @@ TEST_F(FrontRequestTest, TheSnippetsDeadlineIsNeverConsumed) {
     scenes.open(QStringLiteral("snippets"));
     ASSERT_NE(SnippetsWindowModel::window(), nullptr);
     EXPECT_FALSE(takeFrontRequest());
-    EXPECT_TRUE(AppWindow::frontDeadlines().count(AppWindow::snippets));
+    EXPECT_TRUE(front.frontDeadlines().count(AppWindow::snippets));
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
     EXPECT_EQ(settings->windowTitle(), QStringLiteral("Keyquill"));
     EXPECT_EQ(settings->objectName(), QStringLiteral("preferences"));
     EXPECT_EQ(settings->size(), QSize(1000, 700));
-    EXPECT_EQ(OneWindowModel::shared().selectedPane(), SettingsPane::general);
+    EXPECT_EQ(this->settings.selectedPane(), SettingsPane::general);
 }
 
 TEST_F(WindowRouterTest, TheStandaloneWindowComesBackInsteadOfASecondOne) {
@@ -144,7 +144,7 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         const AppWindow kind(row.kind);
         SCOPED_TRACE(kind.rawValue().toStdString());
         // A pane no request chooses, so a kind that leaves the pane alone shows.
-        OneWindowModel::shared().setSelectedPane(SettingsPane::updates);
+        settings.setSelectedPane(SettingsPane::updates);
         activations = 0;
         requests.post(kind);
         runDue();
@@ -154,7 +154,7 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(row.title));
         EXPECT_EQ(window->objectName(), QString::fromUtf8(row.identifier));
         EXPECT_EQ(window->size(), row.size);
-        EXPECT_EQ(OneWindowModel::shared().selectedPane(), row.pane);
+        EXPECT_EQ(settings.selectedPane(), row.pane);
         EXPECT_TRUE(takeFrontRequest());
         EXPECT_GE(activations, 1);
 
@@ -181,14 +181,14 @@ TEST_F(WindowRouterTest, HelpSwitchesAnOpenSettingsWindowAndFrontsIt) {
     QWidget* settings = AppWindow(AppWindow::preferences).window();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(takeFrontRequest());
-    EXPECT_FALSE(SettingsFrontRequest::token().has_value());
+    EXPECT_FALSE(front.settingsRequest().token().has_value());
 
     requests.post(AppWindow(AppWindow::help));
     runDue();
     EXPECT_EQ(AppWindow(AppWindow::preferences).window(), settings);
-    EXPECT_EQ(OneWindowModel::shared().selectedPane(), SettingsPane::help);
+    EXPECT_EQ(this->settings.selectedPane(), SettingsPane::help);
     EXPECT_TRUE(takeFrontRequest());
-    EXPECT_FALSE(SettingsFrontRequest::token().has_value());
+    EXPECT_FALSE(front.settingsRequest().token().has_value());
 }
 
 TEST_F(WindowRouterTest, AnExistingSnippetsWindowIsFrontedWithoutTheScene) {

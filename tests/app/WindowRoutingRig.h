@@ -10,6 +10,7 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/ManualScheduler.h"
+#include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QList>
@@ -18,8 +19,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-// The window router with its scenes on a hand-driven clock. The shared WindowFront runs on that clock too,
-// with activation counted and the key window chosen by the test.
+// The window router with its scenes on a hand-driven clock. Its WindowFront runs on that clock too, with
+// activation counted and the key window chosen by the test.
 class WindowRoutingRig : public testing::Test, protected TestLibrary {
 protected:
     WindowRoutingRig();
@@ -28,18 +29,18 @@ protected:
     // One turn of the event loop: due work runs and closed windows are freed.
     void runDue();
     void advance(double seconds);
-    // Whether the shared WindowFront is working on a request, and forgets it.
+    // Whether the WindowFront is working on a request, and forgets it.
     bool takeFrontRequest();
 
     ManualScheduler& clock = scheduler;
     SnippetsWindowModel snippetsModel{*store};
     WelcomeWindowModel welcome;
     PreferencesModel preferences;
-    // Registered as the root's settings model while the rig lives.
     OneWindowModel settings;
     WindowRequests requests;
+    WindowFront front{clock};
     int menuIconSyncs = 0;
-    WindowOpenDispatcher dispatcher{requests, clock, [this] { return scenes.makeSnippetsWindow(); },
+    WindowOpenDispatcher dispatcher{requests, clock, front, [this] { return scenes.makeSnippetsWindow(); },
                                     [this] { ++menuIconSyncs; }};
     SceneWindows scenes;
     // Owns the openers that stand in for the menu-bar icon.

@@ -6,7 +6,7 @@
 namespace {
 
 TEST(LiveScheduler, RunsOnTheEventLoopUnlessCancelled) {
-    LiveScheduler& scheduler = LiveScheduler::shared();
+    LiveScheduler scheduler;
     std::vector<int> ran;
     ScheduledTask first = scheduler.after(0, [&] { ran.push_back(1); });
     ScheduledTask voided = scheduler.after(0, [&] { ran.push_back(2); });
@@ -20,7 +20,7 @@ TEST(LiveScheduler, RunsOnTheEventLoopUnlessCancelled) {
 }
 
 TEST(LiveScheduler, ClocksCountFrom2001AndNeverGoBack) {
-    const LiveScheduler& scheduler = LiveScheduler::shared();
+    const LiveScheduler scheduler;
     // 2024-01-01 is 725,846,400 s after the reference date; any machine running this is later.
     EXPECT_GT(scheduler.now(), 725846400.0);
     const double first = scheduler.uptime();
