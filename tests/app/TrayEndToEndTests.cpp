@@ -70,23 +70,30 @@ std::optional<int> idOf(const DBusMenuClient::Node& menu, const QString& label) 
     return std::nullopt;
 }
 
-// The menu of the tray item registered after the `known` ones, as the desktop's tray reaches it.
-std::optional<DBusMenuClient> exportedMenu(qsizetype known) {
-    QStringList items;
-    if (!waitUntil([&] { return (items = registeredTrayItems()).size() > known; }))
-        return std::nullopt;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, items.constLast());
-    if (!menuPath)
-        return std::nullopt;
-    return DBusMenuClient(bus, items.constLast(), *menuPath);
-}
-
 QIcon trayIcon() {
     QPixmap pixmap(22, 22);
     pixmap.fill(Qt::darkCyan);
     return QIcon(pixmap);
 }
+
+// A tray icon showing `menu`, and that menu as the desktop's tray reaches it: the tray item registered after
+// the ones there before.
+struct ShownTray {
+    explicit ShownTray(QMenu* menu) {
+        icon.setContextMenu(menu);
+        icon.show();
+        QStringList items;
+        if (!waitUntil([&] { return (items = registeredTrayItems()).size() > known; }))
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, items.constLast()))
+            exported.emplace(bus, items.constLast(), *menuPath);
+    }
+
+    const qsizetype known = registeredTrayItems().size();
+    QSystemTrayIcon icon{trayIcon()};
+    std::optional<DBusMenuClient> exported;
+};
 
 // The tray menu reaches the desktop over D-Bus, and the desktop's click on a snippet pastes it into the
 // window that has the keyboard, a window of another X client.
@@ -107,13 +114,10 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
 
     MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
                      services.windowRequests());
-    const qsizetype known = registeredTrayItems().size();
     services.connectTray(view);
-    QSystemTrayIcon tray(trayIcon());
-    tray.setContextMenu(&view.content());
-    tray.show();
+    const ShownTray tray(&view.content());
 
-    const std::optional<DBusMenuClient> menu = exportedMenu(known);
+    const std::optional<DBusMenuClient>& menu = tray.exported;
     ASSERT_TRUE(menu.has_value());
     // The tray took the menu after its rows were made: they get the tray's texts when it is next read.
     view.content();
@@ -169,11 +173,8 @@ TEST(TrayEndToEnd, TheDesktopsTrayGetsTheRowsWhenItOpensTheMenu) {
                      services.windowRequests());
     std::function<void()> release;
     view.afterMenuCloses = [&](std::function<void()> action) { release = std::move(action); };
-    const qsizetype known = registeredTrayItems().size();
-    QSystemTrayIcon tray(trayIcon());
-    tray.setContextMenu(&view.menu());
-    tray.show();
-    const std::optional<DBusMenuClient> menu = exportedMenu(known);
+    const ShownTray tray(&view.menu());
+    const std::optional<DBusMenuClient>& menu = tray.exported;
     ASSERT_TRUE(menu.has_value());
     const auto rows = [&] {
         const std::optional<DBusMenuClient::Node> layout = menu->layout();
@@ -224,11 +225,8 @@ TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
     // As the program does it: the tray takes the menu before its rows are built.
     MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
                      services.windowRequests());
-    const qsizetype known = registeredTrayItems().size();
-    QSystemTrayIcon tray(trayIcon());
-    tray.setContextMenu(&view.menu());
-    tray.show();
-    const std::optional<DBusMenuClient> menu = exportedMenu(known);
+    const ShownTray tray(&view.menu());
+    const std::optional<DBusMenuClient>& menu = tray.exported;
     ASSERT_TRUE(menu.has_value());
     view.content();
     const std::optional<DBusMenuClient::Node> layout = menu->layout();
