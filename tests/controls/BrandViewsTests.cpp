@@ -101,9 +101,11 @@ TEST(BrandFooter, EndsTheCreditWithTheCopyrightYearOnlyWhenAsked) {
         QStringList texts;
     };
     const std::vector<Case> cases = {
-        {false, noticeOf(u"Copyright © 2026 Ostrevane."_qs),
+        {false,
+         noticeOf(u"Copyright © 2026 Ostrevane."_qs),
          {u"Keyquill"_qs, u"An "_qs, u"Ostrevane"_qs, u" product"_qs}},
-        {true, noticeOf(u"Copyright © 2026 Ostrevane."_qs),
+        {true,
+         noticeOf(u"Copyright © 2026 Ostrevane."_qs),
          {u"Keyquill"_qs, u"An "_qs, u"Ostrevane"_qs, u" product"_qs, u". © 2026 Ostrevane"_qs}},
         {true, QVariantMap(), {u"Keyquill"_qs, u"An "_qs, u"Ostrevane"_qs, u" product"_qs, u"."_qs}},
     };
@@ -119,7 +121,8 @@ TEST(BrandFooter, EndsTheCreditWithTheCopyrightYearOnlyWhenAsked) {
         ASSERT_NE(marker, nullptr);
         EXPECT_EQ(marker->geometry(), footer.rect());
         // Right-aligned, 26 points in from the edge.
-        QWidget* last = test.showsCopyright ? static_cast<QWidget*>(footer.copyright()) : footer.endorsement();
+        QWidget* last =
+            test.showsCopyright ? static_cast<QWidget*>(footer.copyright()) : footer.endorsement();
         EXPECT_EQ(last->mapTo(&footer, QPoint(last->width(), 0)).x(), 700 - 26);
     }
 }
@@ -139,7 +142,8 @@ public:
 
 TEST(BrandFooter, LooksRightInTheLightAndDarkPalettes) {
     const TealApplicationIcon icon;
-    for (const auto& [name, palette] : {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+    for (const auto& [name, palette] :
+         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
         const PaletteScope scope(palette);
         QWidget window;
         window.setAutoFillBackground(true);
