@@ -2,6 +2,7 @@
 #include "controls/RecorderField.h"
 #include "hotkeys/HotKeyManager.h"
 #include "platform/X11HotKeyBackend.h"
+#include "tests/support/PasteTargetWindow.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/WaitUntil.h"
@@ -112,6 +113,24 @@ TEST_F(RecorderX11Test, AWindowCommandPressedWhileRecordingIsRecordedAndNotRun) 
 
     ASSERT_TRUE(xdotool({"key", "ctrl+s"}));
     ASSERT_TRUE(waitUntil([&] { return saves == 1; }));
+}
+
+TEST_F(RecorderX11Test, SwitchingToAnotherProgramEndsTheRecordingAndItsCapture) {
+    std::vector<RecordingEndReason> ends;
+    recorder.onRecordingEnded = [&](RecordingEndReason reason) { ends.push_back(reason); };
+    recorder.startRecording();
+    ASSERT_TRUE(manager.captureID.has_value());
+
+    const PasteTargetWindow otherProgram(qgetenv("DISPLAY"));
+    ASSERT_TRUE(otherProgram.isOpen());
+    ASSERT_TRUE(waitUntil([&] { return !ends.empty(); }));
+    EXPECT_EQ(ends, std::vector<RecordingEndReason>{RecordingEndReason::focusTransfer});
+    EXPECT_FALSE(recorder.field()->isRecording());
+    EXPECT_FALSE(manager.captureID.has_value());
+
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+g"}));
+    ASSERT_TRUE(waitUntil([&] { return !pasted.empty(); }));
+    EXPECT_FALSE(edited.keyCode.has_value());
 }
 
 } // namespace
