@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <xcb/xcb.h>
 
 typedef struct _XDisplay Display;
 
@@ -21,10 +22,15 @@ public:
     bool post();
 
 private:
-    bool focusIsTerminal();
-    QStringList classNames(unsigned long window);
+    bool focusIsTerminal(unsigned long focus, unsigned long activeWindow);
+    xcb_get_property_cookie_t requestClass(unsigned long window);
+    // Empty when the window has no class, and when it is gone.
+    QStringList classNames(xcb_get_property_cookie_t cookie);
 
     Display* m_display = nullptr;
+    // The same connection, for queries whose replies are awaited together.
+    xcb_connection_t* m_xcb = nullptr;
+    unsigned long m_activeWindow = 0;
     X11ConnectionGuard m_connection;
     bool m_hasTest = false;
 };

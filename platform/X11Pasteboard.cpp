@@ -66,12 +66,24 @@ qint64 X11Pasteboard::changeCount() {
     return m_changeCount;
 }
 
+qint64 X11Pasteboard::changeCountHeard() {
+    if (isAvailable())
+        m_reader.catchUpWithoutWaiting();
+    return m_changeCount;
+}
+
 std::optional<Pasteboard::Item> X11Pasteboard::contentsHeldHere(unsigned long owner) {
     if (owner == m_owner.window()) {
         // When the serving thread has already let go, reading through X is safe: it is no longer ours.
         if (std::optional<Item> ours = m_owner.contents())
             return ours;
     }
+    return qtClipboardContents();
+}
+
+std::optional<Pasteboard::Item> X11Pasteboard::contentsKnownHere() {
+    if (std::optional<Item> ours = m_owner.contents())
+        return ours;
     return qtClipboardContents();
 }
 
@@ -85,16 +97,17 @@ Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds) {
     if (!isAvailable())
         return {};
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
-    const unsigned long owner = m_reader.owner();
-    if (std::optional<Item> held = contentsHeldHere(owner)) {
+    if (std::optional<Item> held = contentsKnownHere()) {
         QStringList types;
         for (const Entry& entry : *held)
             types.append(entry.type);
         return {ReadStatus::ok, {types}};
     }
-    if (owner == 0)
+    const TypesRead listed = m_reader.readTargets(deadline);
+    // Only a clipboard without an owner, or one that lists nothing, answers with no types.
+    if (listed.status == ReadStatus::ok && listed.items.front().isEmpty() && m_reader.owner() == 0)
         return {};
-    return m_reader.readTargets(deadline);
+    return listed;
 }
 
 Pasteboard::DataRead X11Pasteboard::readData(qsizetype item, const QString& type, double timeoutSeconds,
@@ -107,7 +120,7 @@ QList<Pasteboard::DataRead> X11Pasteboard::readDataTogether(qsizetype item, cons
     if (!isAvailable() || item != 0)
         return QList<DataRead>(types.size(), {ReadStatus::noData, {}});
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
-    if (std::optional<Item> held = contentsHeldHere(m_reader.owner())) {
+    if (std::optional<Item> held = contentsKnownHere()) {
         QList<DataRead> reads;
         qint64 total = 0;
         for (const QString& type : types) {

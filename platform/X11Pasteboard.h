@@ -21,6 +21,7 @@ public:
     std::optional<Item> heldContents();
 
     qint64 changeCount() override;
+    qint64 changeCountHeard() override;
     TypesRead readTypes(double timeoutSeconds) override;
     DataRead readData(qsizetype item, const QString& type, double timeoutSeconds, qint64 maxBytes) override;
     // Asks the owner for every type at once.
@@ -33,6 +34,9 @@ private:
     void noteOwnerChange(unsigned long owner, unsigned long selectionTime, bool setByClient);
     // What the clipboard holds when this process owns it, so that it is never asked for through X.
     std::optional<Item> contentsHeldHere(unsigned long owner);
+    // The same without asking the server who the owner is: this process knows what it owns itself, and a
+    // claim by another program that it has yet to hear of shows in the change count.
+    std::optional<Item> contentsKnownHere();
 
     X11ClipboardReader m_reader;
     X11ClipboardOwner m_owner;
