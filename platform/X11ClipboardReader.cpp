@@ -218,7 +218,7 @@ std::vector<Pasteboard::DataRead> X11ClipboardReader::readAll(const QStringList&
         // round trip rather than one each.
         std::vector<Transfer*> batch{&transferConcerned(transfers, event)};
         std::vector<XEvent> answers{event};
-        while (XEventsQueued(m_display, QueuedAfterReading) > 0) {
+        while (!m_connection.isLost() && XEventsQueued(m_display, QueuedAfterReading) > 0) {
             XPeekEvent(m_display, &event);
             if (!awaited(event)) {
                 XNextEvent(m_display, &event);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
@@ -72,6 +73,10 @@ bool X11PastePoster::post() {
     const xcb_get_property_cookie_t activeCookie =
         xcb_get_property(m_xcb, 0, static_cast<xcb_window_t>(DefaultRootWindow(m_display)), m_activeWindow,
                          XCB_ATOM_WINDOW, 0, 1);
+    // Pasting again into the window of the last paste is the usual case: its class, asked now, tells at once
+    // whether that window is still the one it was.
+    const std::optional<xcb_get_property_cookie_t> lastClassCookie =
+        m_last ? std::optional(requestClass(m_last->classWindow)) : std::nullopt;
     xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(m_xcb, keymapCookie, nullptr);
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(m_xcb, focusCookie, nullptr);
     xcb_generic_error_t* error = nullptr;
@@ -86,7 +91,10 @@ bool X11PastePoster::post() {
     xcb_window_t activeWindow = XCB_NONE;
     if (active != nullptr && active->format == 32 && xcb_get_property_value_length(active) == 4)
         activeWindow = *static_cast<const xcb_window_t*>(xcb_get_property_value(active));
-    const bool terminal = focusIsTerminal(focus != nullptr ? focus->focus : XCB_NONE, activeWindow);
+    const xcb_window_t focused = focus != nullptr ? focus->focus : XCB_NONE;
+    const QStringList lastClass = lastClassCookie ? classNames(*lastClassCookie) : QStringList();
+    const bool sameWindow = m_last && m_last->focus == focused && m_last->names == lastClass;
+    const bool terminal = sameWindow ? isTerminal(lastClass) : focusIsTerminal(focused, activeWindow);
     free(keymap);
     free(focus);
     free(active);
@@ -108,11 +116,14 @@ bool X11PastePoster::focusIsTerminal(unsigned long focus, unsigned long activeWi
     // when the window manager focuses its own frame, the active window it names. Each step up asks for the
     // class and the parent together.
     QStringList names;
+    m_last.reset();
     for (xcb_window_t window = static_cast<xcb_window_t>(focus);
          window != XCB_NONE && window != PointerRoot && names.isEmpty();) {
         const xcb_get_property_cookie_t classCookie = requestClass(window);
         const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(m_xcb, window);
         names = classNames(classCookie);
+        if (!names.isEmpty())
+            m_last = TargetClass{focus, window, names};
         // A window that went away ends the walk; its error is dropped here.
         xcb_generic_error_t* error = nullptr;
         xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_xcb, treeCookie, &error);
@@ -122,7 +133,11 @@ bool X11PastePoster::focusIsTerminal(unsigned long focus, unsigned long activeWi
     }
     if (names.isEmpty() && activeWindow != XCB_NONE)
         names = classNames(requestClass(static_cast<xcb_window_t>(activeWindow)));
-    return std::any_of(names.begin(), names.end(), [](const QString& name) {
+    return isTerminal(names);
+}
+
+bool X11PastePoster::isTerminal(const QStringList& classNames) {
+    return std::any_of(classNames.begin(), classNames.end(), [](const QString& name) {
         return terminalClasses.contains(name, Qt::CaseInsensitive);
     });
 }
