@@ -81,10 +81,16 @@ std::optional<Pasteboard::Item> X11Pasteboard::contentsHeldHere(unsigned long ow
     return qtClipboardContents();
 }
 
-std::optional<Pasteboard::Item> X11Pasteboard::contentsKnownHere() {
-    if (std::optional<Item> ours = m_owner.contents())
-        return ours;
-    return qtClipboardContents();
+unsigned long X11Pasteboard::currentOwner() {
+    m_reader.catchUpWithoutWaiting();
+    // Qt's own clipboard is never read through X: whether Qt still owns it only the server tells for sure.
+    const bool qtMayOwn = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                          QGuiApplication::clipboard()->ownsClipboard();
+    if (m_knownOwner && m_knownOwner->changeCount == m_changeCount && !qtMayOwn)
+        return m_knownOwner->window;
+    const unsigned long owner = m_reader.owner();
+    m_knownOwner = KnownOwner{owner, m_changeCount};
+    return owner;
 }
 
 std::optional<Pasteboard::Item> X11Pasteboard::heldContents() {
@@ -97,17 +103,16 @@ Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds) {
     if (!isAvailable())
         return {};
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
-    if (std::optional<Item> held = contentsKnownHere()) {
+    const unsigned long owner = currentOwner();
+    if (std::optional<Item> held = contentsHeldHere(owner)) {
         QStringList types;
         for (const Entry& entry : *held)
             types.append(entry.type);
         return {ReadStatus::ok, {types}};
     }
-    const TypesRead listed = m_reader.readTargets(deadline);
-    // Only a clipboard without an owner, or one that lists nothing, answers with no types.
-    if (listed.status == ReadStatus::ok && listed.items.front().isEmpty() && m_reader.owner() == 0)
+    if (owner == 0)
         return {};
-    return listed;
+    return m_reader.readTargets(deadline);
 }
 
 Pasteboard::DataRead X11Pasteboard::readData(qsizetype item, const QString& type, double timeoutSeconds,
@@ -120,7 +125,7 @@ QList<Pasteboard::DataRead> X11Pasteboard::readDataTogether(qsizetype item, cons
     if (!isAvailable() || item != 0)
         return QList<DataRead>(types.size(), {ReadStatus::noData, {}});
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
-    if (std::optional<Item> held = contentsKnownHere()) {
+    if (std::optional<Item> held = contentsHeldHere(currentOwner())) {
         QList<DataRead> reads;
         qint64 total = 0;
         for (const QString& type : types) {
