@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -118,6 +119,10 @@ private:
 
 double millisecondsSinceEpoch(WallClock::time_point time) {
     return std::chrono::duration<double, std::milli>(time.time_since_epoch()).count();
+}
+
+double mean(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
 }
 
 double median(std::vector<double> values) {
@@ -243,9 +248,12 @@ int main(int argc, char** argv) {
             if (held)
                 waitUntil([&] { return false; }, holdMilliseconds);
         }
-        std::printf("%-16s median %.2f ms beyond the wait (press to text %.2f ms), worst %.2f ms\n",
-                    held ? "held 150 ms:" : "quick tap:", median(overheads), median(overheads) + wait,
-                    *std::max_element(overheads.begin(), overheads.end()));
+        std::printf(
+            "%-16s median %.2f ms beyond the wait (press to text %.2f ms), mean %.2f ms, best %.2f ms, "
+            "worst %.2f ms\n",
+            held ? "held 150 ms:" : "quick tap:", median(overheads), median(overheads) + wait,
+            mean(overheads), *std::min_element(overheads.begin(), overheads.end()),
+            *std::max_element(overheads.begin(), overheads.end()));
         std::printf("%-16s press to handled %.2f ms, handled to posted %.2f ms beyond the wait, "
                     "posted to text %.2f ms (medians)\n",
                     "", median(toHandled), median(toPosted), median(toText));

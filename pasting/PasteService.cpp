@@ -155,7 +155,8 @@ void PasteService::copyOnly(const Request& request, double delay) {
 void PasteService::startPaste(Request request, const PreferenceValues& values, double delay) {
     m_statusCenter.setCopyOnlyMessage(std::nullopt);
     const double startTime = clock();
-    const qint64 before = m_pasteboard.changeCount();
+    // A change that is still on its way shows in the count after the snapshot, which then is taken again.
+    const qint64 before = m_pasteboard.changeCountHeard();
     SavedClipboard saved;
     if (values.restoreClipboard) {
         SnapshotResult result = snapshot(startTime);
@@ -180,7 +181,8 @@ void PasteService::startPaste(Request request, const PreferenceValues& values, d
         refuse(clipboardWriteFailureMessage);
         return;
     }
-    const qint64 ours = m_pasteboard.changeCount();
+    // A change heard of only later, even one made just before our write, counts as someone else's copy.
+    const qint64 ours = m_pasteboard.changeCountHeard();
     auto postFailed = std::make_shared<bool>(false);
     if (values.restoreClipboard) {
         m_restore = [this, ours, saved = std::move(saved), text = request.text, postFailed] {

@@ -46,6 +46,9 @@ public:
 
     // Raised once by every write of ours and by every change of owner made by another program.
     virtual qint64 changeCount() = 0;
+    // The count as far as this process has heard, without waiting for the system: a change made a moment
+    // ago may be missing, and shows in a later count.
+    virtual qint64 changeCountHeard() { return changeCount(); }
     virtual TypesRead readTypes(double timeoutSeconds) = 0;
     // Gives up with timedOut once the time is spent and with tooLarge as soon as the data would exceed
     // maxBytes.

@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -28,35 +32,33 @@ struct PropertyValue {
     qint64 size = 0;
 };
 
-// Fetches and deletes the property in one request when it fits in maxBytes; a larger one is neither fetched
-// whole nor deleted, and only its type and size are told.
-PropertyValue takeProperty(Display* display, Window window, Atom property, qint64 maxBytes) {
-    PropertyValue value;
-    int format = 0;
-    unsigned long count = 0, bytesAfter = 0;
-    unsigned char* data = nullptr;
+// Asks for the property and its deletion in one request. The server deletes it only when it was fetched
+// whole, which it is when it fits in maxBytes; of a larger one only its type and size are told.
+xcb_get_property_cookie_t requestProperty(xcb_connection_t* connection, Window window, Atom property,
+                                          qint64 maxBytes) {
     // The length is counted in 32-bit units: one more than the budget tells a value over it.
-    const long length =
-        static_cast<long>(std::min<qint64>(std::max<qint64>(maxBytes, 0) / 4 + 1, wholeProperty));
-    if (XGetWindowProperty(display, window, property, 0, length, True, AnyPropertyType, &value.type, &format,
-                           &count, &bytesAfter, &data) != Success)
+    const auto length =
+        static_cast<uint32_t>(std::min<qint64>(std::max<qint64>(maxBytes, 0) / 4 + 1, wholeProperty));
+    return xcb_get_property(connection, 1, static_cast<xcb_window_t>(window),
+                            static_cast<xcb_atom_t>(property), XCB_GET_PROPERTY_TYPE_ANY, 0, length);
+}
+
+// The value of a property asked for with requestProperty.
+PropertyValue receiveProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie,
+                              qint64 maxBytes) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, &error);
+    free(error);
+    if (reply == nullptr)
         return {};
-    const qint64 wireBytes = static_cast<qint64>(count) * (format == 32 ? 4 : format == 16 ? 2 : 1);
-    value.size = wireBytes + static_cast<qint64>(bytesAfter);
-    if (value.size <= maxBytes) {
-        if (format == 8 || format == 16) {
-            value.bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(wireBytes));
-        } else if (format == 32) {
-            const long* items = reinterpret_cast<const long*>(data);
-            value.bytes.resize(static_cast<qsizetype>(wireBytes));
-            for (unsigned long index = 0; index < count; ++index) {
-                const uint32_t item = static_cast<uint32_t>(items[index]);
-                std::memcpy(value.bytes.data() + index * 4, &item, 4);
-            }
-        }
-    }
-    if (data != nullptr)
-        XFree(data);
+    PropertyValue value;
+    value.type = reply->type;
+    const qint64 wireBytes = xcb_get_property_value_length(reply);
+    value.size = wireBytes + static_cast<qint64>(reply->bytes_after);
+    if (value.size <= maxBytes && (reply->format == 8 || reply->format == 16 || reply->format == 32))
+        value.bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                                 static_cast<qsizetype>(wireBytes));
+    free(reply);
     return value;
 }
 
@@ -73,6 +75,7 @@ X11ClipboardReader::X11ClipboardReader(const QByteArray& displayName, QObject* p
     if (m_display == nullptr)
         return;
     m_connection.watch(m_display);
+    m_xcb = XGetXCBConnection(m_display);
     int errorBase = 0, major = 5, minor = 0;
     if (!XFixesQueryExtension(m_display, &m_fixesEventBase, &errorBase) ||
         !XFixesQueryVersion(m_display, &major, &minor)) {
@@ -112,6 +115,11 @@ void X11ClipboardReader::catchUp() {
         return;
     XSync(m_display, False);
     dispatchQueuedEvents();
+}
+
+void X11ClipboardReader::catchUpWithoutWaiting() {
+    if (isOpen())
+        dispatchQueuedEvents();
 }
 
 unsigned long X11ClipboardReader::owner() {
@@ -206,12 +214,45 @@ std::vector<Pasteboard::DataRead> X11ClipboardReader::readAll(const QStringList&
     };
     XEvent event;
     while (unfinished > 0 && waitForEvent(awaited, deadline, event)) {
-        Transfer& transfer =
-            *std::find_if(transfers.begin(), transfers.end(),
-                          [&](const Transfer& candidate) { return concerns(candidate, event); });
-        advance(transfer, event, maxBytes, received);
-        if (transfer.finished)
-            --unfinished;
+        // The owner answers all conversions in one go: every answer already here is fetched together, in one
+        // round trip rather than one each.
+        std::vector<Transfer*> batch{&transferConcerned(transfers, event)};
+        std::vector<XEvent> answers{event};
+        while (!m_connection.isLost() && XEventsQueued(m_display, QueuedAfterReading) > 0) {
+            XPeekEvent(m_display, &event);
+            if (!awaited(event)) {
+                XNextEvent(m_display, &event);
+                dispatch(event);
+                continue;
+            }
+            Transfer& transfer = transferConcerned(transfers, event);
+            // A second event for one transfer waits for the next round.
+            if (std::find(batch.begin(), batch.end(), &transfer) != batch.end())
+                break;
+            XNextEvent(m_display, &event);
+            batch.push_back(&transfer);
+            answers.push_back(event);
+        }
+        std::vector<std::optional<xcb_get_property_cookie_t>> fetches;
+        for (size_t index = 0; index < batch.size(); ++index) {
+            if (!batch[index]->incremental && answers[index].xselection.property == None) {
+                fetches.push_back(std::nullopt);
+                continue;
+            }
+            fetches.push_back(
+                requestProperty(m_xcb, batch[index]->requestor, m_transferProperty, maxBytes - received));
+        }
+        for (size_t index = 0; index < batch.size(); ++index) {
+            Transfer& transfer = *batch[index];
+            if (fetches[index]) {
+                const PropertyValue value = receiveProperty(m_xcb, *fetches[index], maxBytes - received);
+                advance(transfer, value.type, value.bytes, value.size, maxBytes, received);
+            } else {
+                finish(transfer, Pasteboard::ReadStatus::noData, received);
+            }
+            if (transfer.finished)
+                --unfinished;
+        }
     }
     if (m_connection.isLost())
         return std::vector<Pasteboard::DataRead>(transfers.size(), timedOut);
@@ -241,45 +282,49 @@ bool X11ClipboardReader::concerns(const Transfer& transfer, const XEvent& event)
            event.xproperty.atom == m_transferProperty && event.xproperty.state == PropertyNewValue;
 }
 
-void X11ClipboardReader::advance(Transfer& transfer, const XEvent& event, qint64 maxBytes, qint64& received) {
-    const auto finish = [&](Pasteboard::ReadStatus status) {
-        if (status != Pasteboard::ReadStatus::ok) {
-            received -= transfer.result.data.size();
-            transfer.result.data.clear();
-        }
-        transfer.result.status = status;
-        transfer.finished = true;
-    };
-    if (!transfer.incremental && event.xselection.property == None)
-        return finish(Pasteboard::ReadStatus::noData);
-    const PropertyValue value =
-        takeProperty(m_display, transfer.requestor, m_transferProperty, maxBytes - received);
-    if (value.size > maxBytes - received)
-        return finish(Pasteboard::ReadStatus::tooLarge);
+X11ClipboardReader::Transfer& X11ClipboardReader::transferConcerned(std::vector<Transfer>& transfers,
+                                                                    const XEvent& event) const {
+    return *std::find_if(transfers.begin(), transfers.end(),
+                         [&](const Transfer& candidate) { return concerns(candidate, event); });
+}
+
+void X11ClipboardReader::finish(Transfer& transfer, Pasteboard::ReadStatus status, qint64& received) {
+    if (status != Pasteboard::ReadStatus::ok) {
+        received -= transfer.result.data.size();
+        transfer.result.data.clear();
+    }
+    transfer.result.status = status;
+    transfer.finished = true;
+}
+
+void X11ClipboardReader::advance(Transfer& transfer, unsigned long type, const QByteArray& bytes, qint64 size,
+                                 qint64 maxBytes, qint64& received) {
+    if (size > maxBytes - received)
+        return finish(transfer, Pasteboard::ReadStatus::tooLarge, received);
     if (transfer.incremental) {
         // Taking a chunk deleted it, which asks the owner for the next; an empty one ends the transfer.
-        if (value.bytes.isEmpty())
-            return finish(Pasteboard::ReadStatus::ok);
-        received += value.bytes.size();
-        transfer.result.data.append(value.bytes);
+        if (bytes.isEmpty())
+            return finish(transfer, Pasteboard::ReadStatus::ok, received);
+        received += bytes.size();
+        transfer.result.data.append(bytes);
         return;
     }
-    if (value.type == None)
-        return finish(Pasteboard::ReadStatus::noData);
-    if (value.type == m_incr) {
+    if (type == None)
+        return finish(transfer, Pasteboard::ReadStatus::noData, received);
+    if (type == m_incr) {
         // The announced size is a lower bound, so an announcement over budget already settles it. Taking the
         // announcement deleted it, which asks the owner for the first chunk.
         uint32_t announced = 0;
-        if (value.bytes.size() >= 4)
-            std::memcpy(&announced, value.bytes.constData(), 4);
+        if (bytes.size() >= 4)
+            std::memcpy(&announced, bytes.constData(), 4);
         if (static_cast<qint64>(announced) > maxBytes - received)
-            return finish(Pasteboard::ReadStatus::tooLarge);
+            return finish(transfer, Pasteboard::ReadStatus::tooLarge, received);
         transfer.incremental = true;
         return;
     }
-    received += value.bytes.size();
-    transfer.result.data = value.bytes;
-    finish(Pasteboard::ReadStatus::ok);
+    received += bytes.size();
+    transfer.result.data = bytes;
+    finish(transfer, Pasteboard::ReadStatus::ok, received);
 }
 
 bool X11ClipboardReader::waitForEvent(const std::function<bool(const XEvent&)>& wanted,

@@ -13,6 +13,7 @@
 class QSocketNotifier;
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;
+struct xcb_connection_t;
 
 // Reads the CLIPBOARD selection on a private X connection of the GUI thread, each read bounded by a deadline
 // and a size budget (INCR transfers included), and reports every change of the clipboard's owner. Between
@@ -33,6 +34,8 @@ public:
 
     // Handles everything the server has sent up to now, so that onOwnerChange has seen every change so far.
     void catchUp();
+    // Handles what has arrived so far, without waiting for the server.
+    void catchUpWithoutWaiting();
     // The clipboard's owner now; onOwnerChange has seen every change before it.
     unsigned long owner();
     // The server's current time, for claiming the clipboard; 0 (CurrentTime) when the server does not answer.
@@ -58,14 +61,21 @@ private:
 
     unsigned long createRequestorWindow();
     bool concerns(const Transfer& transfer, const XEvent& event) const;
-    // Takes the conversion one step on; `received` counts the bytes all transfers hold so far.
-    void advance(Transfer& transfer, const XEvent& event, qint64 maxBytes, qint64& received);
+    // The unfinished transfer an awaited event belongs to.
+    Transfer& transferConcerned(std::vector<Transfer>& transfers, const XEvent& event) const;
+    // Takes the conversion one step on with the property value it was answered with (its type, the bytes
+    // fetched and its whole size); `received` counts the bytes all transfers hold so far.
+    void advance(Transfer& transfer, unsigned long type, const QByteArray& bytes, qint64 size,
+                 qint64 maxBytes, qint64& received);
+    void finish(Transfer& transfer, Pasteboard::ReadStatus status, qint64& received);
     bool waitForEvent(const std::function<bool(const XEvent&)>& wanted, QDeadlineTimer deadline,
                       XEvent& event);
     void dispatchQueuedEvents();
     void dispatch(const XEvent& event);
 
     Display* m_display = nullptr;
+    // The same connection, for requests whose replies are awaited together.
+    xcb_connection_t* m_xcb = nullptr;
     X11ConnectionGuard m_connection;
     QSocketNotifier* m_notifier = nullptr;
     int m_fixesEventBase = 0;

@@ -4,10 +4,11 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
-#include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -32,6 +33,8 @@ const QStringList terminalClasses = {
 
 // The V key by position (evdev code 47 + 8), for layouts that have no Latin v.
 constexpr KeyCode vKeyPosition = 55;
+// Longer than any class name a program sets, in 32-bit units.
+constexpr uint32_t classLength = 256;
 
 } // namespace
 
@@ -40,7 +43,9 @@ X11PastePoster::X11PastePoster(const QByteArray& displayName) {
     if (m_display == nullptr)
         return;
     m_connection.watch(m_display);
+    m_xcb = XGetXCBConnection(m_display);
     X11ErrorSilencer::add(m_display);
+    m_activeWindow = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     m_hasTest = XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor);
 }
@@ -62,13 +67,37 @@ bool X11PastePoster::post() {
         v = vKeyPosition;
     if (control == 0 || shift == 0)
         return false;
-    char held[32] = {};
-    XQueryKeymap(m_display, held);
-    for (int keycode = 0; keycode < 256; ++keycode) {
-        if (held[keycode / 8] & (1 << (keycode % 8)))
-            XTestFakeKeyEvent(m_display, static_cast<unsigned>(keycode), False, CurrentTime);
+    // Asked together: every round trip here delays the paste.
+    const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(m_xcb);
+    const xcb_get_input_focus_cookie_t focusCookie = xcb_get_input_focus(m_xcb);
+    const xcb_get_property_cookie_t activeCookie =
+        xcb_get_property(m_xcb, 0, static_cast<xcb_window_t>(DefaultRootWindow(m_display)), m_activeWindow,
+                         XCB_ATOM_WINDOW, 0, 1);
+    // Pasting again into the window of the last paste is the usual case: its class, asked now, tells at once
+    // whether that window is still the one it was.
+    const std::optional<xcb_get_property_cookie_t> lastClassCookie =
+        m_last ? std::optional(requestClass(m_last->classWindow)) : std::nullopt;
+    xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(m_xcb, keymapCookie, nullptr);
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(m_xcb, focusCookie, nullptr);
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* active = xcb_get_property_reply(m_xcb, activeCookie, &error);
+    free(error);
+    if (keymap != nullptr) {
+        for (int keycode = 0; keycode < 256; ++keycode) {
+            if (keymap->keys[keycode / 8] & (1 << (keycode % 8)))
+                XTestFakeKeyEvent(m_display, static_cast<unsigned>(keycode), False, CurrentTime);
+        }
     }
-    const bool terminal = focusIsTerminal();
+    xcb_window_t activeWindow = XCB_NONE;
+    if (active != nullptr && active->format == 32 && xcb_get_property_value_length(active) == 4)
+        activeWindow = *static_cast<const xcb_window_t*>(xcb_get_property_value(active));
+    const xcb_window_t focused = focus != nullptr ? focus->focus : XCB_NONE;
+    const QStringList lastClass = lastClassCookie ? classNames(*lastClassCookie) : QStringList();
+    const bool sameWindow = m_last && m_last->focus == focused && m_last->names == lastClass;
+    const bool terminal = sameWindow ? isTerminal(lastClass) : focusIsTerminal(focused, activeWindow);
+    free(keymap);
+    free(focus);
+    free(active);
     XTestFakeKeyEvent(m_display, control, True, CurrentTime);
     if (terminal)
         XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
@@ -82,49 +111,58 @@ bool X11PastePoster::post() {
     return !m_connection.isLost();
 }
 
-bool X11PastePoster::focusIsTerminal() {
-    Window focus = None;
-    int revert = 0;
-    XGetInputFocus(m_display, &focus, &revert);
+bool X11PastePoster::focusIsTerminal(unsigned long focus, unsigned long activeWindow) {
     // The class sits on the application's top-level window: the focused one or one of its ancestors, or,
-    // when the window manager focuses its own frame, the active window it names.
+    // when the window manager focuses its own frame, the active window it names. Each step up asks for the
+    // class and the parent together.
     QStringList names;
-    for (Window window = focus; window != None && window != PointerRoot && names.isEmpty();) {
-        names = classNames(window);
-        Window root = None, parent = None;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
-            break;
-        if (children != nullptr)
-            XFree(children);
-        window = parent == root ? None : parent;
+    m_last.reset();
+    for (xcb_window_t window = static_cast<xcb_window_t>(focus);
+         window != XCB_NONE && window != PointerRoot && names.isEmpty();) {
+        const xcb_get_property_cookie_t classCookie = requestClass(window);
+        const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(m_xcb, window);
+        names = classNames(classCookie);
+        if (!names.isEmpty())
+            m_last = TargetClass{focus, window, names};
+        // A window that went away ends the walk; its error is dropped here.
+        xcb_generic_error_t* error = nullptr;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_xcb, treeCookie, &error);
+        free(error);
+        window = tree == nullptr || tree->parent == tree->root ? XCB_NONE : tree->parent;
+        free(tree);
     }
-    if (names.isEmpty()) {
-        const Atom activeWindow = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), activeWindow, 0, 1, False, XA_WINDOW,
-                               &type, &format, &count, &after, &data) == Success &&
-            count == 1 && format == 32)
-            names = classNames(*reinterpret_cast<const Window*>(data));
-        if (data != nullptr)
-            XFree(data);
-    }
-    return std::any_of(names.begin(), names.end(), [](const QString& name) {
+    if (names.isEmpty() && activeWindow != XCB_NONE)
+        names = classNames(requestClass(static_cast<xcb_window_t>(activeWindow)));
+    return isTerminal(names);
+}
+
+bool X11PastePoster::isTerminal(const QStringList& classNames) {
+    return std::any_of(classNames.begin(), classNames.end(), [](const QString& name) {
         return terminalClasses.contains(name, Qt::CaseInsensitive);
     });
 }
 
-QStringList X11PastePoster::classNames(unsigned long window) {
-    XClassHint hint{};
-    if (!XGetClassHint(m_display, window, &hint))
+xcb_get_property_cookie_t X11PastePoster::requestClass(unsigned long window) {
+    return xcb_get_property(m_xcb, 0, static_cast<xcb_window_t>(window), XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                            0, classLength);
+}
+
+QStringList X11PastePoster::classNames(xcb_get_property_cookie_t cookie) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(m_xcb, cookie, &error);
+    free(error);
+    if (reply == nullptr)
         return {};
-    // Programs put their known name in either part: the instance ("xterm") or the class ("Gnome-terminal").
-    const QStringList names{QString::fromLocal8Bit(hint.res_name), QString::fromLocal8Bit(hint.res_class)};
-    XFree(hint.res_name);
-    XFree(hint.res_class);
+    // Two strings, each ending in a null: the instance ("xterm") and the class ("Gnome-terminal"). Programs
+    // put their known name in either part.
+    QStringList names;
+    if (reply->format == 8 && xcb_get_property_value_length(reply) > 0) {
+        const QByteArray value(static_cast<const char*>(xcb_get_property_value(reply)),
+                               xcb_get_property_value_length(reply));
+        const QList<QByteArray> parts = value.split('\0');
+        for (qsizetype index = 0; index < std::min<qsizetype>(parts.size(), 2); ++index)
+            names.append(QString::fromLocal8Bit(parts[index]));
+    }
+    free(reply);
     return names;
 }

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <optional>
+#include <xcb/xcb.h>
 
 typedef struct _XDisplay Display;
 
@@ -21,10 +23,26 @@ public:
     bool post();
 
 private:
-    bool focusIsTerminal();
-    QStringList classNames(unsigned long window);
+    // Where the class of the focused window was found: the window itself or an ancestor.
+    struct TargetClass {
+        unsigned long focus = 0;
+        unsigned long classWindow = 0;
+        QStringList names;
+    };
+
+    static bool isTerminal(const QStringList& classNames);
+    // Also remembers where the class was found, for the next paste.
+    bool focusIsTerminal(unsigned long focus, unsigned long activeWindow);
+    xcb_get_property_cookie_t requestClass(unsigned long window);
+    // Empty when the window has no class, and when it is gone.
+    QStringList classNames(xcb_get_property_cookie_t cookie);
 
     Display* m_display = nullptr;
+    // The same connection, for queries whose replies are awaited together.
+    xcb_connection_t* m_xcb = nullptr;
+    unsigned long m_activeWindow = 0;
+    // The focused window of the last paste, when its class came from it or an ancestor.
+    std::optional<TargetClass> m_last;
     X11ConnectionGuard m_connection;
     bool m_hasTest = false;
 };

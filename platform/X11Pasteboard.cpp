@@ -66,6 +66,12 @@ qint64 X11Pasteboard::changeCount() {
     return m_changeCount;
 }
 
+qint64 X11Pasteboard::changeCountHeard() {
+    if (isAvailable())
+        m_reader.catchUpWithoutWaiting();
+    return m_changeCount;
+}
+
 std::optional<Pasteboard::Item> X11Pasteboard::contentsHeldHere(unsigned long owner) {
     if (owner == m_owner.window()) {
         // When the serving thread has already let go, reading through X is safe: it is no longer ours.
@@ -73,6 +79,18 @@ std::optional<Pasteboard::Item> X11Pasteboard::contentsHeldHere(unsigned long ow
             return ours;
     }
     return qtClipboardContents();
+}
+
+unsigned long X11Pasteboard::currentOwner() {
+    m_reader.catchUpWithoutWaiting();
+    // Qt's own clipboard is never read through X: whether Qt still owns it only the server tells for sure.
+    const bool qtMayOwn = QGuiApplication::platformName() == QLatin1String("xcb") &&
+                          QGuiApplication::clipboard()->ownsClipboard();
+    if (m_knownOwner && m_knownOwner->changeCount == m_changeCount && !qtMayOwn)
+        return m_knownOwner->window;
+    const unsigned long owner = m_reader.owner();
+    m_knownOwner = KnownOwner{owner, m_changeCount};
+    return owner;
 }
 
 std::optional<Pasteboard::Item> X11Pasteboard::heldContents() {
@@ -85,7 +103,7 @@ Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds) {
     if (!isAvailable())
         return {};
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
-    const unsigned long owner = m_reader.owner();
+    const unsigned long owner = currentOwner();
     if (std::optional<Item> held = contentsHeldHere(owner)) {
         QStringList types;
         for (const Entry& entry : *held)
@@ -107,7 +125,7 @@ QList<Pasteboard::DataRead> X11Pasteboard::readDataTogether(qsizetype item, cons
     if (!isAvailable() || item != 0)
         return QList<DataRead>(types.size(), {ReadStatus::noData, {}});
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
-    if (std::optional<Item> held = contentsHeldHere(m_reader.owner())) {
+    if (std::optional<Item> held = contentsHeldHere(currentOwner())) {
         QList<DataRead> reads;
         qint64 total = 0;
         for (const QString& type : types) {

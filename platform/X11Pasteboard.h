@@ -21,6 +21,7 @@ public:
     std::optional<Item> heldContents();
 
     qint64 changeCount() override;
+    qint64 changeCountHeard() override;
     TypesRead readTypes(double timeoutSeconds) override;
     DataRead readData(qsizetype item, const QString& type, double timeoutSeconds, qint64 maxBytes) override;
     // Asks the owner for every type at once.
@@ -33,10 +34,20 @@ private:
     void noteOwnerChange(unsigned long owner, unsigned long selectionTime, bool setByClient);
     // What the clipboard holds when this process owns it, so that it is never asked for through X.
     std::optional<Item> contentsHeldHere(unsigned long owner);
+    // The clipboard's owner, asked of the server only when a change has been heard since it last answered:
+    // the snapshot reads the types and then the data, and asking twice would cost a round trip. A change not
+    // heard of yet shows in the change count afterwards.
+    unsigned long currentOwner();
 
     X11ClipboardReader m_reader;
     X11ClipboardOwner m_owner;
     qint64 m_changeCount = 0;
+    struct KnownOwner {
+        unsigned long window = 0;
+        // The change count when the server named it.
+        qint64 changeCount = 0;
+    };
+    std::optional<KnownOwner> m_knownOwner;
     // Times of our own releases whose owner-change reports have not arrived yet.
     QList<unsigned long> m_pendingReleases;
 };

@@ -226,6 +226,24 @@ TEST_F(HotKeyEndToEndTest, ASnippetShortcutPastesTheSnippetIntoTheFocusedWindow)
     }
 }
 
+TEST_F(HotKeyEndToEndTest, AShortcutHeldPastTheAutoRepeatDelayPastesOnce) {
+    // Repeats begin after 10 ms, long before the paste keystroke lets go of the keys: every repeat is a press
+    // of the whole combination once the keyboard grab has ended.
+    otherClient.setAutoRepeat(true, 10, 10);
+    const Snippet greeting = makeSnippet("Greeting", "held, pasted once", keys::k);
+    setLibrary({greeting});
+    ASSERT_NO_FATAL_FAILURE(openTarget());
+
+    Xdotool press({"keydown", "ctrl+alt+k", "sleep", "0.3", "keyup", "ctrl+alt+k"});
+    ASSERT_TRUE(receives(greeting.text));
+    ASSERT_TRUE(press.finish());
+    // A repeat taken for a press would paste again once this paste is done.
+    ASSERT_TRUE(waitUntil([&] { return !service.inFlight() && service.pendingCount() == 0; }));
+    otherClient.setAutoRepeat(true);
+    expectOnlyPasteChords(1);
+    EXPECT_EQ(uses, std::vector<QUuid>{greeting.id});
+}
+
 TEST_F(HotKeyEndToEndTest, ACombinationAnotherProgramHoldsIsAConflictUntilItLetsGo) {
     const int kKey = *KeyPositionTable::x11KeyCode(int(keys::k));
     const unsigned controlAlt = ControlMask | Mod1Mask;

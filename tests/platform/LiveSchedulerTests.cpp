@@ -1,5 +1,7 @@
 #include "platform/LiveScheduler.h"
 
+#include "tests/support/WaitUntil.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,32 @@ TEST(LiveScheduler, RunsOnTheEventLoopUnlessCancelled) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, std::vector<int>{1});
+}
+
+TEST(LiveScheduler, RunsDelayedWorkByDeadlineUnlessCancelledOrTheSchedulerIsGone) {
+    LiveScheduler scheduler;
+    std::vector<int> ran;
+    scheduler.after(0.004, [&] {
+        ran.push_back(3);
+        // Scheduled from a task as it runs.
+        scheduler.after(0.001, [&] { ran.push_back(4); });
+    });
+    scheduler.after(0.001, [&] { ran.push_back(1); });
+    ScheduledTask second = scheduler.after(0.002, [&] { ran.push_back(2); });
+    ScheduledTask voided = scheduler.after(0.002, [&] { ran.push_back(-1); });
+    voided.cancel();
+    {
+        LiveScheduler gone;
+        gone.after(0.001, [&] { ran.push_back(-2); });
+    }
+    EXPECT_TRUE(second.isPending());
+    ASSERT_TRUE(waitUntil([&] { return ran.size() >= 4; }));
+    // Later than everything above; what was void has had its time by then.
+    bool late = false;
+    scheduler.after(0.01, [&] { late = true; });
+    ASSERT_TRUE(waitUntil([&] { return late; }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(second.isPending());
 }
 
 TEST(LiveScheduler, ClocksCountFrom2001AndNeverGoBack) {

@@ -2,6 +2,7 @@
 #include "tests/support/X11MapAndFocus.h"
 #include "tests/support/XvfbServer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -25,18 +26,24 @@ public:
     KeyRecorder(const QByteArray& displayName, const char* instance, const char* className, bool focusChild)
         : m_display(XOpenDisplay(displayName.constData())) {
         const Window root = DefaultRootWindow(m_display);
-        const Window topLevel = XCreateSimpleWindow(m_display, root, 0, 0, 200, 200, 0, 0, 0);
-        XClassHint hint{const_cast<char*>(instance), const_cast<char*>(className)};
-        XSetClassHint(m_display, topLevel, &hint);
-        m_target = focusChild ? XCreateSimpleWindow(m_display, topLevel, 10, 10, 50, 50, 0, 0, 0) : topLevel;
+        m_topLevel = XCreateSimpleWindow(m_display, root, 0, 0, 200, 200, 0, 0, 0);
+        setClass(instance, className);
+        m_target =
+            focusChild ? XCreateSimpleWindow(m_display, m_topLevel, 10, 10, 50, 50, 0, 0, 0) : m_topLevel;
         XSelectInput(m_display, m_target, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
         if (focusChild)
-            XMapWindow(m_display, topLevel);
+            XMapWindow(m_display, m_topLevel);
         mapAndFocus(m_display, m_target);
     }
     ~KeyRecorder() { XCloseDisplay(m_display); }
     KeyRecorder(const KeyRecorder&) = delete;
     KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+    void setClass(const char* instance, const char* className) {
+        XClassHint hint{const_cast<char*>(instance), const_cast<char*>(className)};
+        XSetClassHint(m_display, m_topLevel, &hint);
+        XSync(m_display, False);
+    }
 
     // Everything the server has delivered so far.
     std::vector<KeyEvent> takeEvents() {
@@ -51,8 +58,17 @@ public:
         return events;
     }
 
+    // Whether the last keys delivered were the terminal chord, Ctrl+Shift+V.
+    bool receivedTerminalChord() {
+        const std::vector<KeyEvent> events = takeEvents();
+        return std::any_of(events.begin(), events.end(), [](const KeyEvent& event) {
+            return event.key == XK_v && (event.state & ShiftMask);
+        });
+    }
+
 private:
     Display* m_display;
+    Window m_topLevel = None;
     Window m_target = None;
 };
 
@@ -131,6 +147,25 @@ TEST(X11PastePoster, ReleasesHeldKeysThenTypesThePasteChord) {
         }
         EXPECT_FALSE(hand.anyKeyDown());
     }
+}
+
+TEST(X11PastePoster, DecidesAgainWhenTheFocusOrTheClassOfItsWindowChanges) {
+    XvfbServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    X11PastePoster poster(server.display());
+    KeyRecorder editor(server.display(), "gedit", "Gedit", true);
+    ASSERT_TRUE(poster.post());
+    EXPECT_FALSE(editor.receivedTerminalChord());
+    ASSERT_TRUE(poster.post());
+    EXPECT_FALSE(editor.receivedTerminalChord());
+
+    editor.setClass("xterm", "XTerm");
+    ASSERT_TRUE(poster.post());
+    EXPECT_TRUE(editor.receivedTerminalChord());
+
+    KeyRecorder other(server.display(), "gedit", "Gedit", true);
+    ASSERT_TRUE(poster.post());
+    EXPECT_FALSE(other.receivedTerminalChord());
 }
 
 TEST(X11PastePoster, ReportsFailureWithoutKeystrokeSupport) {
