@@ -6,6 +6,10 @@
 class SystemColors {
 public:
     static QColor orange();
+    static QColor green();
+    static QColor red();
+    // Hairlines between regions and around cards.
+    static QColor separator();
     // Text of lesser weight, such as counts under a list.
     static QColor secondaryLabel();
 
