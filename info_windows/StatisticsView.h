@@ -27,9 +27,8 @@ class StatisticsView : public QWidget {
 public:
     static constexpr double refreshInterval = 60.0;
 
-    // `footer` is placed below the content (the brand footer in the settings window); may be null.
     StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler& scheduler, const QString& search = {},
-                   QWidget* footer = nullptr, QWidget* parent = nullptr);
+                   QWidget* parent = nullptr);
     ~StatisticsView() override;
 
     const QList<StatisticsReport::Row>& visibleRows() const;
@@ -80,5 +79,6 @@ private:
     StatisticsTableModel* m_model = nullptr;
     QLabel* m_noMatches = nullptr;
     QLabel* m_noPastes = nullptr;
+    QWidget* m_saveErrorBanner = nullptr;
     QLabel* m_saveError = nullptr;
 };

@@ -20,10 +20,6 @@ QColor SystemColors::red() {
     return isDark() ? QColor(255, 69, 58) : QColor(255, 59, 48);
 }
 
-QColor SystemColors::separator() {
-    return isDark() ? QColor(255, 255, 255, 46) : QColor(0, 0, 0, 26);
-}
-
 QColor SystemColors::secondaryLabel() {
     return isDark() ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
 }

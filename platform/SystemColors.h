@@ -8,8 +8,6 @@ public:
     static QColor orange();
     static QColor green();
     static QColor red();
-    // Hairlines between regions and around cards.
-    static QColor separator();
     // Text of lesser weight, such as counts under a list.
     static QColor secondaryLabel();
     // Primary text, and text of still less weight than the secondary.
