@@ -2,6 +2,7 @@
 
 #include "controls/BrandFooter.h"
 #include "controls/BrandMarker.h"
+#include "info_windows/FittingLabel.h"
 #include "info_windows/InfoStyle.h"
 #include "info_windows/StatisticsCellDelegate.h"
 #include "info_windows/StatisticsTableModel.h"
@@ -58,9 +59,12 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
     headerLayout->addWidget(icon);
     auto* names = new QVBoxLayout;
     QLabel* product = InfoStyle::text(QStringLiteral("Keyquill"), header);
+    product->setWordWrap(false);
     InfoStyle::setPointSize(product, 10, QFont::DemiBold);
     names->addWidget(product);
-    names->addWidget(InfoStyle::secondaryText(QStringLiteral("Frequent typing made easy."), header));
+    QLabel* tagline = InfoStyle::secondaryText(QStringLiteral("Frequent typing made easy."), header);
+    tagline->setWordWrap(false);
+    names->addWidget(tagline);
     headerLayout->addLayout(names);
     headerLayout->addStretch(1);
     column->addWidget(header);
@@ -184,15 +188,12 @@ void StatisticsView::buildTiles(QVBoxLayout* column) {
         QLabel* heading = captionText(title, tile);
         heading->setWordWrap(false);
         layout->addWidget(heading);
-        auto* value = new QLabel(tile);
-        value->setTextFormat(Qt::PlainText);
+        auto* value = new FittingLabel(0.5, tile);
         InfoStyle::setPointSize(value, 21, QFont::DemiBold);
         layout->addWidget(value);
-        auto* subtitle = new QLabel(tile);
-        subtitle->setTextFormat(Qt::PlainText);
+        auto* subtitle = new FittingLabel(0.6, tile);
         InfoStyle::setPointSize(subtitle, 8);
         InfoStyle::setColor(subtitle, SystemColors::secondaryLabel());
-        subtitle->setMinimumWidth(1);
         layout->addWidget(subtitle);
         BrandMarker::attach(tile, QStringLiteral("statistics.tile.") + title);
         row->addWidget(tile, 1);
@@ -243,9 +244,9 @@ void StatisticsView::sortByColumn(StatisticsReport::Column column) {
 
 void StatisticsView::updateSortIndicator() {
     const StatisticsReport::SortKey first = m_sort.first();
-    // Names forward read A to Z (ascending); counts in reverse read most first (descending).
+    // The header's arrow points down for A to Z and for most first alike, as people read a sorted column.
     m_table->horizontalHeader()->setSortIndicator(static_cast<int>(first.column),
-                                                  first.reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+                                                  first.reverse ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void StatisticsView::showEvent(QShowEvent* event) {

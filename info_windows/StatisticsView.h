@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class FittingLabel;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -68,8 +69,8 @@ private:
     QString m_dayKey;
     ScheduledTask m_refreshTask;
 
-    QList<QLabel*> m_tileValues;
-    QList<QLabel*> m_tileSubtitles;
+    QList<FittingLabel*> m_tileValues;
+    QList<FittingLabel*> m_tileSubtitles;
     QList<QWidget*> m_tileWidgets;
     QLineEdit* m_searchField = nullptr;
     QButtonGroup* m_filterGroup = nullptr;
