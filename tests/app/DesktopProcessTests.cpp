@@ -12,8 +12,8 @@
 #include "tests/app/FakeLogind.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
 #include "tests/app/KeyquillProcess.h"
-#include "tests/support/X11TestClient.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/X11TestClient.h"
 #include "tests/support/XvfbServer.h"
 
 #include <QDBusConnection>
@@ -189,8 +189,7 @@ TEST_F(DesktopProcessTest, ALaterLaunchBringsTheClosedSnippetsWindowBackInFrontW
     observer.askToClose(window);
     ASSERT_TRUE(waitUntil([&] { return !observer.isViewable(window); }));
     const unsigned long other = observer.openFocusedWindow();
-    ASSERT_TRUE(waitUntil(
-        [&] { return observer.frontWindow() == other && observer.inputFocus() == other; }));
+    ASSERT_TRUE(waitUntil([&] { return observer.frontWindow() == other && observer.inputFocus() == other; }));
 
     KeyquillProcess second(home.path(), server.display());
     second.start();
@@ -208,6 +207,32 @@ TEST_F(DesktopProcessTest, ALaterLaunchBringsTheClosedSnippetsWindowBackInFrontW
     // One Snippets window, back again; no second one was built beside it.
     EXPECT_EQ(observer.countWindows(snippetsTitle), 1);
     quit(first);
+}
+
+TEST_F(DesktopProcessTest, TheFirstLaunchShowsWelcomeWhichClosingCompletesForTheNextLaunch) {
+    const QString welcomeTitle = QStringLiteral("Welcome to Keyquill");
+    KeyquillProcess first(home.path(), server.display());
+    first.start();
+    unsigned long welcome = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        welcome = observer.findWindow(welcomeTitle);
+        return observer.isViewable(welcome);
+    })) << first.process.readAllStandardError().toStdString();
+    EXPECT_EQ(observer.size(welcome).width(), 500);
+
+    // Closed from its title bar: the welcome is complete.
+    observer.askToClose(welcome);
+    ASSERT_TRUE(waitUntil([&] { return !observer.isViewable(welcome); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return readFile(home.filePath("config/Keyquill/Keyquill.conf")).contains("hasShownWelcome=true");
+    }));
+    quit(first);
+
+    KeyquillProcess second(home.path(), server.display());
+    second.start();
+    ASSERT_NE(waitForSnippetsWindow(), 0ul) << second.process.readAllStandardError().toStdString();
+    EXPECT_EQ(observer.countWindows(welcomeTitle), 0);
+    quit(second);
 }
 
 TEST_F(DesktopProcessTest, SigtermDuringAPendingLibrarySaveWritesEveryFileAndExitsZero) {
