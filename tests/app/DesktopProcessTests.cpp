@@ -12,8 +12,8 @@
 #include "tests/app/FakeLogind.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
 #include "tests/app/KeyquillProcess.h"
-#include "tests/support/WaitUntil.h"
 #include "tests/support/X11TestClient.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
 
 #include <QDBusConnection>
@@ -189,7 +189,8 @@ TEST_F(DesktopProcessTest, ALaterLaunchBringsTheClosedSnippetsWindowBackInFrontW
     observer.askToClose(window);
     ASSERT_TRUE(waitUntil([&] { return !observer.isViewable(window); }));
     const unsigned long other = observer.openFocusedWindow();
-    ASSERT_TRUE(waitUntil([&] { return observer.frontWindow() == other && observer.inputFocus() == other; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return observer.frontWindow() == other && observer.inputFocus() == other; }));
 
     KeyquillProcess second(home.path(), server.display());
     second.start();
