@@ -279,7 +279,8 @@ bool SnippetsWindowModel::matches(const Snippet& snippet, const QString& searchT
 }
 
 void SnippetsWindowModel::sortByLabel(QList<Snippet>& snippets) {
-    QCollator collator;
+    // The C locale compares code units, which would put "item 10" before "item 2".
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QCollatorSortKey> keys;
@@ -340,7 +341,9 @@ void SnippetsWindowModel::duplicate(const Snippet& snippet) {
     setSelectedID(copy.id);
 }
 
-void SnippetsWindowModel::deleteSnippet(const QUuid& id, UndoManager* undoManager) {
+void SnippetsWindowModel::deleteSnippet(const QUuid& deletedID, UndoManager* undoManager) {
+    // A copy: the caller may pass the selection itself, which the deletion changes.
+    const QUuid id = deletedID;
     if (m_store.isReadOnly())
         return;
     const qsizetype position = indexOfID(m_filteredRows, id);
@@ -357,8 +360,10 @@ void SnippetsWindowModel::deleteSnippet(const QUuid& id, UndoManager* undoManage
 }
 
 void SnippetsWindowModel::deleteSelected(UndoManager* undoManager) {
-    if (m_selectedID && indexOfID(m_filteredRows, *m_selectedID) >= 0)
-        deleteSnippet(*m_selectedID, undoManager);
+    if (!m_selectedID || indexOfID(m_filteredRows, *m_selectedID) < 0)
+        return;
+    const QUuid id = *m_selectedID;
+    deleteSnippet(id, undoManager);
 }
 
 void SnippetsWindowModel::applyEdit(const Snippet& snippet, UndoManager* undoManager,
