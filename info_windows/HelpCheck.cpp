@@ -1,5 +1,7 @@
 #include "info_windows/HelpCheck.h"
 
+#include "snippets_window/SnippetsWindowModel.h"
+
 namespace {
 QString shortcutsAre(qint64 count) {
     return QString::number(count) +
@@ -26,10 +28,7 @@ HelpCheck HelpCheck::evaluate(const Inputs& inputs) {
         check.fix = Fix::shortcuts;
     } else if (inputs.failureCount > 0) {
         // The Snippets window's footer says it in the same words.
-        check.message =
-            QString::number(inputs.failureCount) +
-            (inputs.failureCount == 1 ? QStringLiteral(" shortcut") : QStringLiteral(" shortcuts")) +
-            QStringLiteral(" couldn't register");
+        check.message = SnippetsWindowModel::registrationStatusText(true, inputs.failureCount);
         check.fix = Fix::shortcuts;
     } else {
         check.message = QStringLiteral("Everything looks good. Pasting permission is on and all ") +
