@@ -115,10 +115,12 @@ QList<StatisticsReport::Row> StatisticsReport::rows(const QList<Snippet>& snippe
                 ids.append(entry.key());
         }
     }
+    // The day windows are the same for every row.
+    const Windows windows{usage.dayWindow(7, now), usage.dayWindow(30, now)};
     QList<Row> result;
     result.reserve(ids.size());
     for (const QString& id : ids) {
-        if (std::optional<Row> made = row(id, byID, includeDeleted, usage, now))
+        if (std::optional<Row> made = row(id, byID, includeDeleted, usage, now, windows))
             result.append(std::move(*made));
     }
     return result;
@@ -128,6 +130,13 @@ std::optional<StatisticsReport::Row> StatisticsReport::row(const QString& id,
                                                            const QHash<QString, const Snippet*>& snippets,
                                                            bool includeDeleted, const UsageStore& usage,
                                                            double now) {
+    return row(id, snippets, includeDeleted, usage, now, {usage.dayWindow(7, now), usage.dayWindow(30, now)});
+}
+
+std::optional<StatisticsReport::Row> StatisticsReport::row(const QString& id,
+                                                           const QHash<QString, const Snippet*>& snippets,
+                                                           bool includeDeleted, const UsageStore& usage,
+                                                           double now, const Windows& windows) {
     const Snippet* snippet = snippets.value(id, nullptr);
     if (!snippet && !includeDeleted)
         return std::nullopt;
@@ -148,8 +157,8 @@ std::optional<StatisticsReport::Row> StatisticsReport::row(const QString& id,
         made.shortcut = QStringLiteral("No shortcut");
     else
         made.shortcut = Snippet::shortcutDisplayString(*snippet->keyCode, *snippet->modifiers);
-    made.week = usage.usesInLastDays(*record, 7, now);
-    made.recent = usage.usesInLastDays(*record, 30, now);
+    made.week = UsageStore::usesIn(*record, windows.week);
+    made.recent = UsageStore::usesIn(*record, windows.recent);
     made.lifetime = record->lifetimeCount;
     if (made.lifetime == 0) {
         made.lastUsed = QStringLiteral("Never used");

@@ -69,4 +69,13 @@ public:
     };
     // The five tiles; `current` are the rows of the library's own snippets.
     static QList<Tile> tiles(const UsageStore& usage, const QList<Row>& current, double now);
+
+private:
+    struct Windows {
+        UsageStore::DayWindow week;
+        UsageStore::DayWindow recent;
+    };
+    static std::optional<Row> row(const QString& id, const QHash<QString, const Snippet*>& snippets,
+                                  bool includeDeleted, const UsageStore& usage, double now,
+                                  const Windows& windows);
 };
