@@ -9,6 +9,7 @@
 #include "hotkeys/HotKeyManager.h"
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
+#include "info_windows/HelpWindowModel.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
@@ -18,6 +19,7 @@
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/LiveScheduler.h"
 #include "platform/PostEventPermission.h"
+#include "platform/UndoManager.h"
 #include "platform/X11ClipboardHandOver.h"
 #include "platform/X11HotKeyBackend.h"
 #include "platform/X11PastePoster.h"
@@ -26,9 +28,12 @@
 #include "preferences/PreferencesModel.h"
 #include "preferences/XdgAutostartEntry.h"
 #include "quick_picker/QuickPickerController.h"
+#include "snippets_window/MessageBoxAlertPresenter.h"
 #include "snippets_window/SnippetsWindowModel.h"
+
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
+#include <QSettings>
 
 AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
     Parts parts;
@@ -53,6 +58,7 @@ AppServices::AppServices(const Parts& parts) : m_parts(parts) {
     }
     m_dockPresence = std::make_unique<DockPresence>(*m_scheduler);
     m_settingsWindow = std::make_unique<OneWindowModel>();
+    m_help = std::make_unique<HelpWindowModel>();
     m_welcome = WelcomeWindowModel::makeLive(m_parts.arguments);
     // This build carries no update framework, so the updater has none.
     m_updater = std::make_unique<AppUpdater>(m_parts.arguments, nullptr);
@@ -63,6 +69,8 @@ AppServices::~AppServices() {
     m_sceneWindows.reset();
     m_windowRouter.reset();
     m_snippetsWindow.reset();
+    m_snippetsUndoManager.reset();
+    m_userDefaults.reset();
     m_notifier.reset();
     m_pasteService.reset();
     m_quickPickerShortcut.reset();
@@ -76,6 +84,7 @@ AppServices::~AppServices() {
     m_ownStore.reset();
     m_updater.reset();
     m_welcome.reset();
+    m_help.reset();
     m_settingsWindow.reset();
     m_dockPresence.reset();
     m_ownStatusBoard.reset();
@@ -183,7 +192,13 @@ void AppServices::buildPasteService() {
 }
 
 void AppServices::buildWindows() {
-    m_snippetsWindow = std::make_unique<SnippetsWindowModel>(*m_store);
+    m_userDefaults = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                 QStringLiteral("Keyquill"), QStringLiteral("Keyquill"));
+    // The Snippets window and everything acting for it share this one undo manager.
+    m_snippetsUndoManager = std::make_unique<UndoManager>();
+    m_snippetsWindow = std::make_unique<SnippetsWindowModel>(
+        SnippetsWindowModel::Services{*m_store, *m_userDefaults, announce(), *m_scheduler, *m_statusBoard,
+                                      *m_snippetsUndoManager, &MessageBoxAlertPresenter::present});
     // The router builds the Snippets window through the scenes, which hand their openers to the router.
     m_windowRouter = std::make_unique<WindowOpenDispatcher>(
         *m_windowRequests, *m_scheduler, *m_windowFront,

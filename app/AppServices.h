@@ -10,6 +10,7 @@ class AccessibilityAnnouncer;
 class AppUpdater;
 class CopyOnlyNotifier;
 class DockPresence;
+class HelpWindowModel;
 class HotKeyBackend;
 class HotKeyManager;
 class LiveScheduler;
@@ -25,6 +26,8 @@ class Scheduler;
 class SnippetStore;
 class SnippetsShortcut;
 class SnippetsWindowModel;
+class QSettings;
+class UndoManager;
 class StatusCenter;
 class WelcomeWindowModel;
 class WindowActivation;
@@ -85,6 +88,7 @@ public:
     StatusCenter& statusBoard() const { return *m_statusBoard; }
     DockPresence& dockPresence() const { return *m_dockPresence; }
     OneWindowModel& settingsWindow() const { return *m_settingsWindow; }
+    HelpWindowModel& help() const { return *m_help; }
     WelcomeWindowModel& welcome() const { return *m_welcome; }
     AppUpdater& updater() const { return *m_updater; }
 
@@ -136,6 +140,7 @@ private:
     StatusCenter* m_statusBoard = nullptr;
     std::unique_ptr<DockPresence> m_dockPresence;
     std::unique_ptr<OneWindowModel> m_settingsWindow;
+    std::unique_ptr<HelpWindowModel> m_help;
     std::unique_ptr<WelcomeWindowModel> m_welcome;
     std::unique_ptr<AppUpdater> m_updater;
 
@@ -154,6 +159,8 @@ private:
     std::unique_ptr<QuickPickerShortcut> m_quickPickerShortcut;
     std::unique_ptr<PasteService> m_pasteService;
     std::unique_ptr<CopyOnlyNotifier> m_notifier;
+    std::unique_ptr<QSettings> m_userDefaults;
+    std::unique_ptr<UndoManager> m_snippetsUndoManager;
     std::unique_ptr<SnippetsWindowModel> m_snippetsWindow;
     std::unique_ptr<WindowOpenDispatcher> m_windowRouter;
     std::unique_ptr<SceneWindows> m_sceneWindows;

@@ -361,22 +361,31 @@ void UsageStore::undoReset(const QUuid& id, const Record& saved, QPointer<UndoMa
 qint64 UsageStore::usesInLastDays(const Record& record, int days, std::optional<double> moment) const {
     if (days < 1)
         return 0;
+    return usesIn(record, dayWindow(days, moment));
+}
+
+UsageStore::DayWindow UsageStore::dayWindow(int days, std::optional<double> moment) const {
     const QDate today = dayOf(moment.value_or(m_scheduler.now()), timeZone());
     const QDate first = today.addDays(1 - qint64(days));
     // Before year 1 every stored day is inside the window.
-    const QString from = first.year() >= 1 ? UsageFileFormat::dayKey(first) : QString();
-    const QString to = UsageFileFormat::dayKey(today);
+    return {first.year() >= 1 ? UsageFileFormat::dayKey(first) : QString(), UsageFileFormat::dayKey(today)};
+}
+
+qint64 UsageStore::usesIn(const Record& record, const DayWindow& window) {
     qint64 sum = 0;
-    for (auto day = record.days.lowerBound(from); day != record.days.cend() && day.key() <= to; ++day)
+    for (auto day = record.days.lowerBound(window.from); day != record.days.cend() && day.key() <= window.to;
+         ++day)
         sum = saturatingAdd(sum, day.value());
     return sum;
 }
 
 UsageStore::Totals UsageStore::totalsInLastDays(int days, std::optional<double> moment) const {
-    const double at = moment.value_or(m_scheduler.now());
     Totals totals;
+    if (days < 1)
+        return totals;
+    const DayWindow window = dayWindow(days, moment);
     for (const Record& record : m_data.snippets) {
-        const qint64 uses = usesInLastDays(record, days, at);
+        const qint64 uses = usesIn(record, window);
         totals.pastes = saturatingAdd(totals.pastes, uses);
         if (uses > 0)
             ++totals.snippets;

@@ -79,6 +79,14 @@ public:
 
     // Queries.
     qint64 usesInLastDays(const Record& record, int days, std::optional<double> moment = std::nullopt) const;
+    // The day keys of the last `days` calendar days up to the moment's, today included; for counting many
+    // records over the same days.
+    struct DayWindow {
+        QString from;
+        QString to;
+    };
+    DayWindow dayWindow(int days, std::optional<double> moment = std::nullopt) const;
+    static qint64 usesIn(const Record& record, const DayWindow& window);
     Totals totalsInLastDays(int days, std::optional<double> moment = std::nullopt) const;
     std::optional<QString> lastUsedText(const Record& record,
                                         std::optional<double> moment = std::nullopt) const;

@@ -210,6 +210,32 @@ TEST_F(DesktopProcessTest, ALaterLaunchBringsTheClosedSnippetsWindowBackInFrontW
     quit(first);
 }
 
+TEST_F(DesktopProcessTest, TheFirstLaunchShowsWelcomeWhichClosingCompletesForTheNextLaunch) {
+    const QString welcomeTitle = QStringLiteral("Welcome to Keyquill");
+    KeyquillProcess first(home.path(), server.display());
+    first.start();
+    unsigned long welcome = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        welcome = observer.findWindow(welcomeTitle);
+        return observer.isViewable(welcome);
+    })) << first.process.readAllStandardError().toStdString();
+    EXPECT_EQ(observer.size(welcome).width(), 500);
+
+    // Closed from its title bar: the welcome is complete.
+    observer.askToClose(welcome);
+    ASSERT_TRUE(waitUntil([&] { return !observer.isViewable(welcome); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return readFile(home.filePath("config/Keyquill/Keyquill.conf")).contains("hasShownWelcome=true");
+    }));
+    quit(first);
+
+    KeyquillProcess second(home.path(), server.display());
+    second.start();
+    ASSERT_NE(waitForSnippetsWindow(), 0ul) << second.process.readAllStandardError().toStdString();
+    EXPECT_EQ(observer.countWindows(welcomeTitle), 0);
+    quit(second);
+}
+
 TEST_F(DesktopProcessTest, SigtermDuringAPendingLibrarySaveWritesEveryFileAndExitsZero) {
     Snippet kept = Snippet::makeNew();
     kept.label = QStringLiteral("Kept");

@@ -153,7 +153,12 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(row.title));
         EXPECT_EQ(window->objectName(), QString::fromUtf8(row.identifier));
-        EXPECT_EQ(window->size(), row.size);
+        // The Welcome window is as tall as its content needs.
+        if (row.kind == AppWindow::welcome) {
+            EXPECT_EQ(window->width(), row.size.width());
+        } else {
+            EXPECT_EQ(window->size(), row.size);
+        }
         EXPECT_EQ(settings.selectedPane(), row.pane);
         EXPECT_TRUE(takeFrontRequest());
         EXPECT_GE(activations, 1);
@@ -171,7 +176,9 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         EXPECT_FALSE(window);
         EXPECT_EQ(kind.window(), nullptr);
     }
-    EXPECT_TRUE(welcome.isPolling());
+    // Opening the welcome made it pending and polling; closing its window completed it.
+    EXPECT_TRUE(welcome.completed());
+    EXPECT_FALSE(welcome.isPolling());
 }
 
 TEST_F(WindowRouterTest, HelpSwitchesAnOpenSettingsWindowAndFrontsIt) {
