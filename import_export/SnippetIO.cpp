@@ -48,6 +48,10 @@ SnippetIO::~SnippetIO() {
     delete m_window.data();
 }
 
+ImportWindow* SnippetIO::previewWindow() const {
+    return m_window.data();
+}
+
 bool SnippetIO::snippetsWindowVisible() const {
     const QWidget* window = snippetsWindow();
     return window != nullptr && window->isVisible();
@@ -139,8 +143,10 @@ void SnippetIO::beginImport(SnippetStore& store) {
         *selection, sheetParent, [this] { closeImport(); }, [this, selection] { confirmImport(*selection); });
     // A Snippets window that goes away takes its sheet along; the import ends with it.
     connect(m_window, &QObject::destroyed, this, [this, selection] {
-        if (m_selection.get() == selection)
-            closeImport();
+        if (m_selection.get() != selection)
+            return;
+        m_window.clear();
+        closeImport();
     });
     if (m_standalone) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -72,7 +72,7 @@ public:
     // The import being previewed as a sheet of the Snippets window; null otherwise.
     ImportSelection* preview() const { return m_standalone ? nullptr : m_selection.get(); }
     // The window that shows the preview, as a sheet or on its own, while there is one.
-    ImportWindow* previewWindow() const { return m_window.data(); }
+    ImportWindow* previewWindow() const;
     bool isStandalonePreview() const { return m_standalone; }
     const std::optional<QString>& exportMessage() const { return m_exportMessage; }
     bool hasPendingImportUndo() const { return m_pendingImportUndo.has_value(); }
