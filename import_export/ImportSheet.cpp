@@ -65,6 +65,7 @@ ImportSheet::ImportSheet(ImportSelection& model, std::function<void()> cancel, s
                          QWidget* parent)
     : QWidget(parent), m_model(model), m_cancel(std::move(cancel)), m_confirm(std::move(confirm)) {
     setAutoFillBackground(true);
+    setFixedWidth(sheetWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(18);
     layout->setContentsMargins(24, 24, 24, 24);

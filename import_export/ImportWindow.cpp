@@ -16,7 +16,6 @@ ImportWindow::ImportWindow(ImportSelection& selection, QWidget* snippetsWindow, 
     if (snippetsWindow != nullptr) {
         setWindowModality(Qt::WindowModal);
         setWindowTitle(standaloneTitle);
-        setFixedWidth(ImportSheet::sheetWidth);
         layout->setSizeConstraint(QLayout::SetFixedSize);
     } else {
         setWindowModality(Qt::NonModal);
