@@ -1,5 +1,6 @@
 #include "import_export/ImportRowDelegate.h"
 
+#include "controls/KeycapCell.h"
 #include "import_export/ImportRowModel.h"
 #include "platform/SystemColors.h"
 
@@ -16,7 +17,6 @@ constexpr int pillHorizontalPadding = 7;
 constexpr int pillVerticalPadding = 4;
 constexpr qreal pillRadius = 5;
 constexpr int noteSpacing = 3;
-constexpr int keycapHeightPadding = 6;
 
 int pillHeight(const QFont& font) {
     return QFontMetrics(ImportRowDelegate::captionFont(font)).height() + 2 * pillVerticalPadding;
@@ -37,7 +37,7 @@ QFont ImportRowDelegate::noteFont(const QFont& font) {
 }
 
 int ImportRowDelegate::rowHeight(const QFont& font, bool anyChangedRow, bool anyWindowsNote) {
-    const int keycap = QFontMetrics(font).height() + keycapHeightPadding;
+    const int keycap = KeycapCell::sizeHint({QStringLiteral("Ctrl+Alt+G"), true, false}).height();
     int status = pillHeight(font);
     if (anyChangedRow)
         status += noteSpacing + QFontMetrics(noteFont(font)).height();
@@ -65,7 +65,7 @@ void ImportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(option.font);
     const QRect area = option.rect.adjusted(0, padding, -padding, -padding);
     if (index.column() == ImportRowModel::shortcutColumn)
-        paintKeycap(painter, area, index);
+        paintKeycap(painter, option, area, index);
     else
         paintStatus(painter, area, index);
     painter->restore();
@@ -86,23 +86,16 @@ QStyleOptionViewItem ImportRowDelegate::inset(const QStyleOptionViewItem& option
 
 void ImportRowDelegate::paintDivider(QPainter* painter, const QStyleOptionViewItem& option) {
     painter->save();
-    painter->setPen(option.palette.color(QPalette::Midlight));
+    painter->setPen(SystemColors::separator());
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->restore();
 }
 
-void ImportRowDelegate::paintKeycap(QPainter* painter, const QRect& area, const QModelIndex& index) const {
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const bool set = index.data(ImportRowModel::hasShortcutRole).toBool();
-    const QFontMetrics metrics(painter->font());
-    const QSize size(metrics.horizontalAdvance(text) + 12, metrics.height() + keycapHeightPadding);
-    const QRect cap(QPoint(area.left(), area.center().y() - size.height() / 2), size);
-    const QPalette palette = QApplication::palette();
-    painter->setPen(palette.color(QPalette::Mid));
-    painter->setBrush(palette.color(QPalette::Button));
-    painter->drawRoundedRect(QRectF(cap).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter->setPen(palette.color(set ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter->drawText(cap, Qt::AlignCenter, text);
+void ImportRowDelegate::paintKeycap(QPainter* painter, const QStyleOptionViewItem& option, const QRect& area,
+                                    const QModelIndex& index) const {
+    const KeycapPainter::Keycap keycap{index.data(Qt::DisplayRole).toString(),
+                                       index.data(ImportRowModel::hasShortcutRole).toBool(), false};
+    KeycapCell::paint(*painter, option, area, keycap);
 }
 
 void ImportRowDelegate::paintStatus(QPainter* painter, const QRect& area, const QModelIndex& index) const {

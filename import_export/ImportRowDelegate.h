@@ -25,6 +25,7 @@ public:
 private:
     static QStyleOptionViewItem inset(const QStyleOptionViewItem& option);
     static void paintDivider(QPainter* painter, const QStyleOptionViewItem& option);
-    void paintKeycap(QPainter* painter, const QRect& area, const QModelIndex& index) const;
+    void paintKeycap(QPainter* painter, const QStyleOptionViewItem& option, const QRect& area,
+                     const QModelIndex& index) const;
     void paintStatus(QPainter* painter, const QRect& area, const QModelIndex& index) const;
 };

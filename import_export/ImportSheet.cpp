@@ -35,12 +35,6 @@ void setTextColor(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
-QColor tertiaryLabel() {
-    QColor color = SystemColors::secondaryLabel();
-    color.setAlphaF(color.alphaF() * 0.65f);
-    return color;
-}
-
 QPixmap headerIcon(const QWidget& widget) {
     const qreal ratio = widget.devicePixelRatioF();
     QPixmap icon(QSize(iconSide, iconSide) * ratio);
@@ -122,7 +116,7 @@ QWidget* ImportSheet::makeListBox() {
     box->setStyleSheet(
         QStringLiteral("#importListBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
             .arg(palette().color(QPalette::Base).name(QColor::HexArgb),
-                 palette().color(QPalette::Mid).name(QColor::HexArgb)));
+                 SystemColors::separator().name(QColor::HexArgb)));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
@@ -168,7 +162,7 @@ QWidget* ImportSheet::makeListBox() {
             "QHeaderView::section { background: transparent; border: none; border-bottom: 1px solid "
             "%1; padding: 12px 0px 12px 0px; color: %2; }"
             "QHeaderView::section:first { padding-left: 36px; }")
-            .arg(palette().color(QPalette::Mid).name(QColor::HexArgb),
+            .arg(SystemColors::separator().name(QColor::HexArgb),
                  SystemColors::secondaryLabel().name(QColor::HexArgb)));
 
     const int rowsHeight = std::min<int>(maximumListHeight, rowHeight * int(m_model.rows().size()));
@@ -183,7 +177,7 @@ QWidget* ImportSheet::makeButtons() {
     layout->setContentsMargins(0, 0, 0, 0);
     m_footer = plainLabel({}, buttons);
     m_footer->setWordWrap(false);
-    setTextColor(m_footer, tertiaryLabel());
+    setTextColor(m_footer, SystemColors::tertiaryLabel());
     layout->addWidget(m_footer, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), buttons);
