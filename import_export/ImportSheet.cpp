@@ -158,12 +158,13 @@ QWidget* ImportSheet::makeListBox() {
     headerFont.setBold(true);
     columns->setFont(headerFont);
     columns->setStyleSheet(
-        QStringLiteral(
-            "QHeaderView::section { background: transparent; border: none; border-bottom: 1px solid "
-            "%1; padding: 12px 0px 12px 0px; color: %2; }"
-            "QHeaderView::section:first { padding-left: 36px; }")
+        QStringLiteral("QHeaderView { background: %3; border: none; }"
+                       "QHeaderView::section { background: %3; border: none; border-bottom: 1px solid %1; "
+                       "padding: 12px 0px 12px 0px; color: %2; }"
+                       "QHeaderView::section:first { padding-left: 36px; }")
             .arg(SystemColors::separator().name(QColor::HexArgb),
-                 SystemColors::secondaryLabel().name(QColor::HexArgb)));
+                 SystemColors::secondaryLabel().name(QColor::HexArgb),
+                 palette().color(QPalette::Base).name(QColor::HexArgb)));
 
     const int rowsHeight = std::min<int>(maximumListHeight, rowHeight * int(m_model.rows().size()));
     m_list->setFixedHeight(columns->sizeHint().height() + std::max(rowsHeight, rowHeight));
