@@ -9,6 +9,7 @@
 #include "hotkeys/HotKeyManager.h"
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
+#include "import_export/SnippetIO.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
@@ -18,6 +19,7 @@
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/LiveScheduler.h"
 #include "platform/PostEventPermission.h"
+#include "platform/UndoManager.h"
 #include "platform/X11ClipboardHandOver.h"
 #include "platform/X11HotKeyBackend.h"
 #include "platform/X11PastePoster.h"
@@ -29,6 +31,15 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
+
+namespace {
+
+// The Snippets window's undo manager is an object of the window's own tree.
+UndoManager* snippetsUndoManager(QWidget* window) {
+    return window != nullptr ? window->findChild<UndoManager*>() : nullptr;
+}
+
+} // namespace
 
 AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
     Parts parts;
@@ -62,6 +73,7 @@ AppServices::~AppServices() {
     m_quickPicker.reset();
     m_sceneWindows.reset();
     m_windowRouter.reset();
+    m_snippetIO.reset();
     m_snippetsWindow.reset();
     m_notifier.reset();
     m_pasteService.reset();
@@ -192,6 +204,22 @@ void AppServices::buildWindows() {
         std::make_unique<SceneWindows>(*m_windowRouter, *m_windowFront,
                                        SceneWindows::Models{*m_snippetsWindow, *m_statusBoard,
                                                             *m_settingsWindow, *m_welcome, *m_preferences});
+    buildImportExport();
+}
+
+void AppServices::buildImportExport() {
+    m_snippetIO = std::make_unique<SnippetIO>(*m_scheduler, *m_statusBoard,
+                                              !m_parts.arguments.contains(QStringLiteral("--selftest")));
+    m_snippetIO->announce = [&announcer = *m_announcer](const QString& text) {
+        announcer.announce(text, AccessibilityAnnouncer::mediumPriority);
+    };
+    m_snippetIO->snippetsWindow = [] { return SnippetsWindowModel::window(); };
+    m_snippetIO->snippetsUndoManager = [] { return snippetsUndoManager(SnippetsWindowModel::window()); };
+    m_snippetIO->openSnippetsWindow = [this] { m_windowRequests->post(); };
+    m_snippetIO->bringToFront = [this](QWidget* window) { m_windowFront->bringToFront(window); };
+    m_sceneWindows->snippetsWindowShown = [this](QWidget* window) {
+        m_snippetIO->attachPendingImportUndo(snippetsUndoManager(window));
+    };
 }
 
 QuickPickerController& AppServices::quickPicker() {
@@ -234,4 +262,6 @@ void AppServices::connectTray(MenuBarView& view) {
     view.orderOutQuickPicker = [this] { quickPicker().orderOut(); };
     view.quickPickerIsKeyWindow = [this] { return quickPicker().isKeyWindow(); };
     view.paste = [this](const QUuid& id, SnippetStore& library) { pasteSnippet(id, library); };
+    view.beginImport = [this](SnippetStore& library) { m_snippetIO->beginImport(library); };
+    view.exportAll = [this](SnippetStore& library) { m_snippetIO->exportAll(library); };
 }
