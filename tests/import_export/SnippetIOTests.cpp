@@ -236,6 +236,22 @@ TEST(SnippetIOPreview, ClosingTheStandaloneWindowInAnyWayCancels) {
     }
 }
 
+// A scene window is freed when it closes; its sheet goes with it, and Import must not stay dead.
+TEST_F(SnippetIOTest, ASnippetsWindowThatGoesAwayEndsItsSheet) {
+    QPointer<QWidget> window = new QWidget;
+    window->show();
+    rig.io->snippetsWindow = [&]() -> QWidget* { return window; };
+    rig.io->beginImport(rig.store());
+    ASSERT_NE(rig.io->preview(), nullptr);
+    delete window.data();
+
+    EXPECT_EQ(rig.io->preview(), nullptr);
+    EXPECT_EQ(rig.io->previewWindow(), nullptr);
+    rig.io->beginImport(rig.store());
+    EXPECT_EQ(rig.openPanelCount, 2);
+    EXPECT_NE(rig.io->previewWindow(), nullptr);
+}
+
 TEST_F(SnippetIOTest, ConfirmingWithTheWindowRegistersImportOnItsUndoManager) {
     const QList<Snippet> before = rig.store().snippets();
     rig.io->beginImport(rig.store());
