@@ -40,6 +40,10 @@ QVariant ImportRowModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
         return index.column() == snippetColumn ? ImportSelection::checkboxAccessibleLabel(row)
                                                : index.data(Qt::DisplayRole);
+    case Qt::ForegroundRole:
+        if (index.column() == snippetColumn && row.duplicate)
+            return SystemColors::secondaryLabel();
+        return {};
     case Qt::ToolTipRole:
         return index.column() == snippetColumn ? ImportSelection::rowName(row) : QVariant();
     case hasShortcutRole:
