@@ -28,7 +28,6 @@ public:
     QCheckBox& option() const { return *m_option; }
     const QLabel& summaryLabel() const { return *m_summary; }
     const QLabel& footerLabel() const { return *m_footer; }
-    const QLabel& historyNoteLabel() const { return *m_historyNote; }
 
 protected:
     void showEvent(QShowEvent* event) override;

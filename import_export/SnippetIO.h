@@ -67,8 +67,6 @@ public:
         window->activateWindow();
     };
 
-    bool isInteractive() const { return m_interactive; }
-
     // The import being previewed as a sheet of the Snippets window; null otherwise.
     ImportSelection* preview() const { return m_standalone ? nullptr : m_selection.get(); }
     // The window that shows the preview, as a sheet or on its own, while there is one.
