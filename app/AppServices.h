@@ -26,6 +26,8 @@ class SnippetIO;
 class SnippetStore;
 class SnippetsShortcut;
 class SnippetsWindowModel;
+class QSettings;
+class UndoManager;
 class StatusCenter;
 class WelcomeWindowModel;
 class WindowActivation;
@@ -159,6 +161,8 @@ private:
     std::unique_ptr<QuickPickerShortcut> m_quickPickerShortcut;
     std::unique_ptr<PasteService> m_pasteService;
     std::unique_ptr<CopyOnlyNotifier> m_notifier;
+    std::unique_ptr<QSettings> m_userDefaults;
+    std::unique_ptr<UndoManager> m_snippetsUndoManager;
     std::unique_ptr<SnippetsWindowModel> m_snippetsWindow;
     std::unique_ptr<SnippetIO> m_snippetIO;
     std::unique_ptr<WindowOpenDispatcher> m_windowRouter;
