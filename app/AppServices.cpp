@@ -35,15 +35,6 @@
 #include "window_requests/WindowRequests.h"
 #include <QSettings>
 
-namespace {
-
-// The Snippets window's undo manager is an object of the window's own tree.
-UndoManager* snippetsUndoManager(QWidget* window) {
-    return window != nullptr ? window->findChild<UndoManager*>() : nullptr;
-}
-
-} // namespace
-
 AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
     Parts parts;
     parts.arguments = arguments;
@@ -225,11 +216,14 @@ void AppServices::buildImportExport() {
         announcer.announce(text, AccessibilityAnnouncer::mediumPriority);
     };
     m_snippetIO->snippetsWindow = [] { return SnippetsWindowModel::window(); };
-    m_snippetIO->snippetsUndoManager = [] { return snippetsUndoManager(SnippetsWindowModel::window()); };
+    // The window's undo manager lives as long as its model, but is offered only while the window exists.
+    m_snippetIO->snippetsUndoManager = [this]() -> UndoManager* {
+        return SnippetsWindowModel::window() != nullptr ? m_snippetsUndoManager.get() : nullptr;
+    };
     m_snippetIO->openSnippetsWindow = [this] { m_windowRequests->post(); };
     m_snippetIO->bringToFront = [this](QWidget* window) { m_windowFront->bringToFront(window); };
-    m_sceneWindows->snippetsWindowShown = [this](QWidget* window) {
-        m_snippetIO->attachPendingImportUndo(snippetsUndoManager(window));
+    m_sceneWindows->snippetsWindowShown = [this](QWidget*) {
+        m_snippetIO->attachPendingImportUndo(m_snippetsUndoManager.get());
     };
 }
 
