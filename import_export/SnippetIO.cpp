@@ -48,6 +48,10 @@ SnippetIO::~SnippetIO() {
     delete m_window.data();
 }
 
+ImportSelection* SnippetIO::preview() const {
+    return m_previewing && !m_standalone ? m_selection.data() : nullptr;
+}
+
 ImportWindow* SnippetIO::previewWindow() const {
     return m_window.data();
 }
@@ -123,7 +127,7 @@ QString SnippetIO::importErrorTitle(const ImportFailure& failure) {
 
 void SnippetIO::beginImport(SnippetStore& store) {
     // One preview at a time: a second request while one is open is dropped.
-    if (!m_interactive || m_selection)
+    if (!m_interactive || m_previewing)
         return;
     const std::optional<QString> path = openPanel();
     if (!path)
@@ -133,20 +137,19 @@ void SnippetIO::beginImport(SnippetStore& store) {
         alert(importAlert, importErrorTitle(*failure), failure->errorDescription());
         return;
     }
-    m_selection =
-        std::make_unique<ImportSelection>(std::get<ImportPreview>(std::move(read)),
+    auto* selection = new ImportSelection(std::get<ImportPreview>(std::move(read)),
                                           QFileInfo(*path).fileName(), store, m_statusBoard, m_scheduler);
-    ImportSelection* selection = m_selection.get();
     QWidget* sheetParent = snippetsWindowVisible() ? snippetsWindow() : nullptr;
+    m_previewing = true;
     m_standalone = sheetParent == nullptr;
+    m_selection = selection;
     m_window = new ImportWindow(
         *selection, sheetParent, [this] { closeImport(); }, [this, selection] { confirmImport(*selection); });
+    selection->setParent(m_window);
     // A Snippets window that goes away takes its sheet along; the import ends with it.
-    connect(m_window, &QObject::destroyed, this, [this, selection] {
-        if (m_selection.get() != selection)
-            return;
-        m_window.clear();
-        closeImport();
+    connect(m_window, &QObject::destroyed, this, [this, number = ++m_previewNumber] {
+        if (m_previewing && m_previewNumber == number)
+            endPreview();
     });
     if (m_standalone) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -159,14 +162,22 @@ void SnippetIO::beginImport(SnippetStore& store) {
 }
 
 void SnippetIO::closeImport() {
-    if (!m_selection)
+    if (!m_previewing)
         return;
-    if (m_window)
-        m_window->dismiss();
-    m_window = nullptr;
+    ImportWindow* window = m_window.data();
+    endPreview();
+    if (window != nullptr) {
+        window->dismiss();
+        // The window may still be unwinding a click on its buttons; it goes, with the selection, once it has.
+        window->deleteLater();
+    }
+}
+
+void SnippetIO::endPreview() {
+    m_previewing = false;
     m_standalone = false;
-    // The window may still be unwinding a click on its buttons; both go once it has.
-    m_selection.release()->deleteLater();
+    m_selection.clear();
+    m_window.clear();
     emit previewChanged();
 }
 

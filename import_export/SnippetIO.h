@@ -68,7 +68,7 @@ public:
     };
 
     // The import being previewed as a sheet of the Snippets window; null otherwise.
-    ImportSelection* preview() const { return m_standalone ? nullptr : m_selection.get(); }
+    ImportSelection* preview() const;
     // The window that shows the preview, as a sheet or on its own, while there is one.
     ImportWindow* previewWindow() const;
     bool isStandalonePreview() const { return m_standalone; }
@@ -108,13 +108,17 @@ private:
     void showExportFeedback(qint64 count);
     void setExportMessage(const std::optional<QString>& message);
     void registerImportUndo(SnippetStore& store, ImportUndoStep step, UndoManager& undoManager) const;
+    void endPreview();
     void alert(const Alert& presenter, const QString& title, const QString& message) const;
 
     Scheduler& m_scheduler;
     StatusCenter& m_statusBoard;
     bool m_interactive;
-    // The import being previewed, as a sheet or in the stand-alone window.
-    std::unique_ptr<ImportSelection> m_selection;
+    // The import being previewed, as a sheet or in the stand-alone window; the window owns it, so that
+    // neither outlives the other.
+    bool m_previewing = false;
+    quint64 m_previewNumber = 0;
+    QPointer<ImportSelection> m_selection;
     QPointer<ImportWindow> m_window;
     bool m_standalone = false;
     std::optional<QString> m_exportMessage;

@@ -252,6 +252,22 @@ TEST_F(SnippetIOTest, ASnippetsWindowThatGoesAwayEndsItsSheet) {
     EXPECT_NE(rig.io->previewWindow(), nullptr);
 }
 
+// A closed window may still take events until it is deleted; its rows must still be there to answer them.
+TEST_F(SnippetIOTest, TheSelectionLivesExactlyAsLongAsItsWindow) {
+    rig.io->beginImport(rig.store());
+    QPointer<ImportWindow> window = rig.io->previewWindow();
+    ASSERT_NE(window, nullptr);
+    QPointer<ImportSelection> selection = &window->sheet().model();
+    window->sheet().importButton().click();
+    ASSERT_EQ(rig.io->previewWindow(), nullptr);
+    if (window) {
+        EXPECT_NE(selection, nullptr);
+        EXPECT_EQ(window->sheet().list().model()->rowCount(), 2);
+    }
+    EXPECT_TRUE(waitUntil([&] { return window.isNull(); }));
+    EXPECT_TRUE(selection.isNull());
+}
+
 TEST_F(SnippetIOTest, ConfirmingWithTheWindowRegistersImportOnItsUndoManager) {
     const QList<Snippet> before = rig.store().snippets();
     rig.io->beginImport(rig.store());
