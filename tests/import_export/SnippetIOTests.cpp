@@ -8,6 +8,7 @@
 #include "transfer/ImportReader.h"
 
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
