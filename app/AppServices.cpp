@@ -10,6 +10,7 @@
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
 #include "info_windows/HelpWindowModel.h"
+#include "import_export/SnippetIO.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
@@ -68,6 +69,7 @@ AppServices::~AppServices() {
     m_quickPicker.reset();
     m_sceneWindows.reset();
     m_windowRouter.reset();
+    m_snippetIO.reset();
     m_snippetsWindow.reset();
     m_snippetsUndoManager.reset();
     m_userDefaults.reset();
@@ -207,6 +209,25 @@ void AppServices::buildWindows() {
         std::make_unique<SceneWindows>(*m_windowRouter, *m_windowFront,
                                        SceneWindows::Models{*m_snippetsWindow, *m_statusBoard,
                                                             *m_settingsWindow, *m_welcome, *m_preferences});
+    buildImportExport();
+}
+
+void AppServices::buildImportExport() {
+    m_snippetIO = std::make_unique<SnippetIO>(*m_scheduler, *m_statusBoard,
+                                              !m_parts.arguments.contains(QStringLiteral("--selftest")));
+    m_snippetIO->announce = [&announcer = *m_announcer](const QString& text) {
+        announcer.announce(text, AccessibilityAnnouncer::mediumPriority);
+    };
+    m_snippetIO->snippetsWindow = [] { return SnippetsWindowModel::window(); };
+    // The window's undo manager lives as long as its model, but is offered only while the window exists.
+    m_snippetIO->snippetsUndoManager = [this]() -> UndoManager* {
+        return SnippetsWindowModel::window() != nullptr ? m_snippetsUndoManager.get() : nullptr;
+    };
+    m_snippetIO->openSnippetsWindow = [this] { m_windowRequests->post(); };
+    m_snippetIO->bringToFront = [this](QWidget* window) { m_windowFront->bringToFront(window); };
+    m_sceneWindows->snippetsWindowShown = [this](QWidget*) {
+        m_snippetIO->attachPendingImportUndo(m_snippetsUndoManager.get());
+    };
 }
 
 QuickPickerController& AppServices::quickPicker() {
@@ -249,4 +270,6 @@ void AppServices::connectTray(MenuBarView& view) {
     view.orderOutQuickPicker = [this] { quickPicker().orderOut(); };
     view.quickPickerIsKeyWindow = [this] { return quickPicker().isKeyWindow(); };
     view.paste = [this](const QUuid& id, SnippetStore& library) { pasteSnippet(id, library); };
+    view.beginImport = [this](SnippetStore& library) { m_snippetIO->beginImport(library); };
+    view.exportAll = [this](SnippetStore& library) { m_snippetIO->exportAll(library); };
 }

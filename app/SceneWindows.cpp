@@ -45,10 +45,11 @@ QWidget* SceneWindows::makeSnippetsWindow() {
     auto* root = new SettingsView(m_models.snippets.store(), m_models.statusCenter, m_models.snippets);
     SettingsOpener* opener = makeOpener(root);
     auto* window = new SceneWindow(
-        root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
+        root, [this, opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
             preferences.syncMenuIcon();
             opener->appear();
             front.frontIfPending(shown, AppWindow::snippets);
+            snippetsWindowShown(shown);
         });
     window->setWindowTitle(QStringLiteral("Snippets"));
     window->setObjectName(SnippetsWindowModel::windowIdentifier);

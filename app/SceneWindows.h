@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class OneWindowModel;
 class PreferencesModel;
@@ -48,6 +49,9 @@ public:
     QWidget* makeSnippetsWindow();
     // A SettingsOpener bound to `open`, owned by `parent`.
     SettingsOpener* makeOpener(QObject* parent);
+
+    // Runs each time the Snippets window is shown, with that window.
+    std::function<void(QWidget* window)> snippetsWindowShown = [](QWidget*) {};
 
 private:
     QWidget* makeWindow(const QString& sceneIdentifier);

@@ -1,17 +1,29 @@
 #include "app/AppServices.h"
 #include "app/KeyquillApp.h"
+#include "app/SceneWindows.h"
+#include "import_export/ImportSheet.h"
+#include "import_export/ImportWindow.h"
+#include "import_export/SnippetIO.h"
 #include "library/DraftStore.h"
+#include "library/SnippetJSON.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/UndoManager.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "tests/support/fakes/FakeWindowActivation.h"
+#include "window_requests/AppWindow.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -144,4 +156,41 @@ TEST(MenuCommands, HelpLinksOpenTheSettingsWindowAtHelp) {
     PostedRequests requests;
     EXPECT_TRUE(QDesktopServices::openUrl(QUrl("keyquill-help:troubleshooting")));
     EXPECT_EQ(requests.posted, (QStringList{"AppWindow help"}));
+}
+
+// An import confirmed while no Snippets window exists keeps its undo; the window, once shown, takes it.
+TEST(MenuCommands, AnImportWithoutTheSnippetsWindowBecomesUndoableWhenTheWindowOpens) {
+    if (QPointer<QWidget> open = SnippetsWindowModel::window()) {
+        open->close();
+        ASSERT_TRUE(waitUntil([&] { return open.isNull(); }));
+    }
+    SnippetStore& store = services().store();
+    Snippet kept = Snippet::makeNew();
+    kept.text = "kept";
+    store.setSnippets({kept});
+    QTemporaryDir folder;
+    Snippet incoming = Snippet::makeNew();
+    incoming.text = "incoming";
+    QFile file(folder.filePath("in.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SnippetJSON::encodeArray({incoming}, false));
+    file.close();
+
+    SnippetIO& io = services().snippetIO();
+    io.openPanel = [&] { return std::optional<QString>(file.fileName()); };
+    io.beginImport(store);
+    ASSERT_NE(io.previewWindow(), nullptr);
+    EXPECT_TRUE(io.isStandalonePreview());
+    io.previewWindow()->sheet().importButton().click();
+    ASSERT_EQ(store.snippets().size(), 2);
+    EXPECT_TRUE(io.hasPendingImportUndo());
+
+    services().sceneWindows().open(AppWindow(AppWindow::snippets).sceneIdentifier());
+    UndoManager& undoManager = services().snippetsWindow().undoManager();
+    EXPECT_FALSE(io.hasPendingImportUndo());
+    ASSERT_TRUE(undoManager.canUndo());
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Import"));
+    undoManager.undo();
+    EXPECT_EQ(store.snippets(), QList<Snippet>{kept});
+    SnippetsWindowModel::window()->close();
 }
