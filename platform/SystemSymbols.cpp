@@ -28,8 +28,6 @@ void drawWarningTriangle(QPainter& painter) {
 
 const std::map<QString, Symbol>& table() {
     static const std::map<QString, Symbol> symbols = {
-        {QStringLiteral("exclamationmark.triangle.fill"),
-         {QStringLiteral("dialog-warning-symbolic"), drawWarningTriangle}},
         // Symbols of the Snippets window; a theme without them shows nothing in their place.
         {QStringLiteral("arrow.up.arrow.down"), {QStringLiteral("mail-send-receive-symbolic"), {}}},
         {QStringLiteral("chart.bar"), {QStringLiteral("x-office-spreadsheet-symbolic"), {}}},
@@ -38,14 +36,14 @@ const std::map<QString, Symbol>& table() {
         {QStringLiteral("gearshape"), {QStringLiteral("emblem-system-symbolic"), {}}},
         {QStringLiteral("keyboard.macwindow"), {QStringLiteral("input-keyboard-symbolic"), {}}},
         {QStringLiteral("magnifyingglass"), {QStringLiteral("edit-find-symbolic"), {}}},
-        {QStringLiteral("pencil"), {QStringLiteral("document-edit-symbolic"), {}}},
         {QStringLiteral("plus"), {QStringLiteral("list-add-symbolic"), {}}},
         {QStringLiteral("plus.square.on.square"), {QStringLiteral("edit-copy-symbolic"), {}}},
         {QStringLiteral("questionmark.circle"), {QStringLiteral("dialog-question-symbolic"), {}}},
         {QStringLiteral("sidebar.left"), {QStringLiteral("sidebar-show-symbolic"), {}}},
         {QStringLiteral("tablecells"), {QStringLiteral("view-grid-symbolic"), {}}},
-        {QStringLiteral("trash"), {QStringLiteral("edit-delete-symbolic"), {}}},
         {QStringLiteral("xmark"), {QStringLiteral("window-close-symbolic"), {}}},
+        {QStringLiteral("exclamationmark.triangle.fill"),
+         {QStringLiteral("dialog-warning-symbolic"), drawWarningTriangle}},
     };
     return symbols;
 }
