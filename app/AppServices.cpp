@@ -191,7 +191,8 @@ void AppServices::buildWindows() {
     m_sceneWindows =
         std::make_unique<SceneWindows>(*m_windowRouter, *m_windowFront,
                                        SceneWindows::Models{*m_snippetsWindow, *m_statusBoard,
-                                                            *m_settingsWindow, *m_welcome, *m_preferences});
+                                                            *m_settingsWindow, *m_welcome, *m_preferences,
+                                                            *m_windowRequests, *m_hotKeys, *m_announcer});
 }
 
 QuickPickerController& AppServices::quickPicker() {

@@ -2,6 +2,7 @@
 
 #include "app/SceneWindow.h"
 #include "app/WindowOpenDispatcher.h"
+#include "controls/ShortcutSearchRecorder.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/OneWindowView.h"
 #include "info_windows/ReleaseNotesView.h"
@@ -13,6 +14,8 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
+
+#include <QLayout>
 
 SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, Models models,
                            QObject* parent)
@@ -40,7 +43,15 @@ QWidget* SceneWindows::window(const QString& sceneIdentifier) const {
 }
 
 QWidget* SceneWindows::makeSnippetsWindow() {
-    auto* root = new SettingsView(m_models.snippets.store(), m_models.statusCenter, m_models.snippets);
+    auto makeRecorder = [&hotKeys = m_models.hotKeys, &announcer = m_models.announcer](
+                            QWidget* parent, std::function<void(int, int)> onCombo,
+                            std::function<void(RecordingEndReason)> onEnd) -> QWidget* {
+        auto* recorder = new ShortcutSearchRecorder(hotKeys, &announcer, parent);
+        recorder->onCombo = std::move(onCombo);
+        recorder->onEnd = std::move(onEnd);
+        return recorder;
+    };
+    auto* root = new SettingsView(m_models.snippets, m_models.requests, makeRecorder);
     SettingsOpener* opener = makeOpener(root);
     auto* window = new SceneWindow(
         root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
@@ -50,6 +61,9 @@ QWidget* SceneWindows::makeSnippetsWindow() {
         });
     window->setWindowTitle(QStringLiteral("Snippets"));
     window->setObjectName(SnippetsWindowModel::windowIdentifier);
+    auto* menuBar = new WindowMenuBar(shellCommands(), &m_models.snippets.undoManager(), window);
+    menuBar->addFileActions(root->fileActions());
+    window->layout()->setMenuBar(menuBar);
     window->resize(SettingsView::minimumFrame);
     return window;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SettingsOpener.h"
+#include "controls/WindowMenuBar.h"
 
 #include <QHash>
 #include <QObject>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+class AccessibilityAnnouncer;
+class HotKeyManager;
 class OneWindowModel;
 class PreferencesModel;
 class SnippetsWindowModel;
@@ -15,6 +18,7 @@ class StatusCenter;
 class WelcomeWindowModel;
 class WindowFront;
 class WindowOpenDispatcher;
+class WindowRequests;
 
 // The windows of the program's scenes: "snippets" (titled "Snippets"), "preferences" ("Keyquill"),
 // "whatsNew" ("What's New") and "welcome" ("Welcome to Keyquill"). A scene's window is built when the scene
@@ -29,6 +33,11 @@ public:
         OneWindowModel& settings;
         WelcomeWindowModel& welcome;
         PreferencesModel& preferences;
+        // The Snippets window posts its requests for other windows here and records shortcuts through the
+        // hot-key manager.
+        WindowRequests& requests;
+        HotKeyManager& hotKeys;
+        AccessibilityAnnouncer& announcer;
     };
 
     static constexpr QSize settingsDefaultSize{1000, 700};
@@ -46,6 +55,9 @@ public:
     // The Snippets window's frame around its root view, with its opener, front check and menu-icon sync;
     // the stand-alone Snippets window is one of these too.
     QWidget* makeSnippetsWindow();
+    // The shell's menu commands that the windows' menu bars carry; none until the shell sets them.
+    std::function<WindowMenuBar::ShellCommands()> shellCommands = [] { return WindowMenuBar::ShellCommands(); };
+
     // A SettingsOpener bound to `open`, owned by `parent`.
     SettingsOpener* makeOpener(QObject* parent);
 
