@@ -200,11 +200,10 @@ void AppServices::buildWindows() {
     m_windowRouter = std::make_unique<WindowOpenDispatcher>(
         *m_windowRequests, *m_scheduler, *m_windowFront,
         [this] { return m_sceneWindows->makeSnippetsWindow(); }, [this] { m_preferences->syncMenuIcon(); });
-    m_sceneWindows =
-        std::make_unique<SceneWindows>(*m_windowRouter, *m_windowFront,
-                                       SceneWindows::Models{*m_snippetsWindow, *m_statusBoard,
-                                                            *m_settingsWindow, *m_welcome, *m_preferences,
-                                                            *m_windowRequests, *m_hotKeys, *m_announcer});
+    m_sceneWindows = std::make_unique<SceneWindows>(
+        *m_windowRouter, *m_windowFront,
+        SceneWindows::Models{*m_snippetsWindow, *m_statusBoard, *m_settingsWindow, *m_welcome, *m_preferences,
+                             *m_windowRequests, *m_hotKeys, *m_announcer});
 }
 
 QuickPickerController& AppServices::quickPicker() {

@@ -56,7 +56,9 @@ public:
     // the stand-alone Snippets window is one of these too.
     QWidget* makeSnippetsWindow();
     // The shell's menu commands that the windows' menu bars carry; none until the shell sets them.
-    std::function<WindowMenuBar::ShellCommands()> shellCommands = [] { return WindowMenuBar::ShellCommands(); };
+    std::function<WindowMenuBar::ShellCommands()> shellCommands = [] {
+        return WindowMenuBar::ShellCommands();
+    };
 
     // A SettingsOpener bound to `open`, owned by `parent`.
     SettingsOpener* makeOpener(QObject* parent);

@@ -46,7 +46,8 @@ struct SnippetsWindow {
 
     std::unique_ptr<SettingsView> makeView() {
         auto view = std::make_unique<SettingsView>(
-            *model, requests, [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
+            *model, requests,
+            [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
                 return new QWidget(parent);
             });
         view->resize(SettingsView::minimumFrame);
@@ -98,7 +99,8 @@ void switchListAndTable(benchmark::State& state) {
     bool table = false;
     for (auto _ : state) {
         table = !table;
-        window.model->setViewMode(table ? SnippetsWindowModel::ViewMode::table : SnippetsWindowModel::ViewMode::list);
+        window.model->setViewMode(table ? SnippetsWindowModel::ViewMode::table
+                                        : SnippetsWindowModel::ViewMode::list);
         paint(view.get());
     }
 }

@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,

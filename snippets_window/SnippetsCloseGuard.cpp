@@ -1,5 +1,6 @@
 #include "snippets_window/SnippetsCloseGuard.h"
 
+#include "library/SnippetStore.h"
 #include "snippets_window/MessageBoxAlertPresenter.h"
 
 #include <QCloseEvent>
@@ -20,9 +21,9 @@ SnippetsCloseGuard* SnippetsCloseGuard::of(QWidget* window) {
     return window->findChild<SnippetsCloseGuard*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-AlertRequest SnippetsCloseGuard::unsavedDraftsAlert(const QStringList& names) {
+AlertRequest SnippetsCloseGuard::unsavedDraftsAlert(const QString& message, const QStringList& names) {
     return AlertRequest{
-        .messageText = SnippetsWindowModel::unsavedChangesMessage(names.size()),
+        .messageText = message,
         .informativeText =
             QStringLiteral(
                 "Their shortcuts paste the saved text until you save. Keep Drafts keeps your changes "
@@ -42,7 +43,7 @@ bool SnippetsCloseGuard::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     // The window's own handling may still refuse; only a close that goes through ends the window's offers.
-    m_window->event(event);
+    static_cast<QObject*>(m_window.data())->event(event);
     if (event->isAccepted())
         windowWillClose();
     return true;
@@ -56,10 +57,12 @@ bool SnippetsCloseGuard::shouldClose() {
     if (m_alertOpen)
         return false;
     m_alertOpen = true;
-    present(m_window, unsavedDraftsAlert(names), [guard = QPointer<SnippetsCloseGuard>(this)](int button) {
-        if (guard)
-            guard->answer(button);
-    });
+    const QString message = SnippetsWindowModel::unsavedChangesMessage(m_model.store().snippetsWithDrafts());
+    present(m_window, unsavedDraftsAlert(message, names),
+            [guard = QPointer<SnippetsCloseGuard>(this)](int button) {
+                if (guard)
+                    guard->answer(button);
+            });
     return false;
 }
 

@@ -22,9 +22,9 @@ public:
     static SnippetsCloseGuard* install(QWidget* window, SnippetsWindowModel& model);
     static SnippetsCloseGuard* of(QWidget* window);
 
-    // The alert for the names of the snippets with drafts: message, explanation with the names, and the
+    // The alert with its message and the names of the snippets with drafts under the explanation, and the
     // three buttons in order with Return on Keep Drafts and Escape on Cancel.
-    static AlertRequest unsavedDraftsAlert(const QStringList& names);
+    static AlertRequest unsavedDraftsAlert(const QString& message, const QStringList& names);
 
     // Opens the alert; tests replace it to answer without a dialog.
     SnippetsWindowModel::AlertPresenter present;

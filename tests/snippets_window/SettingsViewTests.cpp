@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -54,8 +55,9 @@ TEST_F(SettingsViewTest, FocusAfterAShortcutSearchDependsOnHowItEndedAndOnTheFil
     QListView* list = view->sidebar()->list();
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        model->setShortcutFilter(row.filterBefore ? std::optional(SnippetsWindowModel::ShortcutFilter{keyG, controlAlt})
-                                                  : std::nullopt);
+        model->setShortcutFilter(row.filterBefore
+                                     ? std::optional(SnippetsWindowModel::ShortcutFilter{keyG, controlAlt})
+                                     : std::nullopt);
         controls.findButton()->click();
         ASSERT_TRUE(model->findingShortcut());
         ASSERT_TRUE(recorder);
@@ -76,8 +78,9 @@ TEST_F(SettingsViewTest, FocusAfterAShortcutSearchDependsOnHowItEndedAndOnTheFil
                             : row.focus == Expected::chip     ? static_cast<QWidget*>(controls.filterButton())
                                                               : static_cast<QWidget*>(list);
         EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == expected; }))
-            << "focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                                               : "nothing");
+            << "focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
         EXPECT_EQ(model->shortcutFilter().has_value(), row.filterAfter);
         EXPECT_EQ(controls.chip()->isVisible(), row.filterAfter);
         EXPECT_FALSE(recorder && recorder->isVisible());
@@ -93,7 +96,8 @@ TEST_F(SettingsViewTest, TheChipNamesTheFilterAndClearingItListsEverythingAndFoc
     controls.findButton()->click();
     recorder->capture(keyK, shiftSuper);
     EXPECT_EQ(controls.filterButton()->text(), QStringLiteral("Shift+Super+K"));
-    EXPECT_EQ(controls.filterButton()->accessibleName(), QStringLiteral("Clear shortcut filter Shift+Super+K"));
+    EXPECT_EQ(controls.filterButton()->accessibleName(),
+              QStringLiteral("Clear shortcut filter Shift+Super+K"));
     EXPECT_EQ(view->sidebar()->overlay()->title(), QStringLiteral("No snippet uses Shift+Super+K"));
     EXPECT_EQ(view->sidebar()->overlay()->detail(), QStringLiteral("This shortcut is free."));
     announcements.clear();
@@ -130,7 +134,8 @@ TEST_F(SettingsViewTest, EachNameHeaderClickTogglesTheOrderAndWritesTheKey) {
         defaults.remove(SnippetsWindowModel::sortOrderKey);
         const int x = header->sectionViewportPosition(SnippetRowsModel::nameColumn) + 10;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-        EXPECT_EQ(defaults.value(SnippetsWindowModel::sortOrderKey).toString(), QString::fromUtf8(step.stored));
+        EXPECT_EQ(defaults.value(SnippetsWindowModel::sortOrderKey).toString(),
+                  QString::fromUtf8(step.stored));
         QStringList names;
         for (int row = 0; row < view->rows().rowCount(); ++row)
             names.append(view->rows().index(row, SnippetRowsModel::nameColumn).data().toString());
@@ -196,8 +201,8 @@ TEST(SettingsViewReadOnlyTest, DeleteAndTheRowMenuDoNothingInAReadOnlyLibrary) {
     rig.build();
     rig.showWindow();
     rig.model->setSelectedID(kept.id);
-    for (QAbstractItemView* view :
-         std::initializer_list<QAbstractItemView*>{rig.view->sidebar()->list(), rig.view->tablePane()->table()}) {
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{
+             rig.view->sidebar()->list(), rig.view->tablePane()->table()}) {
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Delete);
     }
@@ -222,15 +227,28 @@ TEST_F(SettingsViewTest, TheFooterShowsPermissionFailuresOrReadinessWithTheUnsav
         SnippetsFooter::StatusForm form;
         QString text;
     };
-    const Snippet greeting = addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlAlt);
+    const Snippet greeting =
+        addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlAlt);
     const Snippet other = addSnippet(QStringLiteral("Other"), QStringLiteral("Text"), keyK, shiftSuper);
     build();
     const std::vector<Case> cases = {
-        {"permission off outranks failures", false, {greeting.id, other.id}, false,
-         SnippetsFooter::StatusForm::permissionOff, "Paste permission off"},
-        {"failures", true, {greeting.id, other.id}, false, SnippetsFooter::StatusForm::registrationFailures,
+        {"permission off outranks failures",
+         false,
+         {greeting.id, other.id},
+         false,
+         SnippetsFooter::StatusForm::permissionOff,
+         "Paste permission off"},
+        {"failures",
+         true,
+         {greeting.id, other.id},
+         false,
+         SnippetsFooter::StatusForm::registrationFailures,
          "2 shortcuts couldn't register"},
-        {"ready with a draft", true, {}, true, SnippetsFooter::StatusForm::ready,
+        {"ready with a draft",
+         true,
+         {},
+         true,
+         SnippetsFooter::StatusForm::ready,
          "Ready to paste \u00B7 1 with unsaved changes"},
     };
     SnippetsFooter* footer = view->sidebar()->footer();
@@ -238,10 +256,12 @@ TEST_F(SettingsViewTest, TheFooterShowsPermissionFailuresOrReadinessWithTheUnsav
         SCOPED_TRACE(row.name);
         board.setAccessibilityGranted(row.permission);
         board.setConflictedSnippetIDs(row.conflicted);
-        store->setDraft(row.draft ? std::optional(QStringLiteral("Hello there")) : std::nullopt, greeting.id, true);
+        store->setDraft(row.draft ? std::optional(QStringLiteral("Hello there")) : std::nullopt, greeting.id,
+                        true);
         EXPECT_EQ(footer->statusForm(), row.form);
         EXPECT_EQ(footer->statusText(), row.text);
-        EXPECT_EQ(footer->statusButton()->isVisibleTo(footer), row.form == SnippetsFooter::StatusForm::permissionOff);
+        EXPECT_EQ(footer->statusButton()->isVisibleTo(footer),
+                  row.form == SnippetsFooter::StatusForm::permissionOff);
         EXPECT_EQ(footer->statusLabel()->toolTip().isEmpty(),
                   row.form != SnippetsFooter::StatusForm::registrationFailures);
         EXPECT_EQ(footer->countText(), QStringLiteral("2 snippets"));
@@ -267,8 +287,8 @@ TEST_F(SettingsViewTest, TheOverlayExplainsAnEmptyList) {
     const std::vector<Case> cases = {
         {"rows listed", "", std::nullopt, "", ""},
         {"a search without matches", "zebra", std::nullopt, "No matching snippets", ""},
-        {"a free shortcut", "", SnippetsWindowModel::ShortcutFilter{keyK, controlAlt}, "No snippet uses Ctrl+Alt+K",
-         "This shortcut is free."},
+        {"a free shortcut", "", SnippetsWindowModel::ShortcutFilter{keyK, controlAlt},
+         "No snippet uses Ctrl+Alt+K", "This shortcut is free."},
         // The filter's combination is in use, only the search hides it.
         {"a used shortcut under a search", "zebra", SnippetsWindowModel::ShortcutFilter{keyG, controlAlt},
          "No matching snippets", ""},
@@ -313,7 +333,8 @@ TEST_F(SettingsViewTest, TitleAndPlaceholderFollowTheSelectionTheLibraryAndTheMo
 }
 
 TEST_F(SettingsViewTest, RowsDescribeThemselvesForScreenReaders) {
-    const Snippet greeting = addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlAlt);
+    const Snippet greeting =
+        addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlAlt);
     const Snippet unnamed = addSnippet(QString(), QStringLiteral("text"));
     const Snippet half = addSnippet(QStringLiteral("Half"), QStringLiteral("x"), keyK, std::nullopt);
     build();
@@ -353,7 +374,8 @@ TEST(SnippetRowsModelTest, FirstLineAndLengthCells) {
         {"carriage return and line feed", "Dear Sam,\r\nthanks", "Dear Sam,", 16},
         {"starts with a break", "\nsecond", "", 7},
         {"line separator", QStringLiteral("a\u2028b"), "a", 3},
-        {"combined characters count once", QStringLiteral("e\u0301\U0001F44D\U0001F3FD"), QStringLiteral("e\u0301\U0001F44D\U0001F3FD"), 2},
+        {"combined characters count once", QStringLiteral("e\u0301\U0001F44D\U0001F3FD"),
+         QStringLiteral("e\u0301\U0001F44D\U0001F3FD"), 2},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -369,7 +391,8 @@ TEST_F(SettingsViewTest, TheLengthCellGroupsDigitsAndSpeaksThePlainNumber) {
     const QModelIndex length = view->rows().index(0, SnippetRowsModel::lengthColumn);
     EXPECT_EQ(length.data().toString(), QStringLiteral("1,234"));
     EXPECT_EQ(length.data(Qt::AccessibleTextRole).toString(), QStringLiteral("1234 characters"));
-    EXPECT_EQ(length.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(length.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
 }
 
 } // namespace

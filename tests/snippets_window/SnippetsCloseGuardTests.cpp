@@ -1,8 +1,10 @@
 #include "library/DraftStore.h"
 #include "snippets_window/SnippetsCloseGuard.h"
+#include "snippets_window/SnippetsSidebar.h"
 #include "tests/snippets_window/SnippetsWindowRig.h"
 #include "tests/support/QStringPrinting.h"
 
+#include <QListView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -39,7 +41,8 @@ TEST_F(SnippetsCloseGuardTest, TheAlertNamesTheSnippetsWithDrafts) {
     ASSERT_EQ(alerts.size(), 1);
     const AlertRequest& alert = alerts.front();
     EXPECT_EQ(alert.messageText, QStringLiteral("2 snippets have unsaved changes."));
-    EXPECT_TRUE(alert.informativeText.startsWith(QStringLiteral("Their shortcuts paste the saved text until you save.")));
+    EXPECT_TRUE(alert.informativeText.startsWith(
+        QStringLiteral("Their shortcuts paste the saved text until you save.")));
     EXPECT_TRUE(alert.informativeText.endsWith(QStringLiteral("\n\nAlpha \u00B7 Beta")));
     EXPECT_EQ(alert.buttons, (QStringList{"Keep Drafts", "Save All", "Cancel"}));
     EXPECT_EQ(alert.defaultButton, 0);
@@ -104,7 +107,8 @@ TEST_F(SnippetsCloseGuardTest, ASecondCloseWhileTheAlertIsUpOpensNoSecondAlert) 
 
 TEST_F(SnippetsCloseGuardTest, CtrlWAsksTheGuard) {
     draftBoth();
-    QTest::keyClick(view->sidebar(), Qt::Key_W, Qt::ControlModifier);
+    view->sidebar()->list()->setFocus();
+    QTest::keyClick(view->sidebar()->list(), Qt::Key_W, Qt::ControlModifier);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(window->isVisible());
     answerAlert(0);

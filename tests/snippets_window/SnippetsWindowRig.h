@@ -73,12 +73,14 @@ public:
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        view = new SettingsView(*model, requests, [this](QWidget* parent, std::function<void(int, int)> onCombo,
-                                                         std::function<void(RecordingEndReason)> onEnd) {
-            auto* made = new FakeShortcutRecorder(parent, std::move(onCombo), std::move(onEnd));
-            recorder = made;
-            return made;
-        });
+        view = new SettingsView(*model, requests,
+                                [this](QWidget* parent, std::function<void(int, int)> onCombo,
+                                       std::function<void(RecordingEndReason)> onEnd) {
+                                    auto* made = new FakeShortcutRecorder(parent, std::move(onCombo),
+                                                                          std::move(onEnd));
+                                    recorder = made;
+                                    return made;
+                                });
         menuBar = new WindowMenuBar({}, &undo, window.get());
         menuBar->addFileActions(view->fileActions());
         layout->setMenuBar(menuBar);
@@ -102,7 +104,8 @@ public:
         answer(button);
     }
 
-    Snippet addSnippet(const QString& label, const QString& text, std::optional<qint64> keyCode = std::nullopt,
+    Snippet addSnippet(const QString& label, const QString& text,
+                       std::optional<qint64> keyCode = std::nullopt,
                        std::optional<qint64> modifiers = std::nullopt) {
         Snippet snippet = Snippet::makeNew();
         snippet.label = label;

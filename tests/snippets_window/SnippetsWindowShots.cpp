@@ -24,11 +24,12 @@ constexpr qint64 controlShift = Snippet::controlModifier | Snippet::shiftModifie
 class SnippetsWindowShots : public testing::Test, protected SnippetsWindowRig {
 protected:
     void SetUp() override {
-        greeting = addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello, and thanks for writing!\nBest,\nSam"),
-                              keyG, controlAlt);
-        signature = addSnippet(QStringLiteral("Signature"), QStringLiteral("Sam Lee\nOstrevane Support"), keyS,
+        greeting = addSnippet(QStringLiteral("Greeting"),
+                              QStringLiteral("Hello, and thanks for writing!\nBest,\nSam"), keyG, controlAlt);
+        signature = addSnippet(QStringLiteral("Signature"), QStringLiteral("Sam Lee\nOstrevane Support"),
+                               keyS, controlAlt);
+        duplicate = addSnippet(QStringLiteral("Address"), QStringLiteral("14 Harbour Lane, Dunmore"), keyS,
                                controlAlt);
-        duplicate = addSnippet(QStringLiteral("Address"), QStringLiteral("14 Harbour Lane, Dunmore"), keyS, controlAlt);
         conflicted = addSnippet(QStringLiteral("Date line"), QStringLiteral("Date: "), keyD, controlShift);
         addSnippet(QStringLiteral("Meeting notes template"), QStringLiteral("Attendees:\nAgenda:\nActions:"));
         addSnippet(QString(), QStringLiteral("unnamed text"));
@@ -42,7 +43,8 @@ protected:
     }
 
     void save(const QString& what, const QImage& image) {
-        const QString path = QDir(QStringLiteral(KEYQUILL_SNIPPETS_SHOTS)).filePath(what + QStringLiteral(".png"));
+        const QString path =
+            QDir(QStringLiteral(KEYQUILL_SNIPPETS_SHOTS)).filePath(what + QStringLiteral(".png"));
         ASSERT_TRUE(image.save(path));
         std::printf("%s: %s\n", qPrintable(what), qPrintable(path));
     }
