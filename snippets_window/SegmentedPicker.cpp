@@ -24,7 +24,7 @@ SegmentedPicker::SegmentedPicker(const QString& accessibleName, const QList<Opti
         button->setToolButtonStyle(options[i].symbol.isEmpty() ? Qt::ToolButtonTextOnly
                                    : showsTitles               ? Qt::ToolButtonTextBesideIcon
                                                                : Qt::ToolButtonIconOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         m_group->addButton(button, i);
         layout->addWidget(button);
     }

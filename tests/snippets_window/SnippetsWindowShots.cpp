@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 #include <cstdio>
 #include <gtest/gtest.h>
 
