@@ -7,7 +7,7 @@
 #include "snippets_window/SnippetsSidebar.h"
 #include "snippets_window/SnippetsTablePane.h"
 #include "snippets_window/SnippetsToolbar.h"
-#include "tests/snippets_window/SnippetsWindowRig.h"
+#include "tests/snippets_window/SnippetsWindowViewRig.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 
@@ -29,7 +29,7 @@ constexpr qint64 keyK = 40;
 constexpr qint64 controlAlt = Snippet::controlModifier | Snippet::optionModifier;
 constexpr qint64 shiftSuper = Snippet::shiftModifier | Snippet::commandModifier;
 
-class SettingsViewTest : public testing::Test, protected SnippetsWindowRig {};
+class SettingsViewTest : public testing::Test, protected SnippetsWindowViewRig {};
 
 TEST_F(SettingsViewTest, FocusAfterAShortcutSearchDependsOnHowItEndedAndOnTheFilter) {
     enum class Expected { findButton, chip, list };
@@ -100,11 +100,11 @@ TEST_F(SettingsViewTest, TheChipNamesTheFilterAndClearingItListsEverythingAndFoc
               QStringLiteral("Clear shortcut filter Shift+Super+K"));
     EXPECT_EQ(view->sidebar()->overlay()->title(), QStringLiteral("No snippet uses Shift+Super+K"));
     EXPECT_EQ(view->sidebar()->overlay()->detail(), QStringLiteral("This shortcut is free."));
-    announcements.clear();
+    snippets->announcements.clear();
     controls.filterButton()->click();
     EXPECT_FALSE(model->shortcutFilter().has_value());
     EXPECT_EQ(view->rows().rowCount(), 2);
-    EXPECT_EQ(announcements, QStringList{QStringLiteral("2 matching snippets")});
+    EXPECT_EQ(snippets->announcements, QStringList{QStringLiteral("2 matching snippets")});
     EXPECT_EQ(QApplication::focusWidget(), controls.findButton());
     EXPECT_FALSE(controls.chip()->isVisible());
 }
@@ -131,10 +131,10 @@ TEST_F(SettingsViewTest, EachNameHeaderClickTogglesTheOrderAndWritesTheKey) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.after);
         // The key is written on every click, so a value removed behind the window's back comes back.
-        defaults.remove(SnippetsWindowModel::sortOrderKey);
+        snippets->defaults.remove(SnippetsWindowModel::sortOrderKey);
         const int x = header->sectionViewportPosition(SnippetRowsModel::nameColumn) + 10;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-        EXPECT_EQ(defaults.value(SnippetsWindowModel::sortOrderKey).toString(),
+        EXPECT_EQ(snippets->defaults.value(SnippetsWindowModel::sortOrderKey).toString(),
                   QString::fromUtf8(step.stored));
         QStringList names;
         for (int row = 0; row < view->rows().rowCount(); ++row)
@@ -143,10 +143,10 @@ TEST_F(SettingsViewTest, EachNameHeaderClickTogglesTheOrderAndWritesTheKey) {
         EXPECT_EQ(header->isSortIndicatorShown(), step.indicator);
     }
     // The other headers do not sort.
-    defaults.remove(SnippetsWindowModel::sortOrderKey);
+    snippets->defaults.remove(SnippetsWindowModel::sortOrderKey);
     const int text = header->sectionViewportPosition(SnippetRowsModel::textColumn) + 10;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(text, header->height() / 2));
-    EXPECT_FALSE(defaults.contains(SnippetsWindowModel::sortOrderKey));
+    EXPECT_FALSE(snippets->defaults.contains(SnippetsWindowModel::sortOrderKey));
     EXPECT_EQ(model->sortOrder(), SnippetsWindowModel::SortOrder::alphabetical);
 }
 
@@ -178,7 +178,7 @@ TEST_F(SettingsViewTest, DeleteKeyAndRowMenuDeleteAndDuplicateInAWritableLibrary
     QTest::keyClick(list, Qt::Key_Delete);
     ASSERT_EQ(store->snippets().size(), 2);
     EXPECT_EQ(model->selectedID(), store->snippets()[1].id);
-    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete Snippet"));
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Snippet"));
     EXPECT_EQ(menuBar->undoAction()->text(), QStringLiteral("Undo Delete Snippet"));
 
     SnippetRowActions actions(*model);
@@ -192,7 +192,7 @@ TEST_F(SettingsViewTest, DeleteKeyAndRowMenuDeleteAndDuplicateInAWritableLibrary
 }
 
 TEST(SettingsViewReadOnlyTest, DeleteAndTheRowMenuDoNothingInAReadOnlyLibrary) {
-    SnippetsWindowRig rig({.openAtOnce = false});
+    SnippetsWindowViewRig rig({.openAtOnce = false});
     // A library path that cannot be read as a file keeps the library read-only.
     ASSERT_TRUE(QDir(rig.folder.path()).mkdir(QStringLiteral("snippets.json")));
     rig.open();

@@ -1,7 +1,7 @@
 #include "library/DraftStore.h"
 #include "snippets_window/SnippetsCloseGuard.h"
 #include "snippets_window/SnippetsSidebar.h"
-#include "tests/snippets_window/SnippetsWindowRig.h"
+#include "tests/snippets_window/SnippetsWindowViewRig.h"
 #include "tests/support/QStringPrinting.h"
 
 #include <QListView>
@@ -10,7 +10,7 @@
 
 namespace {
 
-class SnippetsCloseGuardTest : public testing::Test, protected SnippetsWindowRig {
+class SnippetsCloseGuardTest : public testing::Test, protected SnippetsWindowViewRig {
 protected:
     void SetUp() override {
         alpha = addSnippet(QStringLiteral("Alpha"), QStringLiteral("a saved"));
@@ -76,7 +76,7 @@ TEST_F(SnippetsCloseGuardTest, EachAnswerDecidesWhetherTheWindowClosesAndWhatBec
         EXPECT_FALSE(guard()->isAlertOpen());
         // Back to the saved texts for the next case.
         if (row.button == 1)
-            undo.undo();
+            undo->undo();
         store->setDraft(std::nullopt, alpha.id, false);
         store->setDraft(std::nullopt, beta.id, false);
     }
@@ -91,7 +91,7 @@ TEST_F(SnippetsCloseGuardTest, SaveAllIsOneUndoStepAndCancelAllowsAnotherAttempt
     ASSERT_EQ(alerts.size(), 2);
     answerAlert(1);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Save All"));
+    EXPECT_EQ(undo->undoActionName(), QStringLiteral("Save All"));
 }
 
 TEST_F(SnippetsCloseGuardTest, ASecondCloseWhileTheAlertIsUpOpensNoSecondAlert) {

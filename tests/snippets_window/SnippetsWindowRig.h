@@ -1,139 +1,119 @@
 #pragma once
 
-#include "controls/WindowMenuBar.h"
+#include "library/DraftStore.h"
 #include "library/SnippetStore.h"
-#include "platform/UndoManager.h"
-#include "snippets_window/SettingsView.h"
-#include "snippets_window/SnippetsCloseGuard.h"
-#include "snippets_window/SnippetsWindowModel.h"
+#include "library/VersionStore.h"
+#include "tests/library/FailingFileOperations.h"
 #include "tests/support/TestLibrary.h"
-#include "window_requests/WindowRequests.h"
+#include "tests/support/TestSnippetsWindow.h"
 
-#include <QApplication>
-#include <QFocusEvent>
-#include <QLineEdit>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
-#include <functional>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QUuid>
 #include <memory>
+#include <optional>
 
-// Stands in for the Find by Shortcut recorder: it takes the focus when shown, and the test says what the user
-// did. Leaving it with the focus ends the recording as the real one does.
-class FakeShortcutRecorder : public QLineEdit {
+// A library in a temporary folder whose file operations a test can make fail, with the Snippets window
+// model over it.
+class SnippetsWindowRig {
 public:
-    FakeShortcutRecorder(QWidget* parent, std::function<void(int, int)> onCombo,
-                         std::function<void(RecordingEndReason)> onEnd)
-        : QLineEdit(parent), m_onCombo(std::move(onCombo)), m_onEnd(std::move(onEnd)) {}
+    static constexpr qint64 keyG = 5;
+    static constexpr qint64 keyK = 40;
+    static constexpr qint64 controlOption = Snippet::controlModifier | Snippet::optionModifier;
 
-    void pressEscape() { end(RecordingEndReason::escape); }
-    void capture(int keyCode, int modifiers) {
-        m_onCombo(keyCode, modifiers);
-        end(RecordingEndReason::capture);
+    SnippetsWindowRig() { openWindow(); }
+
+    // A model over the library as it is now, in place of the one before.
+    void openWindow() {
+        window.reset();
+        window = std::make_unique<TestSnippetsWindow>(*library.store, library.scheduler, library.board,
+                                                      library.pathOf(QStringLiteral("defaults.ini")));
     }
 
-protected:
-    void focusOutEvent(QFocusEvent* event) override {
-        QLineEdit::focusOutEvent(event);
-        end(RecordingEndReason::focusTransfer);
-    }
+    SnippetStore& store() { return *library.store; }
+    SnippetsWindowModel& model() { return window->model; }
+    UndoManager& undo() { return window->undoManager; }
 
-private:
-    void end(RecordingEndReason reason) {
-        if (m_ended)
-            return;
-        m_ended = true;
-        m_onEnd(reason);
-    }
-
-    std::function<void(int, int)> m_onCombo;
-    std::function<void(RecordingEndReason)> m_onEnd;
-    bool m_ended = false;
-};
-
-// A Snippets window over a library in a temporary folder: the window model with its own settings file, undo
-// manager and recorded announcements, the root view in a window with its menu bar, and alerts answered by
-// the test.
-class SnippetsWindowRig : public TestLibrary {
-public:
-    explicit SnippetsWindowRig(TestLibrary::Options options = {}) : TestLibrary(std::move(options)) {}
-
-    // Builds the model and the window; a test may first fill the library.
-    void build() {
-        model = std::make_unique<SnippetsWindowModel>(SnippetsWindowModel::Services{
-            .store = *store,
-            .defaults = defaults,
-            .announce = [this](const QString& text) { announcements.append(text); },
-            .scheduler = scheduler,
-            .statusCenter = board,
-            .undoManager = undo,
-            .presentAlert = [this](QWidget*, const AlertRequest& alert,
-                                   std::function<void(int)> answer) { presented(alert, std::move(answer)); },
-        });
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        view = new SettingsView(*model, requests,
-                                [this](QWidget* parent, std::function<void(int, int)> onCombo,
-                                       std::function<void(RecordingEndReason)> onEnd) {
-                                    auto* made = new FakeShortcutRecorder(parent, std::move(onCombo),
-                                                                          std::move(onEnd));
-                                    recorder = made;
-                                    return made;
-                                });
-        menuBar = new WindowMenuBar({}, &undo, window.get());
-        menuBar->addFileActions(view->fileActions());
-        layout->setMenuBar(menuBar);
-        layout->addWidget(view);
-        window->resize(SettingsView::minimumFrame);
-    }
-
-    void showWindow() {
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        guard()->present = [this](QWidget*, const AlertRequest& alert, std::function<void(int)> answer) {
-            presented(alert, std::move(answer));
-        };
-    }
-
-    SnippetsCloseGuard* guard() const { return SnippetsCloseGuard::of(window.get()); }
-
-    // Answers the newest alert with the button's index.
-    void answerAlert(int button) {
-        auto answer = std::exchange(pendingAnswer, {});
-        answer(button);
-    }
-
-    Snippet addSnippet(const QString& label, const QString& text,
-                       std::optional<qint64> keyCode = std::nullopt,
-                       std::optional<qint64> modifiers = std::nullopt) {
+    Snippet add(const QString& label, const QString& text, std::optional<qint64> keyCode = std::nullopt,
+                std::optional<qint64> modifiers = std::nullopt) {
         Snippet snippet = Snippet::makeNew();
         snippet.label = label;
         snippet.text = text;
         snippet.keyCode = keyCode;
         snippet.modifiers = modifiers;
-        QList<Snippet> snippets = store->snippets();
+        QList<Snippet> snippets = store().snippets();
         snippets.append(snippet);
-        store->setSnippets(snippets);
+        store().setSnippets(snippets);
         return snippet;
     }
-
-    QTemporaryDir settingsFolder;
-    QSettings defaults{settingsFolder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat};
-    UndoManager undo;
-    WindowRequests requests;
-    QStringList announcements;
-    QList<AlertRequest> alerts;
-    std::function<void(int)> pendingAnswer;
-    std::unique_ptr<SnippetsWindowModel> model;
-    std::unique_ptr<QWidget> window;
-    SettingsView* view = nullptr;
-    WindowMenuBar* menuBar = nullptr;
-    QPointer<FakeShortcutRecorder> recorder;
-
-private:
-    void presented(const AlertRequest& alert, std::function<void(int)> answer) {
-        alerts.append(alert);
-        pendingAnswer = std::move(answer);
+    Snippet snippet(const QUuid& id) {
+        for (const Snippet& candidate : store().snippets()) {
+            if (candidate.id == id)
+                return candidate;
+        }
+        return {};
     }
+    // The snippet as the editor shows it: its draft in place of the saved text.
+    Snippet edited(const QUuid& id) {
+        Snippet shown = snippet(id);
+        shown.text = store().drafts().draft(id).value_or(shown.text);
+        return shown;
+    }
+    // Types a new text into the editor of the selected snippet.
+    void type(const QUuid& id, const QString& text) {
+        Snippet shown = edited(id);
+        shown.text = text;
+        model().applyEdit(shown, &undo());
+    }
+    QList<qint64> numbers(const QUuid& id) {
+        QList<qint64> numbers;
+        for (const VersionStore::Version& version : store().versions().versions(id))
+            numbers.append(version.number);
+        return numbers;
+    }
+    std::optional<VersionStore::Version> version(const QUuid& id, qint64 number) {
+        for (const VersionStore::Version& version : store().versions().versions(id)) {
+            if (version.number == number)
+                return version;
+        }
+        return std::nullopt;
+    }
+
+    QByteArray fileBytes(const QString& name) {
+        QFile file(library.pathOf(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // What the files on disk hold for a snippet: saved text, draft and version numbers.
+    struct OnDisk {
+        std::optional<QString> text;
+        std::optional<QString> draft;
+        QList<qint64> numbers;
+        bool operator==(const OnDisk&) const = default;
+    };
+    OnDisk onDisk(const QUuid& id) {
+        OnDisk found;
+        if (const auto library =
+                SnippetStore::decodeLibrary(fileBytes(QStringLiteral("snippets.json")), nullptr)) {
+            for (const Snippet& snippet : library->snippets) {
+                if (snippet.id == id)
+                    found.text = snippet.text;
+            }
+        }
+        if (const auto drafts = DraftStore::decodeFile(fileBytes(QStringLiteral("drafts.json")))) {
+            const auto draft = drafts->snippets.constFind(DraftStore::uuidText(id));
+            if (draft != drafts->snippets.cend())
+                found.draft = *draft;
+        }
+        if (const auto versions = VersionStore::decodeFile(fileBytes(QStringLiteral("versions.json")))) {
+            for (const VersionStore::Version& version :
+                 versions->snippets.value(VersionStore::historyKey(id)).versions)
+                found.numbers.append(version.number);
+        }
+        return found;
+    }
+
+    FailingFileOperations files;
+    TestLibrary library{{.files = &files}};
+    std::unique_ptr<TestSnippetsWindow> window;
 };

@@ -1,7 +1,7 @@
 #include "library/StatusCenter.h"
 #include "snippets_window/MessageBoxAlertPresenter.h"
 #include "snippets_window/SnippetsSidebar.h"
-#include "tests/snippets_window/SnippetsWindowRig.h"
+#include "tests/snippets_window/SnippetsWindowViewRig.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/WaitUntil.h"
 
@@ -22,7 +22,7 @@ constexpr qint64 controlAlt = Snippet::controlModifier | Snippet::optionModifier
 constexpr qint64 controlShift = Snippet::controlModifier | Snippet::shiftModifier;
 
 // The real window on a private X server, written next to the test's output for people to look at.
-class SnippetsWindowShots : public testing::Test, protected SnippetsWindowRig {
+class SnippetsWindowShots : public testing::Test, protected SnippetsWindowViewRig {
 protected:
     void SetUp() override {
         greeting = addSnippet(QStringLiteral("Greeting"),
