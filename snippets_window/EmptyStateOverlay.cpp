@@ -70,6 +70,7 @@ void EmptyStateOverlay::update() {
     } else if (std::holds_alternative<EmptyState::NoMatches>(state.value)) {
         m_icon->hide();
         m_title->setText(QStringLiteral("No matching snippets"));
+        m_detail->clear();
         m_detail->hide();
         show();
         raise();

@@ -85,8 +85,11 @@ void FindByShortcutControls::refresh() {
         m_filterButton->setAccessibleName(QStringLiteral("Clear shortcut filter ") + display);
     }
     m_chip->setVisible(finding || filter.has_value());
-    if (m_recorder)
+    if (m_recorder) {
+        // A widget added to a shown layout appears only later; the recorder listens from the start.
+        m_recorder->show();
         m_recorder->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FindByShortcutControls::finishShortcutSearch(RecordingEndReason reason) {

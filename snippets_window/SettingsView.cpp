@@ -35,6 +35,7 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
     m_newSnippet->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     m_newSnippet->setToolTip(QStringLiteral("Add a new snippet (%1)")
                                  .arg(m_newSnippet->shortcut().toString(QKeySequence::NativeText)));
+    m_newSnippet->setEnabled(!model.store().isReadOnly());
     connect(m_newSnippet, &QAction::triggered, &model, &SnippetsWindowModel::newSnippet);
     m_importSnippets = new QAction(QStringLiteral("Import Snippets…"), this);
     connect(m_importSnippets, &QAction::triggered, this, [this] {

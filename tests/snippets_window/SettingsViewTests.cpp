@@ -322,7 +322,8 @@ TEST_F(SettingsViewTest, TitleAndPlaceholderFollowTheSelectionTheLibraryAndTheMo
     EXPECT_EQ(placeholder->hint(), QStringLiteral("Pick a snippet on the left to edit it."));
     model->setViewMode(SnippetsWindowModel::ViewMode::table);
     EXPECT_EQ(placeholder->hint(), QStringLiteral("Pick a snippet above to edit it."));
-    EXPECT_TRUE(view->toolbar()->tableItem()->isVisible());
+    // The toolbar lays its items out on the next turn of the event loop.
+    EXPECT_TRUE(waitUntil([&] { return view->toolbar()->tableItem()->isVisible(); }));
     EXPECT_TRUE(view->findControls().findButton()->isVisible());
 
     Snippet renamed = store->snippets().front();
