@@ -8,9 +8,10 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,16 +50,9 @@ SnippetsFooter::SnippetsFooter(SnippetsWindowModel& model, QWidget* parent)
     m_statusLabel->setFont(small);
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setForegroundRole(QPalette::PlaceholderText);
-    m_statusButton = new QPushButton(this);
-    m_statusButton->setFlat(true);
-    m_statusButton->setFont(small);
-    m_statusButton->setToolTip(permissionTooltip);
-    m_statusButton->setCursor(Qt::PointingHandCursor);
-    connect(m_statusButton, &QPushButton::clicked, this, [this] { openAccessibilitySettings(); });
+    m_statusLabel->installEventFilter(this);
     row->addWidget(m_dot);
     row->addWidget(m_statusLabel, 1);
-    row->addWidget(m_statusButton);
-    row->addStretch(0);
 
     auto* counts = new QVBoxLayout;
     counts->setSpacing(2);
@@ -98,7 +92,7 @@ QString SnippetsFooter::statusText(bool accessibilityGranted, qint64 failureCoun
 }
 
 QString SnippetsFooter::statusText() const {
-    return m_form == StatusForm::permissionOff ? m_statusButton->text() : m_statusLabel->text();
+    return m_statusLabel->text();
 }
 
 QString SnippetsFooter::countText() const {
@@ -122,19 +116,32 @@ void SnippetsFooter::update() {
     m_form = !board.accessibilityGranted() ? StatusForm::permissionOff
              : failures > 0                ? StatusForm::registrationFailures
                                            : StatusForm::ready;
-    const bool button = m_form == StatusForm::permissionOff;
-    m_statusButton->setVisible(button);
-    m_statusLabel->setVisible(!button);
-    m_statusButton->setText(text);
+    const bool button = isStatusButton();
     m_statusLabel->setText(text);
+    m_statusLabel->setCursor(button ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_statusLabel->setFocusPolicy(button ? Qt::StrongFocus : Qt::NoFocus);
+    m_statusLabel->setAccessibleDescription(button ? permissionTooltip : QString());
     m_statusLabel->setWordWrap(unsaved > 0);
-    m_statusLabel->setToolTip(m_form == StatusForm::registrationFailures ? text : QString());
+    m_statusLabel->setToolTip(button                                       ? permissionTooltip
+                              : m_form == StatusForm::registrationFailures ? text
+                                                                           : QString());
     m_dot->setAccessibleName(QString());
     m_dot->update();
     m_count->setText(m_model.footerText());
 }
 
 bool SnippetsFooter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_statusLabel && isStatusButton()) {
+        const bool clicked = event->type() == QEvent::MouseButtonRelease &&
+                             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const bool pressed =
+            event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space ||
+                                                  static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return);
+        if (clicked || pressed) {
+            openAccessibilitySettings();
+            return true;
+        }
+    }
     if (watched == m_dot && event->type() == QEvent::Paint) {
         QPainter painter(m_dot);
         painter.setRenderHint(QPainter::Antialiasing);

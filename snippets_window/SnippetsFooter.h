@@ -5,7 +5,6 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
 class SnippetsWindowModel;
 
 // The footer under the snippet list and the table: on the left the paste readiness with a coloured dot and
@@ -31,8 +30,9 @@ public:
     QString statusText() const;
     QString countText() const;
     QString exportText() const;
-    // The status as a button while the permission is off.
-    QPushButton* statusButton() const { return m_statusButton; }
+    // While the permission is off the status acts as a button: a click, Return or Space opens the
+    // explanation.
+    bool isStatusButton() const { return m_form == StatusForm::permissionOff; }
     QLabel* statusLabel() const { return m_statusLabel; }
 
     // "Ready to paste", then " · 2 with unsaved changes" while snippets have drafts.
@@ -48,7 +48,6 @@ private:
     StatusForm m_form = StatusForm::ready;
     QWidget* m_dot;
     QLabel* m_statusLabel;
-    QPushButton* m_statusButton;
     QLabel* m_count;
     QLabel* m_exportMessage;
 };

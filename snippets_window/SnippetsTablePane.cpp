@@ -8,6 +8,7 @@
 #include "snippets_window/SnippetsFooter.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -48,6 +49,7 @@ SnippetsTablePane::SnippetsTablePane(SnippetsWindowModel& model, SnippetRowsMode
     });
     connect(&model, &SnippetsWindowModel::sortOrderChanged, this, &SnippetsTablePane::showSortOrder);
     showSortOrder();
+    m_table->viewport()->installEventFilter(this);
     new RowSelectionBinding(*m_table, rows, model);
     actions.attach(m_table, rows);
     m_overlay = new EmptyStateOverlay(model, m_table->viewport());
@@ -77,4 +79,20 @@ void SnippetsTablePane::keepWidthWithinLimits(int column, int, int newWidth) {
     const int limited = std::clamp(newWidth, columnWidths[column].minimum, columnWidths[column].maximum);
     if (limited != newWidth)
         m_table->horizontalHeader()->resizeSection(column, limited);
+}
+
+bool SnippetsTablePane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitTextColumn();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SnippetsTablePane::fitTextColumn() {
+    QHeaderView* header = m_table->horizontalHeader();
+    int others = 0;
+    for (int column = 0; column < int(columnWidths.size()); ++column) {
+        if (column != SnippetRowsModel::textColumn)
+            others += header->sectionSize(column);
+    }
+    header->resizeSection(SnippetRowsModel::textColumn, m_table->viewport()->width() - others);
 }

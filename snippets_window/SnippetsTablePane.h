@@ -33,7 +33,12 @@ public:
     // What a click on the Name header proposes and how the proposal maps to the sort order.
     void nameHeaderClicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The Text column takes the width the others leave, within its limits.
+    void fitTextColumn();
     void showSortOrder();
     void keepWidthWithinLimits(int column, int oldWidth, int newWidth);
 

@@ -77,6 +77,12 @@ SnippetsToolbar::SnippetsToolbar(SnippetsWindowModel& model, const Commands& com
     m_newSnippet->setDefaultAction(commands.newSnippet);
     m_newSnippet->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newSnippet->setObjectName(QStringLiteral("snippets.newSnippet"));
+    // The window's main action stands out in the accent colour.
+    QPalette prominent = m_newSnippet->palette();
+    prominent.setColor(QPalette::Button, prominent.color(QPalette::Highlight));
+    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
+    m_newSnippet->setPalette(prominent);
+    m_newSnippet->setAutoRaise(false);
     addWidget(m_newSnippet);
 
     connect(&model, &SnippetsWindowModel::viewModeChanged, this, &SnippetsToolbar::update);

@@ -158,7 +158,10 @@ TEST_F(SettingsViewTest, ColumnsStayWithinTheirWidthLimits) {
     for (int column = 0; column < 4; ++column) {
         SCOPED_TRACE(column);
         const SnippetsTablePane::ColumnWidth limits = SnippetsTablePane::columnWidths[column];
-        EXPECT_EQ(header->sectionSize(column), limits.ideal);
+        // The Text column takes what the others leave of the table's width.
+        if (column != SnippetRowsModel::textColumn) {
+            EXPECT_EQ(header->sectionSize(column), limits.ideal);
+        }
         header->resizeSection(column, limits.minimum - 30);
         EXPECT_EQ(header->sectionSize(column), limits.minimum);
         header->resizeSection(column, limits.maximum + 300);
@@ -260,16 +263,17 @@ TEST_F(SettingsViewTest, TheFooterShowsPermissionFailuresOrReadinessWithTheUnsav
                         true);
         EXPECT_EQ(footer->statusForm(), row.form);
         EXPECT_EQ(footer->statusText(), row.text);
-        EXPECT_EQ(footer->statusButton()->isVisibleTo(footer),
-                  row.form == SnippetsFooter::StatusForm::permissionOff);
-        EXPECT_EQ(footer->statusLabel()->toolTip().isEmpty(),
-                  row.form != SnippetsFooter::StatusForm::registrationFailures);
+        EXPECT_EQ(footer->isStatusButton(), row.form == SnippetsFooter::StatusForm::permissionOff);
+        EXPECT_EQ(footer->statusLabel()->toolTip().isEmpty(), row.form == SnippetsFooter::StatusForm::ready);
         EXPECT_EQ(footer->countText(), QStringLiteral("2 snippets"));
     }
     int opened = 0;
     board.setAccessibilityGranted(false);
     footer->openAccessibilitySettings = [&] { ++opened; };
-    footer->statusButton()->click();
+    QTest::mouseClick(footer->statusLabel(), Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    board.setAccessibilityGranted(true);
+    QTest::mouseClick(footer->statusLabel(), Qt::LeftButton);
     EXPECT_EQ(opened, 1);
 }
 

@@ -60,7 +60,7 @@ TEST_F(SnippetsWindowModelTest, SearchMatchesDraftsAndDisplayLabelsButRowsKeepTh
         QStringList listed;
     };
     const std::vector<Case> cases = {
-        {"POSTSCRIPT", {"Letter"}}, {"untitled", {""}}, {"Untitled snippet", {""}},
+        {"POSTSCRIPT", {"Letter"}},  {"untitled", {""}}, {"Untitled snippet", {""}},
         {"er", {"Letter", "Other"}}, {"nowhere", {}},
     };
     for (const Case& row : cases) {

@@ -65,6 +65,7 @@ TEST_F(SnippetsWindowShots, ListModeWithADraftADuplicateAndAConflict) {
 }
 
 TEST_F(SnippetsWindowShots, TableModeSortedAToZ) {
+    window->resize(1000, 760);
     model->setViewMode(SnippetsWindowModel::ViewMode::table);
     model->setSortOrder(SnippetsWindowModel::SortOrder::alphabetical);
     model->setSelectedID(signature.id);
@@ -89,7 +90,11 @@ TEST_F(SnippetsWindowShots, CloseGuardAlert) {
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(waitUntil([&] { return alert->windowHandle() && alert->windowHandle()->isExposed(); }));
     QCoreApplication::processEvents();
-    save(QStringLiteral("close-guard"), QGuiApplication::primaryScreen()->grabWindow(0).toImage());
+    const QRect frame = window->geometry();
+    save(QStringLiteral("close-guard"),
+         QGuiApplication::primaryScreen()
+             ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+             .toImage());
     alert->reject();
 }
 
