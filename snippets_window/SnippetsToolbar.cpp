@@ -78,11 +78,10 @@ SnippetsToolbar::SnippetsToolbar(SnippetsWindowModel& model, const Commands& com
     m_newSnippet->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newSnippet->setObjectName(QStringLiteral("snippets.newSnippet"));
     // The window's main action stands out in the accent colour.
-    QPalette prominent = m_newSnippet->palette();
-    prominent.setColor(QPalette::Button, prominent.color(QPalette::Highlight));
-    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
-    m_newSnippet->setPalette(prominent);
-    m_newSnippet->setAutoRaise(false);
+    m_newSnippet->setStyleSheet(QStringLiteral(
+        "QToolButton { background: palette(highlight); color: palette(highlighted-text); border-radius: 5px;"
+        " padding: 3px 8px; }"
+        "QToolButton:disabled { background: palette(midlight); color: palette(mid); }"));
     addWidget(m_newSnippet);
 
     connect(&model, &SnippetsWindowModel::viewModeChanged, this, &SnippetsToolbar::update);
