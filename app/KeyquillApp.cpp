@@ -88,6 +88,10 @@ std::optional<int> KeyquillApp::launch() {
                                             .quit = m_menuCommands[5]};
     };
     SnippetsWindowModel& snippetsWindow = m_services.snippetsWindow();
+    connect(m_saveVersion, &QAction::triggered, &snippetsWindow,
+            [&snippetsWindow] { snippetsWindow.saveVersion(&snippetsWindow.undoManager()); });
+    connect(m_revert, &QAction::triggered, &snippetsWindow,
+            [&snippetsWindow] { snippetsWindow.revert(SnippetsWindowModel::window()); });
     connect(&snippetsWindow, &SnippetsWindowModel::selectedIDChanged, this,
             &KeyquillApp::updateCommandStates);
     connect(&snippetsWindow.store(), &SnippetStore::snippetsChanged, this, &KeyquillApp::updateCommandStates);
