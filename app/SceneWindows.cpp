@@ -52,12 +52,14 @@ QWidget* SceneWindows::makeSnippetsWindow() {
         return recorder;
     };
     auto* root = new SettingsView(m_models.snippets, m_models.requests, makeRecorder);
+    snippetsViewMade(*root);
     SettingsOpener* opener = makeOpener(root);
     auto* window = new SceneWindow(
-        root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
+        root, [this, opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
             preferences.syncMenuIcon();
             opener->appear();
             front.frontIfPending(shown, AppWindow::snippets);
+            snippetsWindowShown(shown);
         });
     window->setWindowTitle(QStringLiteral("Snippets"));
     window->setObjectName(SnippetsWindowModel::windowIdentifier);

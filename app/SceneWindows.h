@@ -8,11 +8,13 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class AccessibilityAnnouncer;
 class HotKeyManager;
 class OneWindowModel;
 class PreferencesModel;
+class SettingsView;
 class SnippetsWindowModel;
 class StatusCenter;
 class WelcomeWindowModel;
@@ -62,6 +64,11 @@ public:
 
     // A SettingsOpener bound to `open`, owned by `parent`.
     SettingsOpener* makeOpener(QObject* parent);
+
+    // Runs each time the Snippets window is shown, with that window.
+    std::function<void(QWidget* window)> snippetsWindowShown = [](QWidget*) {};
+    // Runs for each new root view of a Snippets window, before the window shows.
+    std::function<void(SettingsView& view)> snippetsViewMade = [](SettingsView&) {};
 
 private:
     QWidget* makeWindow(const QString& sceneIdentifier);

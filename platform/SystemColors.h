@@ -6,6 +6,7 @@
 class SystemColors {
 public:
     static QColor orange();
+    static QColor green();
     // Text of lesser weight, such as counts under a list.
     static QColor secondaryLabel();
     // Primary text, and text of still less weight than the secondary.

@@ -147,6 +147,26 @@ void drawWarningTriangle(QPainter& painter) {
     painter.fillRect(QRectF(0.45, 0.72, 0.10, 0.10), Qt::transparent);
 }
 
+void drawArrowIntoTray(QPainter& painter) {
+    QPen pen(Qt::black, 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath tray;
+    tray.moveTo(0.3, 0.4);
+    tray.lineTo(0.15, 0.4);
+    tray.lineTo(0.15, 0.92);
+    tray.lineTo(0.85, 0.92);
+    tray.lineTo(0.85, 0.4);
+    tray.lineTo(0.7, 0.4);
+    painter.drawPath(tray);
+    painter.drawLine(QPointF(0.5, 0.06), QPointF(0.5, 0.68));
+    QPainterPath head;
+    head.moveTo(0.32, 0.5);
+    head.lineTo(0.5, 0.68);
+    head.lineTo(0.68, 0.5);
+    painter.drawPath(head);
+}
+
 const std::map<QString, Symbol>& table() {
     static const std::map<QString, Symbol> symbols = {
         {QStringLiteral("arrow.up.arrow.down"),
@@ -168,6 +188,8 @@ const std::map<QString, Symbol>& table() {
         {QStringLiteral("xmark"), {QStringLiteral("window-close-symbolic"), drawXmark}},
         {QStringLiteral("exclamationmark.triangle.fill"),
          {QStringLiteral("dialog-warning-symbolic"), drawWarningTriangle}},
+        {QStringLiteral("square.and.arrow.down"),
+         {QStringLiteral("document-import-symbolic"), drawArrowIntoTray}},
     };
     return symbols;
 }
