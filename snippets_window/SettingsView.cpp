@@ -185,6 +185,7 @@ void SettingsView::showViewMode() {
     const bool table = m_model.viewMode() == SnippetsWindowModel::ViewMode::table;
     QLayout* tableItem = m_toolbar->tableItem()->layout();
     if (table) {
+        m_findControls->chip()->setContentsMargins(0, 0, 0, 0);
         tableItem->addWidget(m_findControls->chip());
         tableItem->addWidget(m_findControls->findButton());
         if (m_tableDetail->widget() != m_detailColumn)

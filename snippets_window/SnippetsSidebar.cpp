@@ -49,7 +49,8 @@ SnippetsSidebar::SnippetsSidebar(SnippetsWindowModel& model, SnippetRowsModel& r
     showSortOrder();
 
     m_chipRow = new QHBoxLayout;
-    m_chipRow->setContentsMargins(10, 0, 10, 10);
+    // The chip carries the row's padding itself, so a hidden chip leaves no gap.
+    m_chipRow->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_chipRow);
 
     m_list = new QListView(this);
@@ -74,6 +75,7 @@ SnippetsSidebar::SnippetsSidebar(SnippetsWindowModel& model, SnippetRowsModel& r
 
 void SnippetsSidebar::placeFindControls(FindByShortcutControls& controls) {
     m_header->addWidget(controls.findButton());
+    controls.chip()->setContentsMargins(10, 0, 10, 10);
     m_chipRow->addWidget(controls.chip());
     controls.findButton()->show();
 }
