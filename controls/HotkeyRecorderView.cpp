@@ -48,6 +48,5 @@ void HotkeyRecorderView::refresh() {
 }
 
 void HotkeyRecorderView::startRecording() {
-    if (m_field->isEnabled())
-        m_field->setFocus(Qt::OtherFocusReason);
+    m_field->press();
 }

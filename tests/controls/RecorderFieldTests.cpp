@@ -229,6 +229,10 @@ TEST_F(RecorderFieldTest, ShowsAndAnnouncesThePromptWhileRecording) {
     EXPECT_EQ(accessible->text(QAccessible::Value), u"Ctrl+Alt+G"_qs);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(field.isRecording());
+    // Pressed again while it has the focus but no longer records.
+    field.endRecording(RecordingEndReason::focusTransfer);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(field.isRecording());
 }
 
 TEST_F(RecorderFieldTest, ADeferredStartWaitsForTheNextTurnOfTheEventLoop) {
