@@ -6,6 +6,7 @@
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/WindowOpenDispatcher.h"
+#include "controls/ShortcutSearchRecorder.h"
 #include "hotkeys/HotKeyManager.h"
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
@@ -206,7 +207,15 @@ void AppServices::buildWindows() {
     m_sceneWindows = std::make_unique<SceneWindows>(
         *m_windowRouter, *m_windowFront,
         SceneWindows::Models{*m_snippetsWindow, *m_statusBoard, *m_settingsWindow, *m_welcome, *m_preferences,
-                             *m_windowRequests, *m_hotKeys, *m_announcer});
+                             *m_windowRequests,
+                             [this](QWidget* parent, std::function<void(int, int)> onCombo,
+                                    std::function<void(RecordingEndReason)> onEnd) -> QWidget* {
+                                 auto* recorder =
+                                     new ShortcutSearchRecorder(*m_hotKeys, m_announcer.get(), parent);
+                                 recorder->onCombo = std::move(onCombo);
+                                 recorder->onEnd = std::move(onEnd);
+                                 return recorder;
+                             }});
     buildImportExport();
 }
 

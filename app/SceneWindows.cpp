@@ -2,7 +2,6 @@
 
 #include "app/SceneWindow.h"
 #include "app/WindowOpenDispatcher.h"
-#include "controls/ShortcutSearchRecorder.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/OneWindowView.h"
 #include "info_windows/ReleaseNotesView.h"
@@ -43,15 +42,7 @@ QWidget* SceneWindows::window(const QString& sceneIdentifier) const {
 }
 
 QWidget* SceneWindows::makeSnippetsWindow() {
-    auto makeRecorder = [&hotKeys = m_models.hotKeys, &announcer = m_models.announcer](
-                            QWidget* parent, std::function<void(int, int)> onCombo,
-                            std::function<void(RecordingEndReason)> onEnd) -> QWidget* {
-        auto* recorder = new ShortcutSearchRecorder(hotKeys, &announcer, parent);
-        recorder->onCombo = std::move(onCombo);
-        recorder->onEnd = std::move(onEnd);
-        return recorder;
-    };
-    auto* root = new SettingsView(m_models.snippets, m_models.requests, makeRecorder);
+    auto* root = new SettingsView(m_models.snippets, m_models.requests, m_models.makeShortcutRecorder);
     snippetsViewMade(*root);
     SettingsOpener* opener = makeOpener(root);
     auto* window = new SceneWindow(

@@ -2,6 +2,7 @@
 
 #include "app/SettingsOpener.h"
 #include "controls/WindowMenuBar.h"
+#include "snippets_window/FindByShortcutControls.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,8 +11,6 @@
 #include <QWidget>
 #include <functional>
 
-class AccessibilityAnnouncer;
-class HotKeyManager;
 class OneWindowModel;
 class PreferencesModel;
 class SettingsView;
@@ -35,11 +34,10 @@ public:
         OneWindowModel& settings;
         WelcomeWindowModel& welcome;
         PreferencesModel& preferences;
-        // The Snippets window posts its requests for other windows here and records shortcuts through the
-        // hot-key manager.
+        // The Snippets window posts its requests for other windows here.
         WindowRequests& requests;
-        HotKeyManager& hotKeys;
-        AccessibilityAnnouncer& announcer;
+        // Makes the Snippets window's Find by Shortcut recorder.
+        FindByShortcutControls::RecorderFactory makeShortcutRecorder;
     };
 
     static constexpr QSize settingsDefaultSize{1000, 700};

@@ -1,6 +1,7 @@
 #include "snippets_window/SnippetsToolbar.h"
 
 #include "snippets_window/SegmentedPicker.h"
+#include "snippets_window/SnippetSearchField.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "snippets_window/SnippetsWindowSymbols.h"
 
@@ -35,6 +36,10 @@ SnippetsToolbar::SnippetsToolbar(SnippetsWindowModel& model, const Commands& com
     m_tableItem = new QWidget(this);
     auto* tableLayout = new QHBoxLayout(m_tableItem);
     tableLayout->setContentsMargins(0, 0, 8, 0);
+    // Table mode has no sidebar: its search field sits here, before Find by Shortcut.
+    auto* search = new SnippetSearchField(model, m_tableItem);
+    search->setFixedWidth(searchFieldWidth);
+    tableLayout->addWidget(search);
     m_tableItemAction = addWidget(m_tableItem);
 
     m_importExport = addIconButton(QStringLiteral("Import & Export"), QStringLiteral("arrow.up.arrow.down"),

@@ -25,6 +25,8 @@ public:
         std::function<void()> openSettings;
     };
 
+    static constexpr int searchFieldWidth = 220;
+
     SnippetsToolbar(SnippetsWindowModel& model, const Commands& commands, QWidget* parent = nullptr);
 
     // Holds what table mode shows in the toolbar; hidden in list mode.

@@ -329,6 +329,12 @@ TEST_F(SettingsViewTest, TitleAndPlaceholderFollowTheSelectionTheLibraryAndTheMo
     // The toolbar lays its items out on the next turn of the event loop.
     EXPECT_TRUE(waitUntil([&] { return view->toolbar()->tableItem()->isVisible(); }));
     EXPECT_TRUE(view->findControls().findButton()->isVisible());
+    // Table mode searches from the toolbar.
+    auto* search = view->toolbar()->tableItem()->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    search->setText(QStringLiteral("zebra"));
+    EXPECT_EQ(model->searchText(), QStringLiteral("zebra"));
+    model->setSearchText(QString());
 
     Snippet renamed = store->snippets().front();
     renamed.label = QStringLiteral("Greeting");
