@@ -57,7 +57,7 @@ QWidget* SceneWindows::makeSnippetsWindow() {
     auto* menuBar = new WindowMenuBar(shellCommands(), &m_models.snippets.undoManager(), window);
     menuBar->addFileActions(root->fileActions());
     window->layout()->setMenuBar(menuBar);
-    window->resize(SettingsView::minimumFrame);
+    window->resize(window->minimumSizeHint().expandedTo(SettingsView::minimumFrame));
     return window;
 }
 

@@ -101,5 +101,5 @@ TEST_F(SnippetsWindowShots, CloseGuardAlert) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return PrivateDesktop().withXServer().runTests(argc, argv);
+    return PrivateDesktop("snippets_window_shots").withXServer().withSessionBus().runTests(argc, argv);
 }
