@@ -16,6 +16,8 @@
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
 
+#include <QLayout>
+
 SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, Models models,
                            QObject* parent)
     : QObject(parent), m_dispatcher(dispatcher), m_front(front), m_models(models) {}
@@ -42,7 +44,8 @@ QWidget* SceneWindows::window(const QString& sceneIdentifier) const {
 }
 
 QWidget* SceneWindows::makeSnippetsWindow() {
-    auto* root = new SettingsView(m_models.snippets.store(), m_models.statusCenter, m_models.snippets);
+    auto* root = new SettingsView(m_models.snippets, m_models.requests, m_models.makeShortcutRecorder);
+    snippetsViewMade(*root);
     SettingsOpener* opener = makeOpener(root);
     auto* window = new SceneWindow(
         root, [this, opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
@@ -53,7 +56,10 @@ QWidget* SceneWindows::makeSnippetsWindow() {
         });
     window->setWindowTitle(QStringLiteral("Snippets"));
     window->setObjectName(SnippetsWindowModel::windowIdentifier);
-    window->resize(SettingsView::minimumFrame);
+    auto* menuBar = new WindowMenuBar(shellCommands(), &m_models.snippets.undoManager(), window);
+    menuBar->addFileActions(root->fileActions());
+    window->layout()->setMenuBar(menuBar);
+    window->resize(window->minimumSizeHint().expandedTo(SettingsView::minimumFrame));
     return window;
 }
 

@@ -139,10 +139,11 @@ protected:
     }
 
     // The Snippets window once it is on screen; 0 when it never came.
-    unsigned long waitForSnippetsWindow() {
+    // The window is titled after its selected snippet, "Snippets" while none is selected.
+    unsigned long waitForSnippetsWindow(const QString& title = snippetsTitle) {
         unsigned long window = 0;
         waitUntil([&] {
-            window = observer.findWindow(snippetsTitle);
+            window = observer.findWindow(title);
             return observer.isViewable(window);
         });
         return observer.isViewable(window) ? window : 0;
@@ -467,7 +468,7 @@ TEST_F(DesktopProcessTest, ExportFromTheTrayThroughTheSaveDialog) {
                labelsIn(readFile(destination)) ==
                    QStringList{QStringLiteral("Kept"), QStringLiteral("Other")};
     })) << readFile(destination).toStdString();
-    // The feedback line needs the Snippets window, so the export opens it.
-    EXPECT_NE(waitForSnippetsWindow(), 0ul);
+    // The feedback line needs the Snippets window, so the export opens it, with the first snippet selected.
+    EXPECT_NE(waitForSnippetsWindow(QStringLiteral("Kept")), 0ul);
     quit(keyquill);
 }

@@ -1,5 +1,6 @@
 #include "app/SettingsOpener.h"
 #include "info_windows/OneWindowModel.h"
+#include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
 #include "window_requests/AppWindow.h"
@@ -81,9 +82,12 @@ TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
     EXPECT_EQ(SnippetsWindowModel::window(), standalone);
     EXPECT_EQ(standalone->windowTitle(), QStringLiteral("Snippets"));
     EXPECT_EQ(standalone->objectName(), QStringLiteral("snippets"));
-    EXPECT_EQ(standalone->size(), QSize(900, 560));
+    EXPECT_EQ(standalone->findChild<SettingsView*>()->size(), QSize(900, 560));
     EXPECT_TRUE(standalone->isVisible());
-    EXPECT_EQ(standalone->geometry().center(), standalone->screen()->availableGeometry().center());
+    // Centred, to the pixel that an odd height leaves.
+    EXPECT_LE((standalone->geometry().center() - standalone->screen()->availableGeometry().center())
+                  .manhattanLength(),
+              1);
     EXPECT_GE(menuIconSyncs, 1);
     EXPECT_TRUE(takeFrontRequest());
 
@@ -153,11 +157,15 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(row.title));
         EXPECT_EQ(window->objectName(), QString::fromUtf8(row.identifier));
-        // The Welcome window is as tall as its content needs.
+        // The Welcome window is as tall as its content needs; the Snippets window's menu bar comes on top
+        // of its content's size.
         if (row.kind == AppWindow::welcome) {
             EXPECT_EQ(window->width(), row.size.width());
         } else {
-            EXPECT_EQ(window->size(), row.size);
+            const QWidget* content =
+                row.kind == AppWindow::snippets ? window->findChild<SettingsView*>() : window.data();
+            ASSERT_NE(content, nullptr);
+            EXPECT_EQ(content->size(), row.size);
         }
         EXPECT_EQ(settings.selectedPane(), row.pane);
         EXPECT_TRUE(takeFrontRequest());

@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 
 WindowRoutingRig::WindowRoutingRig()
-    : scenes(dispatcher, front, {snippetsModel, board, settings, welcome, preferences}),
+    : scenes(dispatcher, front,
+             {snippetsModel, board, settings, welcome, preferences, requests,
+              [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
+                  return new QWidget(parent);
+              }}),
       m_windowsBefore(QApplication::topLevelWidgets()) {
     welcome.readSeen = [] { return true; };
     front.activate = [this] { ++activations; };
@@ -14,10 +19,15 @@ WindowRoutingRig::WindowRoutingRig()
 
 WindowRoutingRig::~WindowRoutingRig() {
     front.cancel();
+    // Menus are top-level widgets that go with their windows' menu bars, so each is checked when its turn
+    // comes.
+    QList<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!m_windowsBefore.contains(window))
-            delete window;
+            windows.append(window);
     }
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
 }
 
 void WindowRoutingRig::runDue() {
