@@ -1,7 +1,7 @@
 #include "app/AppServices.h"
 
 #include "app/AppDelegate.h"
-#include "app/AppUpdater.h"
+#include "platform/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
@@ -190,8 +190,9 @@ void AppServices::buildWindows() {
         [this] { return m_sceneWindows->makeSnippetsWindow(); }, [this] { m_preferences->syncMenuIcon(); });
     m_sceneWindows =
         std::make_unique<SceneWindows>(*m_windowRouter, *m_windowFront,
-                                       SceneWindows::Models{*m_snippetsWindow, *m_statusBoard,
-                                                            *m_settingsWindow, *m_welcome, *m_preferences});
+                                       SceneWindows::Models{*m_snippetsWindow, *m_statusBoard, *m_settingsWindow,
+                                                            *m_welcome, *m_preferences, *m_updater,
+                                                            *m_windowRequests, *m_hotKeys});
 }
 
 QuickPickerController& AppServices::quickPicker() {

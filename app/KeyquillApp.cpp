@@ -1,7 +1,7 @@
 #include "app/KeyquillApp.h"
 
 #include "app/AppServices.h"
-#include "app/AppUpdater.h"
+#include "platform/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "app/HelpLinkHandler.h"
 #include "app/MenuBarView.h"

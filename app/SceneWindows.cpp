@@ -63,7 +63,8 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
     if (sceneIdentifier == AppWindow(AppWindow::snippets).sceneIdentifier())
         return makeSnippetsWindow();
     if (sceneIdentifier == AppWindow(AppWindow::preferences).sceneIdentifier()) {
-        auto* root = new OneWindowView(m_models.settings, m_models.snippets.store());
+        auto* root = new OneWindowView({m_models.settings, m_models.snippets.store(), m_models.preferences,
+                                        m_models.updater, m_models.requests, m_models.hotKeys});
         SettingsOpener* opener = makeOpener(root);
         auto* window = new SceneWindow(
             root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {

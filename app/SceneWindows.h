@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class AppUpdater;
+class HotKeyManager;
 class OneWindowModel;
 class PreferencesModel;
 class SnippetsWindowModel;
@@ -15,6 +17,7 @@ class StatusCenter;
 class WelcomeWindowModel;
 class WindowFront;
 class WindowOpenDispatcher;
+class WindowRequests;
 
 // The windows of the program's scenes: "snippets" (titled "Snippets"), "preferences" ("Keyquill"),
 // "whatsNew" ("What's New") and "welcome" ("Welcome to Keyquill"). A scene's window is built when the scene
@@ -29,6 +32,9 @@ public:
         OneWindowModel& settings;
         WelcomeWindowModel& welcome;
         PreferencesModel& preferences;
+        AppUpdater& updater;
+        WindowRequests& requests;
+        HotKeyManager& hotKeys;
     };
 
     static constexpr QSize settingsDefaultSize{1000, 700};

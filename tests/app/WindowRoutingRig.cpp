@@ -5,7 +5,7 @@
 #include <QEvent>
 
 WindowRoutingRig::WindowRoutingRig()
-    : scenes(dispatcher, front, {snippetsModel, board, settings, welcome, preferences}),
+    : scenes(dispatcher, front, {snippetsModel, board, settings, welcome, preferences, updater, requests, hotKeys}),
       m_windowsBefore(QApplication::topLevelWidgets()) {
     welcome.readSeen = [] { return true; };
     front.activate = [this] { ++activations; };
