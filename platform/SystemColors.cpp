@@ -15,3 +15,27 @@ QColor SystemColors::orange() {
 QColor SystemColors::secondaryLabel() {
     return isDark() ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
 }
+
+QColor SystemColors::label() {
+    return isDark() ? QColor(255, 255, 255, 217) : QColor(0, 0, 0, 217);
+}
+
+QColor SystemColors::tertiaryLabel() {
+    return isDark() ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 66);
+}
+
+QColor SystemColors::quaternaryLabel() {
+    return isDark() ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 26);
+}
+
+QColor SystemColors::separator() {
+    return isDark() ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 26);
+}
+
+QColor SystemColors::unemphasizedSelectedContentBackground() {
+    return isDark() ? QColor(70, 70, 70) : QColor(220, 220, 220);
+}
+
+QColor SystemColors::alternateSelectedControlText() {
+    return QColor(255, 255, 255);
+}

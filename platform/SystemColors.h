@@ -8,7 +8,16 @@ public:
     static QColor orange();
     // Text of lesser weight, such as counts under a list.
     static QColor secondaryLabel();
-
-private:
+    // Primary text, and text of still less weight than the secondary.
+    static QColor label();
+    static QColor tertiaryLabel();
+    static QColor quaternaryLabel();
+    // Hairlines between regions and around controls.
+    static QColor separator();
+    // The fill of a selection in a view that does not have the focus.
+    static QColor unemphasizedSelectedContentBackground();
+    // Text on a selected, emphasised row.
+    static QColor alternateSelectedControlText();
+    // True while the application's palette is a dark one.
     static bool isDark();
 };
