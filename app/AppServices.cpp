@@ -1,7 +1,6 @@
 #include "app/AppServices.h"
 
 #include "app/AppDelegate.h"
-#include "platform/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
@@ -16,6 +15,7 @@
 #include "notifications/CopyOnlyNotifier.h"
 #include "pasting/PasteService.h"
 #include "platform/AccessibilityAnnouncer.h"
+#include "platform/AppUpdater.h"
 #include "platform/LiveScheduler.h"
 #include "platform/PostEventPermission.h"
 #include "platform/X11ClipboardHandOver.h"
@@ -188,11 +188,10 @@ void AppServices::buildWindows() {
     m_windowRouter = std::make_unique<WindowOpenDispatcher>(
         *m_windowRequests, *m_scheduler, *m_windowFront,
         [this] { return m_sceneWindows->makeSnippetsWindow(); }, [this] { m_preferences->syncMenuIcon(); });
-    m_sceneWindows =
-        std::make_unique<SceneWindows>(*m_windowRouter, *m_windowFront,
-                                       SceneWindows::Models{*m_snippetsWindow, *m_statusBoard, *m_settingsWindow,
-                                                            *m_welcome, *m_preferences, *m_updater,
-                                                            *m_windowRequests, *m_hotKeys});
+    m_sceneWindows = std::make_unique<SceneWindows>(
+        *m_windowRouter, *m_windowFront,
+        SceneWindows::Models{*m_snippetsWindow, *m_statusBoard, *m_settingsWindow, *m_welcome, *m_preferences,
+                             *m_updater, *m_windowRequests, *m_hotKeys});
 }
 
 QuickPickerController& AppServices::quickPicker() {

@@ -30,7 +30,8 @@ QLabel* whiteLabel(const QString& text, int pixelSize, bool bold, QWidget* paren
 
 QString AboutBrandBlock::versionLine(const QVariantMap& info) {
     return QStringLiteral("Version ") + BuildInfo::textOrUnknown(info, BuildInfo::shortVersionKey) +
-           QStringLiteral(" (") + BuildInfo::textOrUnknown(info, BuildInfo::buildNumberKey) + QStringLiteral(")");
+           QStringLiteral(" (") + BuildInfo::textOrUnknown(info, BuildInfo::buildNumberKey) +
+           QStringLiteral(")");
 }
 
 AboutBrandBlock::AboutBrandBlock(QWidget* parent) : QWidget(parent) {

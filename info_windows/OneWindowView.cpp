@@ -23,7 +23,8 @@ OneWindowView::OneWindowView(Services services, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_sidebar = new SettingsSidebar(m_services.model, [this] { openSnippets(); }, this);
+    m_sidebar = new SettingsSidebar(
+        m_services.model, [this] { openSnippets(); }, this);
     layout->addWidget(m_sidebar);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);

@@ -30,8 +30,8 @@ public:
         // The Snippets window's undo manager while that window has one.
         std::function<UndoManager*()> snippetsWindowUndoManager = [] { return nullptr; };
         // The Statistics and Help panes, made each time they are shown.
-        std::function<QWidget*(QWidget* parent)> makeStatistics;
-        std::function<QWidget*(QWidget* parent)> makeHelp;
+        std::function<QWidget*(QWidget* parent)> makeStatistics = {};
+        std::function<QWidget*(QWidget* parent)> makeHelp = {};
     };
 
     explicit OneWindowView(Services services, QWidget* parent = nullptr);

@@ -43,7 +43,8 @@ QString PreferencesView::privacyNote(bool updaterInstalled) {
 }
 
 bool PreferencesView::loginToggleIsOn(LoginItemService::Status status) {
-    return status == LoginItemService::Status::enabled || status == LoginItemService::Status::requiresApproval;
+    return status == LoginItemService::Status::enabled ||
+           status == LoginItemService::Status::requiresApproval;
 }
 
 QString PreferencesView::restoreDelayLabel(double seconds) {
@@ -82,9 +83,8 @@ PreferencesView::PreferencesView(SettingsPane pane, PreferencesModel& model, App
         m_privacyNote = FormSection::captionLabel(privacyNote(updater.isInstalled()), this);
         m_privacyNote->setContentsMargins(8, 8, 8, 8);
         layout->addWidget(m_privacyNote);
-        connect(&updater, &AppUpdater::isInstalledChanged, this, [this, &updater] {
-            m_privacyNote->setText(privacyNote(updater.isInstalled()));
-        });
+        connect(&updater, &AppUpdater::isInstalledChanged, this,
+                [this, &updater] { m_privacyNote->setText(privacyNote(updater.isInstalled())); });
     }
     layout->addStretch();
 
@@ -169,7 +169,8 @@ void PreferencesView::addPastingForm(QVBoxLayout* form) {
 void PreferencesView::addShortcutsForm(QVBoxLayout* form, HotKeyManager& hotKeys) {
     const ShortcutRowTexts rows[] = {
         {&PreferenceValues::windowShortcut, QStringLiteral("Open snippets window"),
-         QStringLiteral("Open snippets window shortcut"), QStringLiteral("Clear open snippets window shortcut"),
+         QStringLiteral("Open snippets window shortcut"),
+         QStringLiteral("Clear open snippets window shortcut"),
          QStringLiteral("Global shortcut to jump to your list from anywhere. Escape cancels recording.")},
         {&PreferenceValues::quickPickerShortcut, QStringLiteral("Open Quick Picker"),
          QStringLiteral("Open Quick Picker shortcut"), QStringLiteral("Clear Quick Picker shortcut"),
@@ -181,14 +182,14 @@ void PreferencesView::addShortcutsForm(QVBoxLayout* form, HotKeyManager& hotKeys
         row->addWidget(new QLabel(texts.title, section));
         row->addStretch();
         const auto field = texts.field;
-        auto* recorder = new WindowShortcutRecorder(
-            [this, field] { return m_model.values().*field; },
-            [this, field](const std::optional<WindowShortcut>& shortcut) {
-                PreferenceValues values = m_model.values();
-                values.*field = shortcut;
-                m_model.setValues(values);
-            },
-            texts.recorderLabel, hotKeys, section);
+        auto* recorder =
+            new WindowShortcutRecorder([this, field] { return m_model.values().*field; },
+                                       [this, field](const std::optional<WindowShortcut>& shortcut) {
+                                           PreferenceValues values = m_model.values();
+                                           values.*field = shortcut;
+                                           m_model.setValues(values);
+                                       },
+                                       texts.recorderLabel, hotKeys, section);
         recorder->setFixedSize(140, 30);
         row->addWidget(recorder);
         auto* clear = new QPushButton(QStringLiteral("Clear"), section);
@@ -222,9 +223,10 @@ void PreferencesView::setShowMenuIcon(bool show) {
                                       {{QStringLiteral("Cancel"), AlertPresenter::Role::cancel},
                                        {QStringLiteral("Hide icon"), AlertPresenter::Role::normal}},
                                       1};
+    // Cancel keeps the icon, Hide icon hides it.
     presentAlert(this, alert, [guarded = QPointer(this)](int button) {
         if (guarded)
-            guarded->applyShowMenuIcon(button != 0);
+            guarded->applyShowMenuIcon(button == 0);
     });
 }
 

@@ -28,9 +28,9 @@ public:
         "Saved only on this computer. This development build makes no network connections. Pasting and "
         "copying put snippets on the clipboard, and exported files aren't encrypted.");
     static inline const QString hideIconTitle = QStringLiteral("Hide the menu bar icon?");
-    static inline const QString hideIconMessage =
-        QStringLiteral("To bring it back, open Keyquill from your applications menu, then turn on Show icon in "
-                       "menu bar in Settings.");
+    static inline const QString hideIconMessage = QStringLiteral(
+        "To bring it back, open Keyquill from your applications menu, then turn on Show icon in "
+        "menu bar in Settings.");
     static constexpr std::array<double, 4> restoreDelays{0.2, 0.35, 0.5, 1.0};
 
     // The note under the General pane; it names the update checks when the program has an updater.

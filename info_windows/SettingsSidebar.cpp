@@ -47,7 +47,7 @@ QToolButton* sidebarRow(const QString& title, QWidget* parent) {
 
 SettingsSidebar::SettingsSidebar(OneWindowModel& model, std::function<void()> openSnippets, QWidget* parent)
     : QWidget(parent), m_model(model), m_panes(new QButtonGroup(this)) {
-    setFixedWidth(width);
+    setFixedWidth(sidebarWidth);
     setAccessibleName(QStringLiteral("Keyquill settings"));
     setObjectName(QStringLiteral("settingsSidebar"));
     setStyleSheet(QStringLiteral(
@@ -62,7 +62,8 @@ SettingsSidebar::SettingsSidebar(OneWindowModel& model, std::function<void()> op
     m_snippetsRow = sidebarRow(QStringLiteral("Snippets…"), this);
     m_snippetsRow->setObjectName(QStringLiteral("settings.snippets"));
     m_snippetsRow->setAccessibleDescription(QStringLiteral("Opens the Snippets window"));
-    connect(m_snippetsRow, &QToolButton::clicked, this, [openSnippets = std::move(openSnippets)] { openSnippets(); });
+    connect(m_snippetsRow, &QToolButton::clicked, this,
+            [openSnippets = std::move(openSnippets)] { openSnippets(); });
     auto* arrowLayout = new QHBoxLayout(m_snippetsRow);
     arrowLayout->setContentsMargins(0, 0, 8, 0);
     arrowLayout->addStretch();
@@ -111,8 +112,8 @@ void SettingsSidebar::changeEvent(QEvent* event) {
 void SettingsSidebar::paintIcons() {
     const qreal ratio = devicePixelRatioF();
     const QSize size(16, 16);
-    m_snippetsRow->setIcon(
-        SystemSymbols::image(QStringLiteral("list.bullet.rectangle"), size, palette().color(QPalette::ButtonText), ratio));
+    m_snippetsRow->setIcon(SystemSymbols::image(QStringLiteral("list.bullet.rectangle"), size,
+                                                palette().color(QPalette::ButtonText), ratio));
     m_snippetsArrow->setPixmap(SystemSymbols::image(QStringLiteral("arrow.up.right"), QSize(10, 10),
                                                     palette().color(QPalette::PlaceholderText), ratio));
     for (SettingsPane::Kind kind : SettingsPane::allCases) {

@@ -17,7 +17,7 @@ class QToolButton;
 class SettingsSidebar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 180;
+    static constexpr int sidebarWidth = 180;
     static constexpr int paneGap = 14;
 
     // `openSnippets` runs when the "Snippets…" row is pressed.

@@ -78,9 +78,8 @@ UpdatesView::UpdatesView(AppUpdater& updater, QWidget* parent) : QWidget(parent)
 
 QWidget* UpdatesView::makeDevelopmentNotice() {
     auto* section = new FormSection(QString(), this);
-    auto* notice = new QLabel(QStringLiteral("Keyquill ") + appShortVersion() +
-                                  QStringLiteral(" development build."),
-                              section);
+    auto* notice = new QLabel(
+        QStringLiteral("Keyquill ") + appShortVersion() + QStringLiteral(" development build."), section);
     notice->setTextFormat(Qt::PlainText);
     section->addRow(notice);
     section->addCaption(QStringLiteral(

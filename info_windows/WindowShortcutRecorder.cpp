@@ -37,7 +37,7 @@ WindowShortcutRecorder::~WindowShortcutRecorder() {
 
 void WindowShortcutRecorder::refresh() {
     const std::optional<WindowShortcut> shortcut = m_shortcut();
-    m_field->setDisplayString(shortcut ? Snippet::shortcutDisplayString(shortcut->keyCode, shortcut->modifiers)
-                                       : placeholder);
+    m_field->setDisplayString(
+        shortcut ? Snippet::shortcutDisplayString(shortcut->keyCode, shortcut->modifiers) : placeholder);
     m_field->refreshAccessibility();
 }

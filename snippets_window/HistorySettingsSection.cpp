@@ -85,8 +85,8 @@ void HistorySettingsSection::confirmClear() {
 }
 
 void HistorySettingsSection::clearAllHistory() {
-    const QList<UndoManager*> undoManagers{m_snippetsWindowUndoManager ? m_snippetsWindowUndoManager() : nullptr,
-                                           m_undoManager};
+    const QList<UndoManager*> undoManagers{
+        m_snippetsWindowUndoManager ? m_snippetsWindowUndoManager() : nullptr, m_undoManager};
     if (!canClear())
         return;
     m_store.versions().clearAll(undoManagers);

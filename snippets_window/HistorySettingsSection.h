@@ -19,9 +19,12 @@ public:
     static inline const QString headerTitle = QStringLiteral("Snippet history");
     static inline const QString explanation = QStringLiteral(
         "Clear All History deletes every saved version, including the copies in Keyquill's backup file. Your "
-        "snippets and their current text stay. Deleting a snippet also deletes its history and drafts. Unsaved "
-        "text is kept separately until Save Version; shortcuts and exports use saved text. Saved versions are "
-        "kept in Keyquill's data folder, so backups of it include them. Exported files contain each snippet's "
+        "snippets and their current text stay. Deleting a snippet also deletes its history and drafts. "
+        "Unsaved "
+        "text is kept separately until Save Version; shortcuts and exports use saved text. Saved versions "
+        "are "
+        "kept in Keyquill's data folder, so backups of it include them. Exported files contain each "
+        "snippet's "
         "saved text, never its history or drafts.");
     static inline const QString confirmationTitle = QStringLiteral("Clear all snippet history?");
 

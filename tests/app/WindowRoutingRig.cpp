@@ -5,7 +5,8 @@
 #include <QEvent>
 
 WindowRoutingRig::WindowRoutingRig()
-    : scenes(dispatcher, front, {snippetsModel, board, settings, welcome, preferences, updater, requests, hotKeys}),
+    : scenes(dispatcher, front,
+             {snippetsModel, board, settings, welcome, preferences, updater, requests, hotKeys}),
       m_windowsBefore(QApplication::topLevelWidgets()) {
     welcome.readSeen = [] { return true; };
     front.activate = [this] { ++activations; };

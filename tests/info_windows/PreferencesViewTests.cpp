@@ -3,11 +3,15 @@
 #include "info_windows/WindowShortcutRecorder.h"
 #include "snippets_window/HistorySettingsSection.h"
 #include "tests/info_windows/SettingsRig.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/support/WaitUntil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -32,8 +36,8 @@ struct FakeLoginItem {
                     ++writes;
                     if (failure)
                         return failure;
-                    status = enabled ? LoginItemService::Status::enabled
-                                     : LoginItemService::Status::notRegistered;
+                    status =
+                        enabled ? LoginItemService::Status::enabled : LoginItemService::Status::notRegistered;
                     return std::nullopt;
                 }};
     }
@@ -46,7 +50,8 @@ class PreferencesViewTest : public testing::Test, protected SettingsRig {
 protected:
     std::unique_ptr<PreferencesView> view(SettingsPane pane) {
         auto made = std::make_unique<PreferencesView>(pane, preferences, updater, hotKeys);
-        made->presentAlert = [this](QWidget*, const AlertPresenter::Alert& alert, AlertPresenter::Answer answer) {
+        made->presentAlert = [this](QWidget*, const AlertPresenter::Alert& alert,
+                                    AlertPresenter::Answer answer) {
             asked = alert;
             pendingAnswer = std::move(answer);
         };
@@ -56,6 +61,15 @@ protected:
         PreferenceValues values = preferences.values();
         change(values);
         preferences.setValues(values);
+    }
+
+    // As a click into the field of the window in front does.
+    static void startRecording(QWidget& window, RecorderField& field) {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(waitUntil([&window] { return QApplication::activeWindow() == &window; }));
+        QTest::mouseClick(&field, Qt::LeftButton);
+        ASSERT_TRUE(field.isRecording());
     }
 
     std::optional<AlertPresenter::Alert> asked;
@@ -102,7 +116,7 @@ TEST_F(PreferencesViewTest, TurningTheLoginItemOnAndOffWritesItAndAFailureShowsU
     general->loginToggle()->click();
     EXPECT_FALSE(general->loginToggle()->isChecked()) << "the toggle shows the status read again";
     for (SettingsPane::Kind pane : {SettingsPane::general, SettingsPane::pasting, SettingsPane::shortcuts}) {
-        SCOPED_TRACE(SettingsPane(pane).rawValue());
+        SCOPED_TRACE(SettingsPane(pane).rawValue().toStdString());
         const auto shown = view(pane);
         shown->show();
         EXPECT_TRUE(shown->loginErrorLabel()->isVisible());
@@ -114,9 +128,10 @@ TEST_F(PreferencesViewTest, ThePrivacyNoteIsOnGeneralOnlyAndNamesUpdateChecksWhe
     EXPECT_EQ(PreferencesView::privacyNote(false),
               "Saved only on this computer. This development build makes no network connections. Pasting and "
               "copying put snippets on the clipboard, and exported files aren't encrypted.");
-    EXPECT_EQ(PreferencesView::privacyNote(true),
-              "Saved only on this computer. Keyquill makes no network connections except to check for Keyquill "
-              "updates. Pasting and copying put snippets on the clipboard, and exported files aren't encrypted.");
+    EXPECT_EQ(
+        PreferencesView::privacyNote(true),
+        "Saved only on this computer. Keyquill makes no network connections except to check for Keyquill "
+        "updates. Pasting and copying put snippets on the clipboard, and exported files aren't encrypted.");
 
     const auto general = view(SettingsPane::general);
     ASSERT_NE(general->privacyNoteLabel(), nullptr);
@@ -135,8 +150,9 @@ TEST_F(PreferencesViewTest, HidingTheMenuIconAsksFirstAndOnlyHideIconHidesIt) {
     general->menuIconToggle()->click();
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->title, "Hide the menu bar icon?");
-    EXPECT_EQ(asked->message, "To bring it back, open Keyquill from your applications menu, then turn on Show icon "
-                              "in menu bar in Settings.");
+    EXPECT_EQ(asked->message,
+              "To bring it back, open Keyquill from your applications menu, then turn on Show icon "
+              "in menu bar in Settings.");
     ASSERT_EQ(asked->buttons.size(), 2);
     EXPECT_EQ(asked->buttons[0].text, "Cancel");
     EXPECT_EQ(asked->buttons[0].role, AlertPresenter::Role::cancel);
@@ -165,9 +181,10 @@ TEST_F(PreferencesViewTest, HidingTheMenuIconAsksFirstAndOnlyHideIconHidesIt) {
 }
 
 TEST_F(PreferencesViewTest, TheSoundToggleAndTheHistorySectionAreOnGeneral) {
-    const auto general = std::make_unique<PreferencesView>(
-        SettingsPane::general, preferences, updater, hotKeys,
-        new HistorySettingsSection(*store, [] { return nullptr; }, nullptr));
+    const auto general =
+        std::make_unique<PreferencesView>(SettingsPane::general, preferences, updater, hotKeys,
+                                          new HistorySettingsSection(
+                                              *store, [] { return nullptr; }, nullptr));
     general->soundToggle()->click();
     EXPECT_TRUE(preferences.values().playSound);
     EXPECT_EQ(general->findChildren<HistorySettingsSection*>().size(), 1);
@@ -238,7 +255,7 @@ TEST_F(PreferencesViewTest, ARefusedShortcutPutsTheRecorderBackAndSaysWhyUnderTh
         const auto shortcuts = view(SettingsPane::shortcuts);
         shortcuts->show();
         RecorderField& field = *shortcuts->windowRecorder()->field();
-        field.setFocus();
+        startRecording(*shortcuts, field);
         field.acceptCombo(int(testCase.recorded.keyCode), int(testCase.recorded.modifiers));
 
         EXPECT_EQ(preferences.values().windowShortcut, ctrlAltG);
@@ -253,7 +270,7 @@ TEST_F(PreferencesViewTest, ARecordedShortcutIsStoredAtOnce) {
     shortcuts->show();
     RecorderField& field = *shortcuts->quickPickerRecorder()->field();
     EXPECT_EQ(field.displayString(), "Click to set");
-    field.setFocus();
+    startRecording(*shortcuts, field);
     field.acceptCombo(keyK, control | option);
     EXPECT_EQ(preferences.values().quickPickerShortcut, ctrlAltK);
     EXPECT_EQ(field.displayString(), "Ctrl+Alt+K");

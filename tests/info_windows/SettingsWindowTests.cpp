@@ -4,6 +4,7 @@
 #include "info_windows/PreferencesView.h"
 #include "info_windows/SettingsSidebar.h"
 #include "tests/info_windows/SettingsRig.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -15,9 +16,7 @@ namespace {
 
 class SettingsWindowTest : public testing::Test, protected SettingsRig {
 protected:
-    OneWindowView::Services services() {
-        return {model, *store, preferences, updater, requests, hotKeys};
-    }
+    OneWindowView::Services services() { return {model, *store, preferences, updater, requests, hotKeys}; }
 };
 
 TEST(OneWindowModel, EachWindowKindSelectsItsPaneAndTheOthersLeaveItAlone) {
@@ -36,7 +35,9 @@ TEST(OneWindowModel, EachWindowKindSelectsItsPaneAndTheOthersLeaveItAlone) {
     };
     for (const Case& testCase : cases) {
         for (SettingsPane::Kind before : SettingsPane::allCases) {
-            SCOPED_TRACE(AppWindow(testCase.kind).sceneIdentifier() + " from " + SettingsPane(before).rawValue());
+            SCOPED_TRACE(
+                (AppWindow(testCase.kind).sceneIdentifier() + " from " + SettingsPane(before).rawValue())
+                    .toStdString());
             OneWindowModel model;
             model.setSelectedPane(before);
             model.select(testCase.kind);
@@ -61,7 +62,7 @@ TEST_F(SettingsWindowTest, TheSnippetsRowPostsOneRequestAndKeepsThePane) {
 TEST_F(SettingsWindowTest, TheSidebarSelectsPanesAndCannotBeLeftWithoutOne) {
     OneWindowView view(services());
     SettingsSidebar& sidebar = *view.sidebar();
-    EXPECT_EQ(sidebar.width(), 180);
+    EXPECT_EQ(sidebar.width(), SettingsSidebar::sidebarWidth);
     EXPECT_EQ(sidebar.accessibleName(), "Keyquill settings");
     EXPECT_EQ(view.title()->text(), "General");
 
@@ -94,8 +95,9 @@ TEST_F(SettingsWindowTest, OneGapSetsStatisticsHelpAndAboutApartAndScreenReaders
         gaps.append(row.top() - above.bottom() - 1);
     }
     const int spacing = sidebar.layout()->spacing();
-    const QList<int> expected{spacing, spacing, spacing, spacing + SettingsSidebar::paneGap + spacing, spacing,
-                              spacing};
+    // Box layouts put no spacing of their own beside a spacer.
+    const QList<int> expected{spacing, spacing, spacing, spacing + SettingsSidebar::paneGap,
+                              spacing, spacing};
     EXPECT_EQ(gaps, expected);
     // Every child of the sidebar is a row: the gap is no widget.
     EXPECT_EQ(sidebar.findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly).size(), 8);

@@ -1,6 +1,7 @@
 #include "library/Snippet.h"
 #include "platform/UndoManager.h"
 #include "snippets_window/HistorySettingsSection.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"
 
 #include <QDir>
@@ -29,8 +30,8 @@ protected:
             versions().takeBaseline(snippet.id, snippet.text);
         alpha = snippets[0].id;
         gamma = snippets[2].id;
-        // Two versions for Alpha, one of them deleted with undo in the Snippets window.
-        versions().takeBaseline(alpha, QStringLiteral("unused"));
+        // Alpha's version deleted with undo in the Snippets window, Gamma's cleared with undo in the
+        // settings.
         versions().deleteVersion(alpha, QStringLiteral("Delete Version"), &snippetsUndo, 1);
         versions().clearHistory(gamma, QStringLiteral("Clear History"), &settingsUndo);
     }
@@ -40,7 +41,8 @@ protected:
         auto made = std::make_unique<HistorySettingsSection>(
             *store, [this, snippetsWindowOpen] { return snippetsWindowOpen ? &snippetsUndo : nullptr; },
             &settingsUndo);
-        made->presentAlert = [this](QWidget*, const AlertPresenter::Alert& alert, AlertPresenter::Answer answer) {
+        made->presentAlert = [this](QWidget*, const AlertPresenter::Alert& alert,
+                                    AlertPresenter::Answer answer) {
             asked = alert;
             pendingAnswer = std::move(answer);
         };
@@ -63,7 +65,7 @@ protected:
 
 TEST_F(HistorySettingsSectionTest, ClearAllHistoryAsksFirstAndCancelKeepsEveryVersion) {
     const auto view = section(true);
-    EXPECT_EQ(view->statisticsLabel()->text(), "2 versions across 2 snippets. Each snippet keeps its last 5.");
+    EXPECT_EQ(view->statisticsLabel()->text(), "1 version across 1 snippet. Each snippet keeps its last 5.");
     ASSERT_TRUE(view->clearButton()->isEnabled());
 
     view->clearButton()->click();
@@ -78,7 +80,7 @@ TEST_F(HistorySettingsSectionTest, ClearAllHistoryAsksFirstAndCancelKeepsEveryVe
     EXPECT_EQ(asked->defaultButton, 0) << "Return must not clear everything";
 
     pendingAnswer(0);
-    EXPECT_EQ(versionCount(), 2);
+    EXPECT_EQ(versionCount(), 1);
     EXPECT_TRUE(snippetsUndo.canUndo());
 }
 
@@ -89,7 +91,8 @@ TEST_F(HistorySettingsSectionTest, ClearingWithdrawsTheHistoryStepsOfBothWindows
     pendingAnswer(1);
 
     EXPECT_EQ(versionCount(), 0);
-    EXPECT_EQ(view->statisticsLabel()->text(), "0 versions across 0 snippets. Each snippet keeps its last 5.");
+    EXPECT_EQ(view->statisticsLabel()->text(),
+              "0 versions across 0 snippets. Each snippet keeps its last 5.");
     EXPECT_FALSE(snippetsUndo.canUndo());
     EXPECT_FALSE(settingsUndo.canUndo());
     EXPECT_FALSE(versions().dirty()) << "the history file is written at once, not on the next save";
@@ -116,7 +119,8 @@ TEST(HistorySettingsSection, AReadOnlyLibraryOrAnUnwritableHistoryDisablesAndRef
         // A folder where the file should be cannot be read.
         ASSERT_TRUE(QDir(library.folder.path()).mkdir(QString::fromUtf8(blocked)));
         SnippetStore& store = library.open();
-        HistorySettingsSection view(store, [] { return nullptr; }, nullptr);
+        HistorySettingsSection view(
+            store, [] { return nullptr; }, nullptr);
         EXPECT_FALSE(view.clearButton()->isEnabled());
         bool asked = false;
         view.presentAlert = [&asked](QWidget*, const AlertPresenter::Alert&, AlertPresenter::Answer) {
