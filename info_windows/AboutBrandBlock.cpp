@@ -40,12 +40,15 @@ AboutBrandBlock::AboutBrandBlock(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(14);
     layout->addStretch();
-    auto* icon = new QLabel(this);
-    icon->setPixmap(QGuiApplication::windowIcon().pixmap(QSize(96, 96), devicePixelRatioF()));
-    icon->setFixedSize(96, 96);
-    icon->setScaledContents(true);
-    icon->setAccessibleName(QString());
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    // A build without an application icon shows the name alone.
+    const QIcon applicationIcon = QGuiApplication::windowIcon();
+    if (!applicationIcon.isNull()) {
+        auto* icon = new QLabel(this);
+        icon->setPixmap(applicationIcon.pixmap(QSize(96, 96), devicePixelRatioF()));
+        icon->setFixedSize(96, 96);
+        icon->setScaledContents(true);
+        layout->addWidget(icon, 0, Qt::AlignHCenter);
+    }
     layout->addWidget(whiteLabel(QStringLiteral("Keyquill"), 42, true, this));
     layout->addWidget(whiteLabel(QStringLiteral("Frequent typing made easy."), 20, false, this));
     QLabel* version = whiteLabel(versionLine(BuildInfo::mainBundleInfo()), 12, false, this);

@@ -7,7 +7,6 @@
 #include "info_windows/AboutBrandBlock.h"
 #include "info_windows/ProductLinks.h"
 #include "platform/AppUpdater.h"
-#include "platform/SystemColors.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QDesktopServices>
@@ -41,6 +40,7 @@ AboutPane::AboutPane(AppUpdater& updater, WindowRequests& requests, QWidget* par
     BrandMarker::attach(links, QStringLiteral("about.links"));
     auto* linksRow = new QHBoxLayout(links);
     linksRow->setContentsMargins(0, 0, 0, 0);
+    linksRow->setSpacing(16);
     linksRow->addStretch();
     const QUrl privacyPolicy = ProductLinks::privacyPolicyURL();
     if (privacyPolicy.isValid()) {
@@ -74,9 +74,7 @@ AboutPane::AboutPane(AppUpdater& updater, WindowRequests& requests, QWidget* par
     brandLine->addWidget(endorsement);
     m_copyright = new QLabel(copyrightLine(BuildInfo::mainBundleInfo()), content);
     m_copyright->setTextFormat(Qt::PlainText);
-    QPalette palette = m_copyright->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::secondaryLabel());
-    m_copyright->setPalette(palette);
+    m_copyright->setForegroundRole(QPalette::PlaceholderText);
     brandLine->addWidget(m_copyright);
     brandLine->addStretch();
     column->addLayout(brandLine);

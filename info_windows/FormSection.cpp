@@ -1,7 +1,5 @@
 #include "info_windows/FormSection.h"
 
-#include "platform/SystemColors.h"
-
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -51,8 +49,7 @@ QLabel* FormSection::captionLabel(const QString& text, QWidget* parent) {
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::secondaryLabel());
-    label->setPalette(palette);
+    // Text of lesser weight that follows the palette, light or dark.
+    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }

@@ -38,13 +38,15 @@ OneWindowView::OneWindowView(Services services, QWidget* parent)
     m_detail->setSpacing(0);
     m_title = new QLabel(detail);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setContentsMargins(22, 22, 22, 22);
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(17);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     m_title->setAccessibleDescription(QStringLiteral("Heading"));
-    m_detail->addWidget(m_title);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(22, 22, 22, 22);
+    titleRow->addWidget(m_title);
+    m_detail->addLayout(titleRow);
     layout->addWidget(detail, 1);
 
     new WindowMarker(this, AppWindow::preferences);

@@ -7,7 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,14 +32,11 @@ QString symbolOf(SettingsPane pane) {
     return {};
 }
 
-QToolButton* sidebarRow(const QString& title, QWidget* parent) {
-    auto* row = new QToolButton(parent);
-    row->setText(title);
-    row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    row->setAutoRaise(true);
+QPushButton* sidebarRow(const QString& title, QWidget* parent) {
+    auto* row = new QPushButton(title, parent);
+    row->setFlat(true);
     row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->setIconSize(QSize(16, 16));
-    row->setFocusPolicy(Qt::StrongFocus);
     return row;
 }
 
@@ -51,10 +48,10 @@ SettingsSidebar::SettingsSidebar(OneWindowModel& model, std::function<void()> op
     setAccessibleName(QStringLiteral("Keyquill settings"));
     setObjectName(QStringLiteral("settingsSidebar"));
     setStyleSheet(QStringLiteral(
-        "#settingsSidebar QToolButton { text-align: left; padding: 7px; border: none; border-radius: 6px; }"
-        "#settingsSidebar QToolButton:checked { background: palette(highlight); color: "
+        "#settingsSidebar QPushButton { text-align: left; padding: 7px; border: none; border-radius: 6px; }"
+        "#settingsSidebar QPushButton:checked { background: palette(highlight); color: "
         "palette(highlighted-text); }"
-        "#settingsSidebar QToolButton:hover:!checked { background: palette(midlight); }"));
+        "#settingsSidebar QPushButton:hover:!checked { background: palette(midlight); }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(2);
@@ -62,7 +59,7 @@ SettingsSidebar::SettingsSidebar(OneWindowModel& model, std::function<void()> op
     m_snippetsRow = sidebarRow(QStringLiteral("Snippets…"), this);
     m_snippetsRow->setObjectName(QStringLiteral("settings.snippets"));
     m_snippetsRow->setAccessibleDescription(QStringLiteral("Opens the Snippets window"));
-    connect(m_snippetsRow, &QToolButton::clicked, this,
+    connect(m_snippetsRow, &QPushButton::clicked, this,
             [openSnippets = std::move(openSnippets)] { openSnippets(); });
     auto* arrowLayout = new QHBoxLayout(m_snippetsRow);
     arrowLayout->setContentsMargins(0, 0, 8, 0);
@@ -79,7 +76,7 @@ SettingsSidebar::SettingsSidebar(OneWindowModel& model, std::function<void()> op
         // A spacer, not a widget: screen readers never meet the gap.
         if (pane == SettingsPane::statistics)
             layout->addSpacing(paneGap);
-        QToolButton* row = sidebarRow(pane.rawValue(), this);
+        QPushButton* row = sidebarRow(pane.rawValue(), this);
         row->setCheckable(true);
         row->setObjectName(QStringLiteral("settings.pane.") + pane.rawValue());
         m_panes->addButton(row, kind);

@@ -9,7 +9,7 @@ class OneWindowModel;
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
-class QToolButton;
+class QPushButton;
 
 // The settings window's sidebar, 180 wide: a "Snippets…" row that asks for the Snippets window, then one row
 // per pane, with a gap that sets Statistics, Help and About apart from the four settings panes. The selected
@@ -23,7 +23,7 @@ public:
     // `openSnippets` runs when the "Snippets…" row is pressed.
     SettingsSidebar(OneWindowModel& model, std::function<void()> openSnippets, QWidget* parent = nullptr);
 
-    QToolButton* snippetsRow() const { return m_snippetsRow; }
+    QPushButton* snippetsRow() const { return m_snippetsRow; }
     QAbstractButton* paneRow(SettingsPane pane) const;
 
 protected:
@@ -34,7 +34,7 @@ private:
     void paintIcons();
 
     OneWindowModel& m_model;
-    QToolButton* m_snippetsRow;
+    QPushButton* m_snippetsRow;
     QLabel* m_snippetsArrow;
     QButtonGroup* m_panes;
 };

@@ -1,7 +1,6 @@
 #include "snippets_window/HistorySettingsSection.h"
 
 #include "library/SnippetStore.h"
-#include "platform/SystemColors.h"
 #include "platform/UndoManager.h"
 
 #include <QHBoxLayout>
@@ -19,9 +18,8 @@ QLabel* captionLabel(const QString& text, QWidget* parent) {
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 0.85);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::secondaryLabel());
-    label->setPalette(palette);
+    // Text of lesser weight that follows the palette, light or dark.
+    label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
 
@@ -42,8 +40,7 @@ HistorySettingsSection::HistorySettingsSection(SnippetStore& store,
     texts->addWidget(title);
     m_statistics = captionLabel(QString(), this);
     texts->addWidget(m_statistics);
-    row->addLayout(texts);
-    row->addStretch();
+    row->addLayout(texts, 1);
     m_clearButton = new QPushButton(QStringLiteral("Clear All History…"), this);
     connect(m_clearButton, &QPushButton::clicked, this, &HistorySettingsSection::confirmClear);
     row->addWidget(m_clearButton);

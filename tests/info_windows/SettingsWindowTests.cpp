@@ -9,7 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLayout>
-#include <QToolButton>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
