@@ -28,6 +28,20 @@ void drawWarningTriangle(QPainter& painter) {
 
 const std::map<QString, Symbol>& table() {
     static const std::map<QString, Symbol> symbols = {
+        // Symbols of the Snippets window; a theme without them shows nothing in their place.
+        {QStringLiteral("arrow.up.arrow.down"), {QStringLiteral("mail-send-receive-symbolic"), {}}},
+        {QStringLiteral("chart.bar"), {QStringLiteral("x-office-spreadsheet-symbolic"), {}}},
+        {QStringLiteral("clock.arrow.circlepath"), {QStringLiteral("document-open-recent-symbolic"), {}}},
+        {QStringLiteral("command"), {QStringLiteral("input-keyboard-symbolic"), {}}},
+        {QStringLiteral("gearshape"), {QStringLiteral("emblem-system-symbolic"), {}}},
+        {QStringLiteral("keyboard.macwindow"), {QStringLiteral("input-keyboard-symbolic"), {}}},
+        {QStringLiteral("magnifyingglass"), {QStringLiteral("edit-find-symbolic"), {}}},
+        {QStringLiteral("plus"), {QStringLiteral("list-add-symbolic"), {}}},
+        {QStringLiteral("plus.square.on.square"), {QStringLiteral("edit-copy-symbolic"), {}}},
+        {QStringLiteral("questionmark.circle"), {QStringLiteral("dialog-question-symbolic"), {}}},
+        {QStringLiteral("sidebar.left"), {QStringLiteral("sidebar-show-symbolic"), {}}},
+        {QStringLiteral("tablecells"), {QStringLiteral("view-grid-symbolic"), {}}},
+        {QStringLiteral("xmark"), {QStringLiteral("window-close-symbolic"), {}}},
         {QStringLiteral("exclamationmark.triangle.fill"),
          {QStringLiteral("dialog-warning-symbolic"), drawWarningTriangle}},
     };
@@ -49,7 +63,7 @@ QPixmap SystemSymbols::image(const QString& symbol, const QSize& size, const QCo
     const QIcon themed = QIcon::fromTheme(found->second.themeIcon);
     if (!themed.isNull()) {
         themed.paint(&painter, QRect(QPoint(0, 0), size));
-    } else {
+    } else if (found->second.draw) {
         painter.save();
         painter.scale(size.width(), size.height());
         found->second.draw(painter);
