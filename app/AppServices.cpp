@@ -8,6 +8,7 @@
 #include "hotkeys/HotKeyManager.h"
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
+#include "info_windows/HelpWindowModel.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
@@ -53,6 +54,7 @@ AppServices::AppServices(const Parts& parts) : m_parts(parts) {
     }
     m_dockPresence = std::make_unique<DockPresence>(*m_scheduler);
     m_settingsWindow = std::make_unique<OneWindowModel>();
+    m_help = std::make_unique<HelpWindowModel>();
     m_welcome = WelcomeWindowModel::makeLive(m_parts.arguments);
     // This build carries no update framework, so the updater has none.
     m_updater = std::make_unique<AppUpdater>(m_parts.arguments, nullptr);
@@ -76,6 +78,7 @@ AppServices::~AppServices() {
     m_ownStore.reset();
     m_updater.reset();
     m_welcome.reset();
+    m_help.reset();
     m_settingsWindow.reset();
     m_dockPresence.reset();
     m_ownStatusBoard.reset();

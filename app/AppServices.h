@@ -10,6 +10,7 @@ class AccessibilityAnnouncer;
 class AppUpdater;
 class CopyOnlyNotifier;
 class DockPresence;
+class HelpWindowModel;
 class HotKeyBackend;
 class HotKeyManager;
 class LiveScheduler;
@@ -85,6 +86,7 @@ public:
     StatusCenter& statusBoard() const { return *m_statusBoard; }
     DockPresence& dockPresence() const { return *m_dockPresence; }
     OneWindowModel& settingsWindow() const { return *m_settingsWindow; }
+    HelpWindowModel& help() const { return *m_help; }
     WelcomeWindowModel& welcome() const { return *m_welcome; }
     AppUpdater& updater() const { return *m_updater; }
 
@@ -136,6 +138,7 @@ private:
     StatusCenter* m_statusBoard = nullptr;
     std::unique_ptr<DockPresence> m_dockPresence;
     std::unique_ptr<OneWindowModel> m_settingsWindow;
+    std::unique_ptr<HelpWindowModel> m_help;
     std::unique_ptr<WelcomeWindowModel> m_welcome;
     std::unique_ptr<AppUpdater> m_updater;
 

@@ -1,12 +1,13 @@
 #include "app/HelpLinkHandler.h"
 
+#include "info_windows/HelpWindowModel.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QDesktopServices>
 
-HelpLinkHandler::HelpLinkHandler(WindowRequests& requests, QObject* parent)
-    : QObject(parent), m_requests(requests) {
+HelpLinkHandler::HelpLinkHandler(WindowRequests& requests, HelpWindowModel& help, QObject* parent)
+    : QObject(parent), m_requests(requests), m_help(help) {
     QDesktopServices::setUrlHandler(scheme, this, "open");
 }
 
@@ -15,5 +16,6 @@ HelpLinkHandler::~HelpLinkHandler() {
 }
 
 void HelpLinkHandler::open(const QUrl&) {
+    m_help.setSelectedTopic(HelpTopic::troubleshooting);
     m_requests.post(AppWindow(AppWindow::help));
 }

@@ -52,7 +52,7 @@ KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bo
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     AccessibleWindowRole::install();
-    new HelpLinkHandler(services.windowRequests(), this);
+    new HelpLinkHandler(services.windowRequests(), services.help(), this);
     m_saveVersion = addCommand(saveVersionTitle, QKeySequence(QStringLiteral("Ctrl+S")));
     m_revert = addCommand(revertTitle, {});
     connect(addCommand(aboutTitle, {}), &QAction::triggered, this, &KeyquillApp::showAbout);

@@ -4,6 +4,7 @@
 #include "app/WindowOpenDispatcher.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/OneWindowView.h"
+#include "info_windows/ReleaseNotes.h"
 #include "info_windows/ReleaseNotesView.h"
 #include "info_windows/WelcomeView.h"
 #include "info_windows/WelcomeWindowModel.h"
@@ -78,9 +79,10 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
         return window;
     }
     if (sceneIdentifier == AppWindow(AppWindow::whatsNew).sceneIdentifier()) {
-        auto* window = new SceneWindow(new ReleaseNotesView, [&front = m_front](QWidget* shown) {
-            front.frontIfPending(shown, AppWindow::whatsNew);
-        });
+        auto* notes = new ReleaseNotesView(ReleaseNotes::load(QStringLiteral(":/ReleaseNotes.md")),
+                                           QStringLiteral(KEYQUILL_SHORT_VERSION));
+        auto* window = new SceneWindow(
+            notes, [&front = m_front](QWidget* shown) { front.frontIfPending(shown, AppWindow::whatsNew); });
         window->setWindowTitle(QStringLiteral("What's New"));
         window->setObjectName(sceneIdentifier);
         window->resize(whatsNewDefaultSize);
@@ -88,6 +90,7 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
     }
     if (sceneIdentifier == AppWindow(AppWindow::welcome).sceneIdentifier()) {
         auto* root = new WelcomeView(m_models.welcome, m_models.snippets, m_models.preferences);
+        root->openSnippetsWindow = [this] { m_dispatcher.openRequested(AppWindow(AppWindow::snippets)); };
         auto* window = new SceneWindow(
             root, [&front = m_front](QWidget* shown) { front.frontIfPending(shown, AppWindow::welcome); });
         window->setWindowTitle(QStringLiteral("Welcome to Keyquill"));

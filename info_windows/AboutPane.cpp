@@ -5,7 +5,7 @@
 #include "controls/BuildInfo.h"
 #include "controls/CopyrightLine.h"
 #include "info_windows/AboutBrandBlock.h"
-#include "info_windows/ProductLinks.h"
+#include "info_windows/MakerLinks.h"
 #include "platform/AppUpdater.h"
 #include "window_requests/WindowRequests.h"
 
@@ -42,14 +42,12 @@ AboutPane::AboutPane(AppUpdater& updater, WindowRequests& requests, QWidget* par
     linksRow->setContentsMargins(0, 0, 0, 0);
     linksRow->setSpacing(16);
     linksRow->addStretch();
-    const QUrl privacyPolicy = ProductLinks::privacyPolicyURL();
-    if (privacyPolicy.isValid()) {
-        m_privacyPolicy = makeLink(QStringLiteral("Privacy Policy"), privacyPolicy, links);
+    if (const std::optional<QUrl> privacyPolicy = MakerLinks::privacyPolicyURL()) {
+        m_privacyPolicy = makeLink(QStringLiteral("Privacy Policy"), *privacyPolicy, links);
         linksRow->addWidget(m_privacyPolicy);
     }
-    const QUrl supportMail = ProductLinks::supportMailURL();
-    if (supportMail.isValid()) {
-        m_support = makeLink(BuildInfo::supportAddress(), supportMail, links);
+    if (const std::optional<QUrl> supportMail = supportMailURL(MakerLinks::supportAddress())) {
+        m_support = makeLink(MakerLinks::supportAddress(), *supportMail, links);
         linksRow->addWidget(m_support);
     }
     linksRow->addStretch();
@@ -93,6 +91,13 @@ QLabel* AboutPane::makeLink(const QString& title, const QUrl& url, QWidget* pare
     link->setCursor(Qt::PointingHandCursor);
     connect(link, &QLabel::linkActivated, this, [this, url] { openURL(url); });
     return link;
+}
+
+std::optional<QUrl> AboutPane::supportMailURL(const QString& address) {
+    const QUrl url(QStringLiteral("mailto:") + address, QUrl::StrictMode);
+    if (!address.contains(QLatin1Char('@')) || !url.isValid())
+        return std::nullopt;
+    return url;
 }
 
 void AboutPane::showWhatsNew() {

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class AppUpdater;
 class QLabel;
@@ -15,6 +16,9 @@ class AboutPane : public QWidget {
     Q_OBJECT
 public:
     AboutPane(AppUpdater& updater, WindowRequests& requests, QWidget* parent = nullptr);
+
+    // A mail to `address`; none when the address cannot make one.
+    static std::optional<QUrl> supportMailURL(const QString& address);
 
     // Asks the window router for the What's New window.
     void showWhatsNew();

@@ -1,10 +1,22 @@
 #pragma once
 
-#include <QWidget>
+#include "info_windows/ReleaseNotes.h"
 
-// The content of the What's New window.
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+// The content of the What's New window: the title with the version, the release notes (or a pointer to the
+// hosted ones when none are usable) and a link to the hosted notes of this version.
 class ReleaseNotesView : public QWidget {
     Q_OBJECT
 public:
-    explicit ReleaseNotesView(QWidget* parent = nullptr);
+    static constexpr QSize minimumFrame{460, 320};
+
+    ReleaseNotesView(std::optional<QList<ReleaseNotes::Block>> blocks, const QString& shortVersion,
+                     QWidget* parent = nullptr);
+
+    // One block as rich text: every run escaped first, bold runs then wrapped in bold markup.
+    static QString blockMarkup(const ReleaseNotes::Block& block);
 };

@@ -3,7 +3,7 @@
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
 #include "info_windows/FormSection.h"
-#include "info_windows/ProductLinks.h"
+#include "info_windows/UpdateHost.h"
 #include "platform/AppUpdater.h"
 
 #include <QCheckBox>
@@ -141,7 +141,7 @@ QWidget* UpdatesView::makeInstalledForm() {
     auto* privacy = FormSection::captionLabel(
         QStringLiteral("The update check sends no snippet or usage data. Updates are signed by Ostrevane and "
                        "come from ") +
-            ProductLinks::updateHost() + QStringLiteral("."),
+            QString::fromUtf8(updateHost) + QStringLiteral("."),
         form);
     privacy->setContentsMargins(8, 0, 8, 0);
     layout->addWidget(privacy);

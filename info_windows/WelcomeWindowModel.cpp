@@ -4,6 +4,7 @@
 #include "preferences/PreferencesModel.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -25,7 +26,8 @@ std::function<void()> startRepeatingTimer(double interval, std::function<void()>
 } // namespace
 
 WelcomeWindowModel::WelcomeWindowModel(QObject* parent)
-    : QObject(parent), readSeen([] { return false; }), readPermission([] { return false; }),
+    : QObject(parent), readSeen([] { return false; }), writeSeen([] {}), readPermission([] { return false; }),
+      openSettings([](const QUrl&) {}),
       schedule([](double, std::function<void()>) { return std::function<void()>([] {}); }) {}
 
 std::unique_ptr<WelcomeWindowModel> WelcomeWindowModel::makeLive(const QStringList& arguments) {
@@ -41,7 +43,16 @@ std::unique_ptr<WelcomeWindowModel> WelcomeWindowModel::makeLive(const QStringLi
         return PreferencesModel::isUsableSettingsFile(path) &&
                QSettings(path, QSettings::IniFormat).value(hasShownWelcomeKey, false).toBool();
     };
+    made->writeSeen = [] {
+        const QString path = PreferencesModel::userDefaultsPath();
+        if (!PreferencesModel::isUsableSettingsFile(path))
+            return;
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(hasShownWelcomeKey, true);
+        settings.sync();
+    };
     made->readPermission = [] { return PostEventPermission::check(); };
+    made->openSettings = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     made->schedule = startRepeatingTimer;
     return made;
 }
@@ -64,4 +75,19 @@ void WelcomeWindowModel::readPermissionNow() {
         return;
     m_permissionGranted = granted;
     emit permissionGrantedChanged();
+}
+
+void WelcomeWindowModel::stopPolling() {
+    m_isPolling = false;
+    if (m_cancelPoll)
+        m_cancelPoll();
+    m_cancelPoll = nullptr;
+}
+
+void WelcomeWindowModel::complete() {
+    if (m_completed)
+        return;
+    m_completed = true;
+    writeSeen();
+    stopPolling();
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,10 @@ public:
     // Starts the poll unless it runs: the welcome becomes pending, the permission is read now and then every
     // second.
     void startPolling();
+    // Stops the poll; the welcome stays pending.
+    void stopPolling();
+    // Records the welcome as shown, once per pending period, and stops the poll.
+    void complete();
 
     // Set by the shell's once-per-launch welcome check.
     bool checkedLaunch = false;
@@ -34,7 +39,10 @@ public:
 
     // Replaceable operations.
     std::function<bool()> readSeen;
+    std::function<void()> writeSeen;
     std::function<bool()> readPermission;
+    // Opens where the user turns paste permission on.
+    std::function<void(const QUrl&)> openSettings;
     // Starts a repeating timer; returns the operation that stops it.
     std::function<std::function<void()>(double, std::function<void()>)> schedule;
 

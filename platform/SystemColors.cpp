@@ -12,6 +12,14 @@ QColor SystemColors::orange() {
     return isDark() ? QColor(255, 159, 10) : QColor(255, 149, 0);
 }
 
+QColor SystemColors::green() {
+    return isDark() ? QColor(48, 209, 88) : QColor(52, 199, 89);
+}
+
+QColor SystemColors::red() {
+    return isDark() ? QColor(255, 69, 58) : QColor(255, 59, 48);
+}
+
 QColor SystemColors::secondaryLabel() {
     return isDark() ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
 }

@@ -6,6 +6,8 @@
 class SystemColors {
 public:
     static QColor orange();
+    static QColor green();
+    static QColor red();
     // Text of lesser weight, such as counts under a list.
     static QColor secondaryLabel();
     // Primary text, and text of still less weight than the secondary.

@@ -26,6 +26,23 @@ void drawWarningTriangle(QPainter& painter) {
     painter.fillRect(QRectF(0.45, 0.72, 0.10, 0.10), Qt::transparent);
 }
 
+void drawCheckmarkCircle(QPainter& painter) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    QPen tick(Qt::transparent, 0.1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(tick);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({QPointF(0.28, 0.52), QPointF(0.44, 0.68), QPointF(0.72, 0.34)}));
+}
+
+void drawFilledCircle(QPainter& painter) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRectF(0.0, 0.0, 1.0, 1.0));
+}
+
 const std::map<QString, Symbol>& table() {
     static const std::map<QString, Symbol> symbols = {
         // Symbols of the Snippets window; a theme without them shows nothing in their place.
@@ -44,6 +61,10 @@ const std::map<QString, Symbol>& table() {
         {QStringLiteral("xmark"), {QStringLiteral("window-close-symbolic"), {}}},
         {QStringLiteral("exclamationmark.triangle.fill"),
          {QStringLiteral("dialog-warning-symbolic"), drawWarningTriangle}},
+        {QStringLiteral("checkmark.circle.fill"),
+         {QStringLiteral("emblem-ok-symbolic"), drawCheckmarkCircle}},
+        // Drawn, never themed: a dot is a dot.
+        {QStringLiteral("circle.fill"), {QString(), drawFilledCircle}},
     };
     return symbols;
 }
@@ -60,7 +81,8 @@ QPixmap SystemSymbols::image(const QString& symbol, const QSize& size, const QCo
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QIcon themed = QIcon::fromTheme(found->second.themeIcon);
+    const QIcon themed =
+        found->second.themeIcon.isEmpty() ? QIcon() : QIcon::fromTheme(found->second.themeIcon);
     if (!themed.isNull()) {
         themed.paint(&painter, QRect(QPoint(0, 0), size));
     } else if (found->second.draw) {

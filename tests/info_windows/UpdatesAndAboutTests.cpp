@@ -1,6 +1,7 @@
 #include "controls/BuildInfo.h"
 #include "info_windows/AboutBrandBlock.h"
 #include "info_windows/AboutPane.h"
+#include "info_windows/MakerLinks.h"
 #include "info_windows/UpdatesView.h"
 #include "tests/info_windows/SettingsRig.h"
 #include "tests/support/QStringPrinting.h"
@@ -129,12 +130,18 @@ TEST_F(UpdatesAndAboutTest, TheAboutPaneLinksOpensWhatsNewAndLeavesOutCheckingWi
     about.openURL = [&opened](const QUrl& url) { opened.append(url); };
     ASSERT_NE(about.privacyPolicyLink(), nullptr);
     ASSERT_NE(about.supportLink(), nullptr);
-    EXPECT_TRUE(about.supportLink()->text().contains(BuildInfo::supportAddress()));
+    EXPECT_TRUE(about.supportLink()->text().contains(MakerLinks::supportAddress()));
     emit about.privacyPolicyLink()->linkActivated({});
     emit about.supportLink()->linkActivated({});
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].scheme(), "https");
-    EXPECT_EQ(opened[1], QUrl("mailto:" + BuildInfo::supportAddress()));
+    EXPECT_EQ(opened[1], QUrl("mailto:" + MakerLinks::supportAddress()));
+}
+
+TEST(AboutPane, TheSupportLinkIsLeftOutForAnAddressThatMakesNoMail) {
+    EXPECT_EQ(AboutPane::supportMailURL("support@ostrevane.com"), QUrl("mailto:support@ostrevane.com"));
+    EXPECT_EQ(AboutPane::supportMailURL(""), std::nullopt);
+    EXPECT_EQ(AboutPane::supportMailURL("support"), std::nullopt);
 }
 
 TEST(AboutBrandBlock, TheVersionLineSaysUnknownForWhatTheBuildLacks) {

@@ -1,0 +1,29 @@
+#include "info_windows/MakerLinks.h"
+
+QString MakerLinks::webSite() {
+    return QStringLiteral(KEYQUILL_MAKER_WEB_SITE);
+}
+
+QString MakerLinks::webSiteHost() {
+    return QUrl(webSite()).host();
+}
+
+QString MakerLinks::supportAddress() {
+    return QStringLiteral(KEYQUILL_SUPPORT_ADDRESS);
+}
+
+std::optional<QUrl> MakerLinks::privacyPolicyURL() {
+    static const std::optional<QUrl> url = []() -> std::optional<QUrl> {
+        const QUrl made(webSite() + QStringLiteral("/keyquill/privacy/"), QUrl::StrictMode);
+        if (!made.isValid() || made.scheme().isEmpty() || made.host().isEmpty())
+            return std::nullopt;
+        return made;
+    }();
+    return url;
+}
+
+QUrl MakerLinks::releaseNotesURL(const QString& shortVersion) {
+    QUrl url(webSite() + QStringLiteral("/keyquill/release-notes/"));
+    url.setFragment(QString(shortVersion).replace(QLatin1Char('.'), QLatin1Char('-')));
+    return url;
+}

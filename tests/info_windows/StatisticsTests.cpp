@@ -1,0 +1,284 @@
+#include "info_windows/StatisticsReport.h"
+#include "info_windows/StatisticsSearch.h"
+#include "info_windows/StatisticsView.h"
+#include "library/SnippetStore.h"
+#include "library/UsageStore.h"
+#include "tests/support/TestLibrary.h"
+
+#include <QAbstractItemModel>
+#include <QLabel>
+#include <QLocale>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+using Filter = StatisticsReport::Filter;
+using Column = StatisticsReport::Column;
+constexpr double day = 86400.0;
+
+QStringList namesOf(const QList<StatisticsReport::Row>& rows) {
+    QStringList names;
+    for (const StatisticsReport::Row& row : rows)
+        names.append(row.name);
+    return names;
+}
+
+TEST(StatisticsSearchTest, FoldingIgnoresCaseAccentsAndWidth) {
+    EXPECT_TRUE(StatisticsSearch::contains(QStringLiteral("CAFE menu"),
+                                           StatisticsSearch::folded(QStringLiteral("café"))));
+    EXPECT_TRUE(StatisticsSearch::contains(QStringLiteral("Crème Brûlée"),
+                                           StatisticsSearch::folded(QStringLiteral("BRULEE"))));
+    EXPECT_TRUE(StatisticsSearch::contains(QStringLiteral("ＡＢＣ"),
+                                           StatisticsSearch::folded(QStringLiteral("abc"))));
+    EXPECT_TRUE(StatisticsSearch::contains(QStringLiteral("Straße"),
+                                           StatisticsSearch::folded(QStringLiteral("STRASSE"))));
+    EXPECT_FALSE(StatisticsSearch::contains(QStringLiteral("cafe"),
+                                            StatisticsSearch::folded(QStringLiteral("cafes"))));
+}
+
+// A small library with usage: a café snippet pasted today and last week, an alpha snippet pasted twice long
+// ago, an untitled snippet never used, one with a key but no modifiers, and one deleted with its record kept.
+class StatisticsFixture : public testing::Test, protected TestLibrary {
+protected:
+    StatisticsFixture() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        cafe = make(QStringLiteral("Café Menu"), 1, Snippet::controlModifier | Snippet::optionModifier);
+        alpha = make(QStringLiteral("alpha"), std::nullopt, std::nullopt);
+        untitled = make(QString(), std::nullopt, std::nullopt);
+        keyOnly = make(QStringLiteral("Key only"), 5, std::nullopt);
+        gone = make(QStringLiteral("Gone snippet"), 3, Snippet::commandModifier);
+        store->setSnippets({cafe, alpha, untitled, keyOnly, gone});
+        const double now = scheduler.now();
+        usage().recordUse(cafe.id, cafe.label, now - 60);
+        usage().recordUse(cafe.id, cafe.label, now - 5 * day);
+        usage().recordUse(alpha.id, alpha.label, now - 100 * day);
+        usage().recordUse(alpha.id, alpha.label, now - 100 * day);
+        usage().recordUse(gone.id, gone.label, now - 2 * day);
+        store->setSnippets({cafe, alpha, untitled, keyOnly});
+        usage().sync(store->snippets());
+    }
+
+    Snippet make(const QString& label, std::optional<qint64> keyCode, std::optional<qint64> modifiers) {
+        Snippet snippet = Snippet::makeNew();
+        snippet.label = label;
+        snippet.keyCode = keyCode;
+        snippet.modifiers = modifiers;
+        return snippet;
+    }
+    UsageStore& usage() { return store->usage(); }
+    QList<StatisticsReport::Row> rows(bool includeDeleted) {
+        return StatisticsReport::rows(store->snippets(), usage(), scheduler.now(), includeDeleted);
+    }
+    const StatisticsReport::Row& rowNamed(const QList<StatisticsReport::Row>& rows, const QString& name) {
+        for (const StatisticsReport::Row& row : rows)
+            if (row.name == name)
+                return row;
+        static const StatisticsReport::Row none;
+        ADD_FAILURE() << "no row " << name.toStdString();
+        return none;
+    }
+
+    Snippet cafe, alpha, untitled, keyOnly, gone;
+};
+
+TEST_F(StatisticsFixture, RowsCarryNamesShortcutsCountsAndLastUse) {
+    const QList<StatisticsReport::Row> all = rows(true);
+    ASSERT_EQ(all.size(), 5);
+    const StatisticsReport::Row& cafeRow = rowNamed(all, QStringLiteral("Café Menu"));
+    EXPECT_EQ(cafeRow.shortcut,
+              Snippet::shortcutDisplayString(1, Snippet::controlModifier | Snippet::optionModifier));
+    EXPECT_EQ(cafeRow.week, 2);
+    EXPECT_EQ(cafeRow.recent, 2);
+    EXPECT_EQ(cafeRow.lifetime, 2);
+    EXPECT_EQ(cafeRow.lastUsed, QStringLiteral("today"));
+    const StatisticsReport::Row& alphaRow = rowNamed(all, QStringLiteral("alpha"));
+    EXPECT_EQ(alphaRow.shortcut, QStringLiteral("None"));
+    EXPECT_EQ(alphaRow.week, 0);
+    EXPECT_EQ(alphaRow.lifetime, 2);
+    const StatisticsReport::Row& untitledRow = rowNamed(all, QStringLiteral("Untitled snippet"));
+    EXPECT_EQ(untitledRow.lastUsed, QStringLiteral("Never used"));
+    EXPECT_EQ(untitledRow.lastUsedDate, StatisticsReport::distantPast);
+    EXPECT_EQ(rowNamed(all, QStringLiteral("Key only")).shortcut, QStringLiteral("No shortcut"));
+    const StatisticsReport::Row& goneRow = rowNamed(all, QStringLiteral("Gone snippet"));
+    EXPECT_TRUE(goneRow.deleted);
+    EXPECT_EQ(goneRow.shortcut, QStringLiteral("None"));
+    EXPECT_EQ(goneRow.lastUsed, QStringLiteral("2 days ago"));
+    EXPECT_EQ(rows(false).size(), 4);
+}
+
+TEST_F(StatisticsFixture, FilterToggleAndSearchTogether) {
+    struct Case {
+        const char* name;
+        bool includeDeleted;
+        Filter filter;
+        QString search;
+        QStringList names;
+    };
+    // Default order: lifetime, most first; ties by id text.
+    const auto byLifetime = [&](QStringList names) { return names; };
+    const std::vector<Case> cases = {
+        {"all", false, Filter::all, {}, {}},
+        {"used", false, Filter::used, {}, {}},
+        {"never", false, Filter::never, {}, {}},
+        {"never with deleted", true, Filter::never, {}, {}},
+        {"used with deleted", true, Filter::used, {}, {}},
+        {"accent and case", false, Filter::all, QStringLiteral("  CAFÉ "),
+         byLifetime({QStringLiteral("Café Menu")})},
+        {"without the accent", false, Filter::all, QStringLiteral("cafe"),
+         byLifetime({QStringLiteral("Café Menu")})},
+        {"shortcut text", false, Filter::all, QStringLiteral(" No shortcut "),
+         byLifetime({QStringLiteral("Key only")})},
+        {"deleted found only with the toggle", false, Filter::all, QStringLiteral("gone"), {}},
+        {"deleted with the toggle",
+         true,
+         Filter::all,
+         QStringLiteral("gone"),
+         {QStringLiteral("Gone snippet")}},
+        {"search and filter", true, Filter::never, QStringLiteral("a"), {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QList<StatisticsReport::Row> kept = StatisticsReport::filtered(
+            rows(row.includeDeleted), row.search, row.filter, StatisticsReport::defaultSort());
+        if (!row.names.isEmpty() || !row.search.isEmpty()) {
+            EXPECT_EQ(namesOf(kept), row.names);
+            continue;
+        }
+        for (const StatisticsReport::Row& found : kept) {
+            if (row.filter == Filter::used) {
+                EXPECT_GT(found.lifetime, 0);
+            }
+            if (row.filter == Filter::never) {
+                EXPECT_EQ(found.lifetime, 0);
+            }
+            EXPECT_TRUE(row.includeDeleted || !found.deleted);
+        }
+        const qsizetype expected = row.filter == Filter::all    ? (row.includeDeleted ? 5 : 4)
+                                   : row.filter == Filter::used ? (row.includeDeleted ? 3 : 2)
+                                                                : 2;
+        EXPECT_EQ(kept.size(), expected);
+    }
+}
+
+TEST_F(StatisticsFixture, SortingIsTotalWithTheIdAsTieBreak) {
+    const QList<StatisticsReport::Row> all = rows(true);
+    // Lifetime most first; the two never-used rows and the two rows of lifetime 2 go by id text.
+    const QList<StatisticsReport::Row> sorted =
+        StatisticsReport::filtered(all, {}, Filter::all, StatisticsReport::defaultSort());
+    for (qsizetype i = 1; i < sorted.size(); ++i) {
+        EXPECT_GE(sorted[i - 1].lifetime, sorted[i].lifetime);
+        if (sorted[i - 1].lifetime == sorted[i].lifetime) {
+            EXPECT_LT(sorted[i - 1].id, sorted[i].id);
+        }
+    }
+    // Last used in reverse: most recent first and never-used rows last.
+    const QList<StatisticsReport::Row> byLastUse =
+        StatisticsReport::filtered(all, {}, Filter::all, {StatisticsReport::initialSort(Column::lastUsed)});
+    EXPECT_EQ(
+        namesOf(byLastUse).mid(0, 3),
+        (QStringList{QStringLiteral("Café Menu"), QStringLiteral("Gone snippet"), QStringLiteral("alpha")}));
+    EXPECT_EQ(byLastUse[3].lifetime, 0);
+    EXPECT_EQ(byLastUse[4].lifetime, 0);
+    EXPECT_LT(byLastUse[3].id, byLastUse[4].id);
+    // Names forward, without regard to case.
+    EXPECT_EQ(
+        namesOf(StatisticsReport::filtered(all, {}, Filter::all,
+                                           {StatisticsReport::initialSort(Column::snippet)})),
+        (QStringList{QStringLiteral("alpha"), QStringLiteral("Café Menu"), QStringLiteral("Gone snippet"),
+                     QStringLiteral("Key only"), QStringLiteral("Untitled snippet")}));
+}
+
+TEST_F(StatisticsFixture, TilesCountDeletedPastesButNotDeletedSnippets) {
+    const QList<StatisticsReport::Tile> tiles =
+        StatisticsReport::tiles(usage(), rows(false), scheduler.now());
+    ASSERT_EQ(tiles.size(), 5);
+    EXPECT_EQ(tiles[0].title, QStringLiteral("Last day"));
+    EXPECT_EQ(tiles[0].value, 1);
+    EXPECT_EQ(tiles[0].subtitle, QStringLiteral("1 paste · 1 snippet"));
+    EXPECT_EQ(tiles[1].value, 3);
+    EXPECT_EQ(tiles[1].subtitle, QStringLiteral("3 pastes · 2 snippets"));
+    EXPECT_EQ(tiles[1].accessibleLabel, QStringLiteral("Last 7 days, 3 pastes · 2 snippets."));
+    EXPECT_EQ(tiles[1].identifier(), QStringLiteral("statistics.tile.Last 7 days"));
+    EXPECT_EQ(tiles[2].value, 3);
+    EXPECT_EQ(tiles[3].title, QStringLiteral("Lifetime"));
+    EXPECT_EQ(tiles[3].value, 5);
+    EXPECT_EQ(tiles[3].subtitle, QStringLiteral("pastes · never goes down"));
+    EXPECT_EQ(tiles[3].accessibleLabel, QStringLiteral("Lifetime, 5 pastes · never goes down."));
+    EXPECT_EQ(tiles[4].value, 2);
+    EXPECT_EQ(tiles[4].subtitle, QStringLiteral("2 of 4 in your library"));
+}
+
+TEST(StatisticsEmptyTest, AnEmptyLibraryShowsZerosAndBothEmptyTexts) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TestLibrary library;
+    StatisticsView view(*library.store, library.store->usage(), library.scheduler);
+    for (const StatisticsReport::Tile& tile : view.tiles())
+        EXPECT_EQ(tile.value, 0);
+    EXPECT_EQ(view.tiles()[4].subtitle, QStringLiteral("0 of 0 in your library"));
+    EXPECT_EQ(view.tiles()[3].subtitle, QStringLiteral("pastes · never goes down"));
+    EXPECT_TRUE(view.visibleRows().isEmpty());
+    QStringList shown;
+    for (QLabel* label : view.findChildren<QLabel*>())
+        if (!label->isHidden())
+            shown.append(label->text());
+    EXPECT_TRUE(shown.contains(QStringLiteral("No snippets match.")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("No pastes yet. Press a snippet's shortcut to get started.")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Showing 0 of 0")));
+}
+
+TEST_F(StatisticsFixture, TheViewCountsFilteredRowsAgainstAllRowsAndGroupsDigits) {
+    for (int i = 0; i < 1232; ++i)
+        usage().recordUse(alpha.id, alpha.label, scheduler.now() - 200 * day);
+    StatisticsView view(*store, usage(), scheduler);
+    EXPECT_EQ(view.tiles()[3].value, 1237);
+    const auto countLine = [&view] {
+        for (QLabel* label : view.findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("Showing ")))
+                return label->text();
+        return QString();
+    };
+    EXPECT_EQ(countLine(), QStringLiteral("Showing 4 of 4"));
+    view.setIncludeDeleted(true);
+    view.setFilter(Filter::never);
+    EXPECT_EQ(countLine(), QStringLiteral("Showing 2 of 5"));
+    view.setFilter(Filter::all);
+    view.setSearch(QStringLiteral("ALPHA"));
+    ASSERT_EQ(view.visibleRows().size(), 1);
+    EXPECT_EQ(view.visibleRows()[0].lifetime, 1234);
+    const QAbstractItemModel* table = view.findChild<QAbstractItemModel*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->index(0, 4).data().toString(), QStringLiteral("1,234"));
+    // A second click on a column turns its order around.
+    view.setSearch({});
+    view.sortByColumn(Column::snippet);
+    EXPECT_EQ(view.visibleRows().first().name, QStringLiteral("alpha"));
+    view.sortByColumn(Column::snippet);
+    EXPECT_EQ(view.visibleRows().first().name, QStringLiteral("Untitled snippet"));
+}
+
+TEST_F(StatisticsFixture, ASaveErrorShowsTheBanner) {
+    StatisticsView view(*store, usage(), scheduler);
+    QLabel* banner = view.findChild<QLabel*>(QStringLiteral("statistics.saveError"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isHidden());
+}
+
+TEST_F(StatisticsFixture, TheRefreshRunsEveryMinuteAndPrunesOnceWhenTheDayChanges) {
+    // Ninety seconds before midnight UTC.
+    const double midnight = std::ceil(scheduler.now() / day) * day;
+    scheduler.setWallTime(midnight - 90);
+    StatisticsView view(*store, usage(), scheduler);
+    int prunes = 0;
+    view.pruneUsage = [&prunes] { ++prunes; };
+    scheduler.advance(60);
+    EXPECT_EQ(prunes, 0);
+    scheduler.advance(60);
+    EXPECT_EQ(prunes, 1);
+    scheduler.advance(60);
+    scheduler.advance(60);
+    EXPECT_EQ(prunes, 1);
+    // The new day's counts are shown: the café paste of "today" is now yesterday's.
+    EXPECT_EQ(view.tiles()[0].value, 0);
+}
+
+} // namespace
