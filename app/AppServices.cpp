@@ -5,11 +5,16 @@
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/WindowOpenDispatcher.h"
+#include "controls/BrandFooter.h"
+#include "controls/BuildInfo.h"
 #include "hotkeys/HotKeyManager.h"
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
+#include "info_windows/HelpView.h"
 #include "info_windows/HelpWindowModel.h"
+#include "info_windows/MakerLinks.h"
 #include "info_windows/OneWindowModel.h"
+#include "info_windows/StatisticsView.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
@@ -30,6 +35,8 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
+
+#include <QSysInfo>
 
 AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
     Parts parts;
@@ -195,6 +202,18 @@ void AppServices::buildWindows() {
         *m_windowRouter, *m_windowFront,
         SceneWindows::Models{*m_snippetsWindow, *m_statusBoard, *m_settingsWindow, *m_welcome, *m_preferences,
                              *m_updater, *m_windowRequests, *m_hotKeys});
+}
+
+QWidget* AppServices::makeStatistics(QWidget* parent) {
+    return new StatisticsView(*m_store, m_store->usage(), *m_scheduler, {}, new BrandFooter(true), parent);
+}
+
+QWidget* AppServices::makeHelp(QWidget* parent) {
+    return new HelpView({*m_store, *m_statusBoard, *m_help, *m_preferences, *m_hotKeys, *m_pasteboard,
+                         *m_scheduler, *m_windowRequests, &PostEventPermission::check},
+                        {appShortVersion(), appBuildNumber(), QSysInfo::prettyProductName(),
+                         m_updater->isInstalled(), MakerLinks::supportAddress()},
+                        parent);
 }
 
 QuickPickerController& AppServices::quickPicker() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/WindowMenuBar.h"
+
 #include <QDBusConnection>
 #include <QStringList>
 #include <QUuid>
@@ -119,6 +121,11 @@ public:
     // The tray menu hides the Quick Picker and pastes as a hot key does.
     void connectTray(MenuBarView& view);
 
+    // The shell's menu commands, which the application sets while it lives; the windows' menu bars show them.
+    std::function<WindowMenuBar::ShellCommands()> shellCommands = [] {
+        return WindowMenuBar::ShellCommands();
+    };
+
 private:
     // Speaks a text to screen readers with high priority.
     std::function<void(const QString&)> announce() const;
@@ -127,6 +134,9 @@ private:
     void buildShortcuts();
     void buildPasteService();
     void buildWindows();
+    // The settings window's Statistics pane with the brand footer, and its Help pane.
+    QWidget* makeStatistics(QWidget* parent);
+    QWidget* makeHelp(QWidget* parent);
 
     Parts m_parts;
     std::unique_ptr<LiveScheduler> m_liveScheduler;

@@ -1,7 +1,6 @@
 #include "app/KeyquillApp.h"
 
 #include "app/AppServices.h"
-#include "platform/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "app/HelpLinkHandler.h"
 #include "app/MenuBarView.h"
@@ -13,6 +12,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "platform/AccessibleWindowRole.h"
+#include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/AppWindow.h"
@@ -64,9 +64,15 @@ KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bo
     m_saveVersion->setEnabled(false);
     m_revert->setEnabled(false);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeyquillApp::windowActivated);
+    services.shellCommands = [this] {
+        return WindowMenuBar::ShellCommands{m_menuCommands[0], m_menuCommands[1], m_menuCommands[2],
+                                            m_menuCommands[3], m_menuCommands[4], m_menuCommands[5]};
+    };
 }
 
-KeyquillApp::~KeyquillApp() = default;
+KeyquillApp::~KeyquillApp() {
+    m_services.shellCommands = [] { return WindowMenuBar::ShellCommands(); };
+}
 
 QAction* KeyquillApp::addCommand(const QString& title, const QKeySequence& shortcut) {
     auto* command = new QAction(title, this);

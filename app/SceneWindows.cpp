@@ -15,6 +15,8 @@
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
 
+#include <QLayout>
+
 SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, Models models,
                            QObject* parent)
     : QObject(parent), m_dispatcher(dispatcher), m_front(front), m_models(models) {}
@@ -65,7 +67,8 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
         return makeSnippetsWindow();
     if (sceneIdentifier == AppWindow(AppWindow::preferences).sceneIdentifier()) {
         auto* root = new OneWindowView({m_models.settings, m_models.snippets.store(), m_models.preferences,
-                                        m_models.updater, m_models.requests, m_models.hotKeys});
+                                        m_models.updater, m_models.requests, m_models.hotKeys,
+                                        [] { return nullptr; }, m_models.makeStatistics, m_models.makeHelp});
         SettingsOpener* opener = makeOpener(root);
         auto* window = new SceneWindow(
             root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
@@ -73,6 +76,8 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
                 opener->appear();
                 front.frontIfPending(shown, AppWindow::preferences);
             });
+        window->layout()->setMenuBar(
+            new WindowMenuBar(m_models.shellCommands(), &root->undoManager(), window));
         window->setWindowTitle(QStringLiteral("Keyquill"));
         window->setObjectName(AppWindow(AppWindow::preferences).sceneIdentifier());
         window->resize(settingsDefaultSize);

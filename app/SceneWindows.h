@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/SettingsOpener.h"
+#include "controls/WindowMenuBar.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class AppUpdater;
 class HotKeyManager;
@@ -35,6 +37,13 @@ public:
         AppUpdater& updater;
         WindowRequests& requests;
         HotKeyManager& hotKeys;
+        // The shell's menu commands for the windows' menu bars.
+        std::function<WindowMenuBar::ShellCommands()> shellCommands = [] {
+            return WindowMenuBar::ShellCommands();
+        };
+        // The settings window's Statistics and Help panes.
+        std::function<QWidget*(QWidget* parent)> makeStatistics = {};
+        std::function<QWidget*(QWidget* parent)> makeHelp = {};
     };
 
     static constexpr QSize settingsDefaultSize{1000, 700};

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 
 WindowRoutingRig::WindowRoutingRig()
     : scenes(dispatcher, front,
@@ -15,10 +16,14 @@ WindowRoutingRig::WindowRoutingRig()
 
 WindowRoutingRig::~WindowRoutingRig() {
     front.cancel();
+    // Menus of a window's menu bar are top-level widgets too and go with their window.
+    QList<QPointer<QWidget>> made;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!m_windowsBefore.contains(window))
-            delete window;
+            made.append(window);
     }
+    for (const QPointer<QWidget>& window : made)
+        delete window.data();
 }
 
 void WindowRoutingRig::runDue() {
