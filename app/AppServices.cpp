@@ -5,14 +5,12 @@
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/WindowOpenDispatcher.h"
-#include "controls/BrandFooter.h"
 #include "controls/BuildInfo.h"
 #include "hotkeys/HotKeyManager.h"
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
 #include "info_windows/HelpView.h"
 #include "info_windows/HelpWindowModel.h"
-#include "info_windows/MakerLinks.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/StatisticsView.h"
 #include "info_windows/WelcomeWindowModel.h"
@@ -205,14 +203,14 @@ void AppServices::buildWindows() {
 }
 
 QWidget* AppServices::makeStatistics(QWidget* parent) {
-    return new StatisticsView(*m_store, m_store->usage(), *m_scheduler, {}, new BrandFooter(true), parent);
+    return new StatisticsView(*m_store, m_store->usage(), *m_scheduler, {}, parent);
 }
 
 QWidget* AppServices::makeHelp(QWidget* parent) {
     return new HelpView({*m_store, *m_statusBoard, *m_help, *m_preferences, *m_hotKeys, *m_pasteboard,
                          *m_scheduler, *m_windowRequests, &PostEventPermission::check},
                         {appShortVersion(), appBuildNumber(), QSysInfo::prettyProductName(),
-                         m_updater->isInstalled(), MakerLinks::supportAddress()},
+                         m_updater->isInstalled(), BuildInfo::supportAddress()},
                         parent);
 }
 

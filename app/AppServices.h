@@ -134,7 +134,7 @@ private:
     void buildShortcuts();
     void buildPasteService();
     void buildWindows();
-    // The settings window's Statistics pane with the brand footer, and its Help pane.
+    // The settings window's Statistics and Help panes.
     QWidget* makeStatistics(QWidget* parent);
     QWidget* makeHelp(QWidget* parent);
 

@@ -2,6 +2,7 @@
 
 #include "app/SceneWindow.h"
 #include "app/WindowOpenDispatcher.h"
+#include "controls/BuildInfo.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/OneWindowView.h"
 #include "info_windows/ReleaseNotes.h"
@@ -84,8 +85,8 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
         return window;
     }
     if (sceneIdentifier == AppWindow(AppWindow::whatsNew).sceneIdentifier()) {
-        auto* notes = new ReleaseNotesView(ReleaseNotes::load(QStringLiteral(":/ReleaseNotes.md")),
-                                           QStringLiteral(KEYQUILL_SHORT_VERSION));
+        auto* notes =
+            new ReleaseNotesView(ReleaseNotes::load(QStringLiteral(":/ReleaseNotes.md")), appShortVersion());
         auto* window = new SceneWindow(
             notes, [&front = m_front](QWidget* shown) { front.frontIfPending(shown, AppWindow::whatsNew); });
         window->setWindowTitle(QStringLiteral("What's New"));

@@ -46,8 +46,8 @@ AboutPane::AboutPane(AppUpdater& updater, WindowRequests& requests, QWidget* par
         m_privacyPolicy = makeLink(QStringLiteral("Privacy Policy"), *privacyPolicy, links);
         linksRow->addWidget(m_privacyPolicy);
     }
-    if (const std::optional<QUrl> supportMail = supportMailURL(MakerLinks::supportAddress())) {
-        m_support = makeLink(MakerLinks::supportAddress(), *supportMail, links);
+    if (const std::optional<QUrl> supportMail = supportMailURL(BuildInfo::supportAddress())) {
+        m_support = makeLink(BuildInfo::supportAddress(), *supportMail, links);
         linksRow->addWidget(m_support);
     }
     linksRow->addStretch();

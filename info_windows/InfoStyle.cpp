@@ -60,9 +60,12 @@ QPushButton* InfoStyle::link(const QString& title, const QUrl& url, QWidget* par
 QFrame* InfoStyle::card(const QString& objectName, int radius, const QColor& fill, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(objectName);
+    // Identifiers hold dots and spaces, which a style sheet's id selector cannot match; a property can.
+    frame->setProperty("infoCard", true);
     frame->setStyleSheet(
-        QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: %3px; background: %4; }")
-            .arg(objectName, rgba(SystemColors::separator()))
+        QStringLiteral(
+            "QFrame[infoCard=\"true\"] { border: 1px solid %1; border-radius: %2px; background: %3; }")
+            .arg(rgba(SystemColors::separator()))
             .arg(radius)
             .arg(fill.isValid() ? rgba(fill) : QStringLiteral("transparent")));
     return frame;

@@ -1,15 +1,16 @@
 #include "info_windows/MakerLinks.h"
 
+#include "controls/BuildInfo.h"
+
 QString MakerLinks::webSite() {
-    return QStringLiteral(KEYQUILL_MAKER_WEB_SITE);
+    QString site = BuildInfo::makerSite().toString();
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return site;
 }
 
 QString MakerLinks::webSiteHost() {
     return QUrl(webSite()).host();
-}
-
-QString MakerLinks::supportAddress() {
-    return QStringLiteral(KEYQUILL_SUPPORT_ADDRESS);
 }
 
 std::optional<QUrl> MakerLinks::privacyPolicyURL() {

@@ -34,7 +34,10 @@ void StatisticsCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
 
     painter->save();
-    const QRect area = option.rect.adjusted(6, 0, -6, 0);
+    // The text margin of the style's own cells, so these cells line up with the others.
+    const int margin =
+        option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
     const QFont caption = captionFont(option.font);
     const QFontMetrics captionMetrics(caption);
     const QColor textColor = option.state & QStyle::State_Selected

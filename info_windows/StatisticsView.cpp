@@ -1,5 +1,8 @@
 #include "info_windows/StatisticsView.h"
 
+#include "controls/BrandFooter.h"
+#include "controls/BrandMarker.h"
+#include "info_windows/FittingLabel.h"
 #include "info_windows/InfoStyle.h"
 #include "info_windows/StatisticsCellDelegate.h"
 #include "info_windows/StatisticsTableModel.h"
@@ -29,7 +32,7 @@ QLabel* captionText(const QString& text, QWidget* parent) {
 } // namespace
 
 StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler& scheduler,
-                               const QString& search, QWidget* footer, QWidget* parent)
+                               const QString& search, QWidget* parent)
     : QWidget(parent), pruneUsage([&usage] { usage.prune(); }), m_store(store), m_usage(usage),
       m_scheduler(scheduler), m_search(search) {
     setObjectName(QStringLiteral("statistics"));
@@ -41,14 +44,11 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(18);
     outer->addLayout(column, 1);
-    if (footer) {
-        footer->setParent(this);
-        outer->addWidget(footer);
-    }
+    outer->addWidget(new BrandFooter(true, this));
 
     // Header.
     auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("statistics.brand"));
+    BrandMarker::attach(header, QStringLiteral("statistics.brand"));
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(12);
@@ -59,9 +59,12 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
     headerLayout->addWidget(icon);
     auto* names = new QVBoxLayout;
     QLabel* product = InfoStyle::text(QStringLiteral("Keyquill"), header);
+    product->setWordWrap(false);
     InfoStyle::setPointSize(product, 10, QFont::DemiBold);
     names->addWidget(product);
-    names->addWidget(InfoStyle::secondaryText(QStringLiteral("Frequent typing made easy."), header));
+    QLabel* tagline = InfoStyle::secondaryText(QStringLiteral("Frequent typing made easy."), header);
+    tagline->setWordWrap(false);
+    names->addWidget(tagline);
     headerLayout->addLayout(names);
     headerLayout->addStretch(1);
     column->addWidget(header);
@@ -138,10 +141,19 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
         QStringLiteral("No pastes yet. Press a snippet's shortcut to get started."), this);
     m_noPastes->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_noPastes);
-    m_saveError = InfoStyle::text({}, this);
-    m_saveError->setObjectName(QStringLiteral("statistics.saveError"));
+    m_saveErrorBanner = new QWidget(this);
+    BrandMarker::attach(m_saveErrorBanner, QStringLiteral("statistics.saveError"));
+    auto* banner = new QHBoxLayout(m_saveErrorBanner);
+    banner->setContentsMargins(0, 0, 0, 0);
+    banner->setSpacing(6);
+    auto* warning = new QLabel(m_saveErrorBanner);
+    warning->setPixmap(SystemSymbols::image(QStringLiteral("exclamationmark.triangle.fill"), QSize(14, 14),
+                                            SystemColors::red(), devicePixelRatioF()));
+    banner->addWidget(warning, 0, Qt::AlignTop);
+    m_saveError = InfoStyle::text({}, m_saveErrorBanner);
     InfoStyle::setColor(m_saveError, SystemColors::red());
-    column->addWidget(m_saveError);
+    banner->addWidget(m_saveError, 1);
+    column->addWidget(m_saveErrorBanner);
     column->addWidget(
         captionText(QStringLiteral("Stored only on this computer. Snippet names, counts and dates, "
                                    "never your snippet text. Deleted snippets stay here for a year."),
@@ -176,16 +188,14 @@ void StatisticsView::buildTiles(QVBoxLayout* column) {
         QLabel* heading = captionText(title, tile);
         heading->setWordWrap(false);
         layout->addWidget(heading);
-        auto* value = new QLabel(tile);
-        value->setTextFormat(Qt::PlainText);
+        auto* value = new FittingLabel(0.5, tile);
         InfoStyle::setPointSize(value, 21, QFont::DemiBold);
         layout->addWidget(value);
-        auto* subtitle = new QLabel(tile);
-        subtitle->setTextFormat(Qt::PlainText);
+        auto* subtitle = new FittingLabel(0.6, tile);
         InfoStyle::setPointSize(subtitle, 8);
         InfoStyle::setColor(subtitle, SystemColors::secondaryLabel());
-        subtitle->setMinimumWidth(1);
         layout->addWidget(subtitle);
+        BrandMarker::attach(tile, QStringLiteral("statistics.tile.") + title);
         row->addWidget(tile, 1);
         m_tileWidgets.append(tile);
         m_tileValues.append(value);
@@ -234,9 +244,9 @@ void StatisticsView::sortByColumn(StatisticsReport::Column column) {
 
 void StatisticsView::updateSortIndicator() {
     const StatisticsReport::SortKey first = m_sort.first();
-    // Names forward read A to Z (ascending); counts in reverse read most first (descending).
+    // The header's arrow points down for A to Z and for most first alike, as people read a sorted column.
     m_table->horizontalHeader()->setSortIndicator(static_cast<int>(first.column),
-                                                  first.reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+                                                  first.reverse ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void StatisticsView::showEvent(QShowEvent* event) {
@@ -273,10 +283,10 @@ void StatisticsView::refresh() {
     }
     m_noPastes->setVisible(m_usage.data().lifetimeTotal == 0);
     if (const std::optional<QString>& error = m_usage.saveError()) {
-        m_saveError->setText(QStringLiteral("⚠ Statistics couldn't be saved: ") + *error);
-        m_saveError->show();
+        m_saveError->setText(QStringLiteral("Statistics couldn't be saved: ") + *error);
+        m_saveErrorBanner->show();
     } else {
-        m_saveError->hide();
+        m_saveErrorBanner->hide();
     }
     refilter();
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class FittingLabel;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -27,9 +28,8 @@ class StatisticsView : public QWidget {
 public:
     static constexpr double refreshInterval = 60.0;
 
-    // `footer` is placed below the content (the brand footer in the settings window); may be null.
     StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler& scheduler, const QString& search = {},
-                   QWidget* footer = nullptr, QWidget* parent = nullptr);
+                   QWidget* parent = nullptr);
     ~StatisticsView() override;
 
     const QList<StatisticsReport::Row>& visibleRows() const;
@@ -69,8 +69,8 @@ private:
     QString m_dayKey;
     ScheduledTask m_refreshTask;
 
-    QList<QLabel*> m_tileValues;
-    QList<QLabel*> m_tileSubtitles;
+    QList<FittingLabel*> m_tileValues;
+    QList<FittingLabel*> m_tileSubtitles;
     QList<QWidget*> m_tileWidgets;
     QLineEdit* m_searchField = nullptr;
     QButtonGroup* m_filterGroup = nullptr;
@@ -80,5 +80,6 @@ private:
     StatisticsTableModel* m_model = nullptr;
     QLabel* m_noMatches = nullptr;
     QLabel* m_noPastes = nullptr;
+    QWidget* m_saveErrorBanner = nullptr;
     QLabel* m_saveError = nullptr;
 };

@@ -53,12 +53,13 @@ void WelcomeStepCard::restyle() {
     const QColor accent = palette().color(QPalette::Highlight);
     const QColor text = palette().color(QPalette::Text);
     setAccessibleDescription(m_active ? QStringLiteral("Active") : QString());
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }"
-                                 "QLabel#number { background: %4; border-radius: 13px; }")
-                      .arg(objectName(), palette().color(QPalette::Base).name(),
-                           m_active ? accent.name()
-                                    : rgba(SystemColors::separator(), SystemColors::separator().alphaF()),
-                           m_active ? rgba(accent, 0.16) : rgba(text, 0.06)));
+    setStyleSheet(
+        QStringLiteral("WelcomeStepCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                       "QLabel#number { background: %3; border-radius: 13px; }")
+            .arg(palette().color(QPalette::Base).name(),
+                 m_active ? accent.name()
+                          : rgba(SystemColors::separator(), SystemColors::separator().alphaF()),
+                 m_active ? rgba(accent, 0.16) : rgba(text, 0.06)));
     if (m_active) {
         auto* glow = new QGraphicsDropShadowEffect(this);
         glow->setBlurRadius(6);

@@ -1,5 +1,6 @@
 #include "info_windows/WelcomeView.h"
 
+#include "controls/BrandEndorsement.h"
 #include "info_windows/InfoStyle.h"
 #include "info_windows/WelcomeStepCard.h"
 #include "info_windows/WelcomeWindowModel.h"
@@ -113,12 +114,9 @@ WelcomeView::WelcomeView(WelcomeWindowModel& model, SnippetsWindowModel& snippet
     bottom->addWidget(continueButton);
     layout->addLayout(bottom);
 
-    // Stand-in for the maker's credit until the shared brand views arrive.
-    QLabel* endorsement = InfoStyle::secondaryText(QStringLiteral("An Ostrevane product"), this);
-    endorsement->setObjectName(QStringLiteral("brand.endorsement"));
+    auto* endorsement = new BrandEndorsement(this);
     InfoStyle::setPointSize(endorsement, 8.5);
-    endorsement->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(endorsement);
+    layout->addWidget(endorsement, 0, Qt::AlignHCenter);
 
     connect(&m_model, &WelcomeWindowModel::permissionGrantedChanged, this, &WelcomeView::update);
     connect(&m_preferences, &PreferencesModel::valuesChanged, this, &WelcomeView::update);

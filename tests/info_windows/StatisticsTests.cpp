@@ -3,6 +3,7 @@
 #include "info_windows/StatisticsView.h"
 #include "library/SnippetStore.h"
 #include "library/UsageStore.h"
+#include "library/UsageWriteQueue.h"
 #include "tests/support/TestLibrary.h"
 
 #include <QAbstractItemModel>
@@ -256,11 +257,31 @@ TEST_F(StatisticsFixture, TheViewCountsFilteredRowsAgainstAllRowsAndGroupsDigits
     EXPECT_EQ(view.visibleRows().first().name, QStringLiteral("Untitled snippet"));
 }
 
-TEST_F(StatisticsFixture, ASaveErrorShowsTheBanner) {
-    StatisticsView view(*store, usage(), scheduler);
-    QLabel* banner = view.findChild<QLabel*>(QStringLiteral("statistics.saveError"));
-    ASSERT_NE(banner, nullptr);
-    EXPECT_TRUE(banner->isHidden());
+// Every usage write fails with the same sentence.
+class FailingWrites : public UsageWriteQueue {
+public:
+    void writeLater(Write, Completion completion) override { completion(message); }
+    std::optional<QString> writeNow(Write) override { return message; }
+    const QString message = QStringLiteral("The disk is full.");
+};
+
+TEST(StatisticsSaveErrorTest, AFailedSaveShowsTheBannerWithTheStoresSentence) {
+    TestLibrary library;
+    UsageStore usage(library.pathOf(QStringLiteral("other-usage.json")), library.scheduler, {},
+                     std::make_unique<FailingWrites>());
+    StatisticsView view(*library.store, usage, library.scheduler);
+    QWidget* marker = view.findChild<QWidget*>(QStringLiteral("statistics.saveError"));
+    ASSERT_NE(marker, nullptr);
+    QWidget* banner = marker->parentWidget();
+    EXPECT_FALSE(banner->isVisibleTo(&view));
+    usage.recordUse(QUuid::createUuid(), QStringLiteral("Anything"));
+    library.scheduler.advance(5);
+    ASSERT_TRUE(usage.saveError().has_value());
+    EXPECT_TRUE(banner->isVisibleTo(&view));
+    QStringList texts;
+    for (QLabel* label : banner->findChildren<QLabel*>())
+        texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Statistics couldn't be saved: The disk is full.")));
 }
 
 TEST_F(StatisticsFixture, TheRefreshRunsEveryMinuteAndPrunesOnceWhenTheDayChanges) {

@@ -1,7 +1,6 @@
 #include "controls/BuildInfo.h"
 #include "info_windows/AboutBrandBlock.h"
 #include "info_windows/AboutPane.h"
-#include "info_windows/MakerLinks.h"
 #include "info_windows/UpdatesView.h"
 #include "tests/info_windows/SettingsRig.h"
 #include "tests/support/QStringPrinting.h"
@@ -130,12 +129,12 @@ TEST_F(UpdatesAndAboutTest, TheAboutPaneLinksOpensWhatsNewAndLeavesOutCheckingWi
     about.openURL = [&opened](const QUrl& url) { opened.append(url); };
     ASSERT_NE(about.privacyPolicyLink(), nullptr);
     ASSERT_NE(about.supportLink(), nullptr);
-    EXPECT_TRUE(about.supportLink()->text().contains(MakerLinks::supportAddress()));
+    EXPECT_TRUE(about.supportLink()->text().contains(BuildInfo::supportAddress()));
     emit about.privacyPolicyLink()->linkActivated({});
     emit about.supportLink()->linkActivated({});
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].scheme(), "https");
-    EXPECT_EQ(opened[1], QUrl("mailto:" + MakerLinks::supportAddress()));
+    EXPECT_EQ(opened[1], QUrl("mailto:" + BuildInfo::supportAddress()));
 }
 
 TEST(AboutPane, TheSupportLinkIsLeftOutForAnAddressThatMakesNoMail) {

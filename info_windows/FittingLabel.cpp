@@ -1,0 +1,50 @@
+#include "info_windows/FittingLabel.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <algorithm>
+
+FittingLabel::FittingLabel(qreal minimumScale, QWidget* parent)
+    : QLabel(parent), m_minimumScale(minimumScale) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pointSize = font().pointSizeF();
+}
+
+void FittingLabel::setText(const QString& text) {
+    QLabel::setText(text);
+    fit();
+}
+
+QSize FittingLabel::minimumSizeHint() const {
+    return {1, QLabel::minimumSizeHint().height()};
+}
+
+void FittingLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void FittingLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // A font set from outside becomes the full size.
+    if (event->type() == QEvent::FontChange && !m_fitting) {
+        m_pointSize = font().pointSizeF();
+        fit();
+    }
+}
+
+void FittingLabel::fit() {
+    QFont full = font();
+    full.setPointSizeF(m_pointSize);
+    const qreal needed = QFontMetricsF(full).horizontalAdvance(text());
+    const qreal scale = needed > 0 ? std::clamp(width() / needed, m_minimumScale, 1.0) : 1.0;
+    QFont fitted = full;
+    fitted.setPointSizeF(m_pointSize * scale);
+    if (fitted == font())
+        return;
+    m_fitting = true;
+    setFont(fitted);
+    m_fitting = false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line plain-text label that shrinks its font, down to a minimum scale, rather than cut its text off
+// when its width is too small.
+class FittingLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit FittingLabel(qreal minimumScale, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fit();
+
+    qreal m_minimumScale;
+    qreal m_pointSize = 0;
+    bool m_fitting = false;
+};
