@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+class AccessibilityAnnouncer;
 class AppUpdater;
 class HotKeyManager;
 class OneWindowModel;
@@ -34,9 +35,12 @@ public:
         OneWindowModel& settings;
         WelcomeWindowModel& welcome;
         PreferencesModel& preferences;
-        AppUpdater& updater;
+        // The Snippets window posts its requests for other windows here and records shortcuts through the
+        // hot-key manager.
         WindowRequests& requests;
         HotKeyManager& hotKeys;
+        AccessibilityAnnouncer& announcer;
+        AppUpdater& updater;
         // The shell's menu commands for the windows' menu bars.
         std::function<WindowMenuBar::ShellCommands()> shellCommands = [] {
             return WindowMenuBar::ShellCommands();
@@ -61,6 +65,11 @@ public:
     // The Snippets window's frame around its root view, with its opener, front check and menu-icon sync;
     // the stand-alone Snippets window is one of these too.
     QWidget* makeSnippetsWindow();
+    // The shell's menu commands that the windows' menu bars carry; none until the shell sets them.
+    std::function<WindowMenuBar::ShellCommands()> shellCommands = [] {
+        return WindowMenuBar::ShellCommands();
+    };
+
     // A SettingsOpener bound to `open`, owned by `parent`.
     SettingsOpener* makeOpener(QObject* parent);
 

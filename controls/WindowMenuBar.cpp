@@ -79,16 +79,19 @@ QAction* WindowMenuBar::addEditAction(const QString& title, QKeySequence::Standa
     action->setShortcuts(key);
     // The command goes to the focused control as its own key press, so text fields, lists and tables answer
     // it as they answer the keyboard (a text field cuts, the snippet list deletes its selected row).
-    connect(action, &QAction::triggered, this, [this, key] {
+    connect(action, &QAction::triggered, this, [this, action, key] {
         QWidget* target = window()->focusWidget();
         const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
         if (!target || bindings.isEmpty())
             return;
         const QKeyCombination combination = bindings.constFirst()[0];
+        // Off while the key goes to the control, so the key press does not come back here as the shortcut.
+        action->setEnabled(false);
         QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
         QApplication::sendEvent(target, &release);
+        action->setEnabled(true);
     });
     return action;
 }

@@ -7,7 +7,7 @@
 
 WindowRoutingRig::WindowRoutingRig()
     : scenes(dispatcher, front,
-             {snippetsModel, board, settings, welcome, preferences, updater, requests, hotKeys}),
+             {snippetsModel, board, settings, welcome, preferences, requests, hotKeys, announcer, updater}),
       m_windowsBefore(QApplication::topLevelWidgets()) {
     welcome.readSeen = [] { return true; };
     front.activate = [this] { ++activations; };

@@ -7,10 +7,12 @@
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/AccessibilityAnnouncer.h"
 #include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/TestSnippetsWindow.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowFront.h"
@@ -36,12 +38,14 @@ protected:
     bool takeFrontRequest();
 
     ManualScheduler& clock = scheduler;
-    SnippetsWindowModel snippetsModel{*store};
+    TestSnippetsWindow snippetsWindow{*store, scheduler, board, pathOf(QStringLiteral("defaults.ini"))};
+    SnippetsWindowModel& snippetsModel = snippetsWindow.model;
     WelcomeWindowModel welcome;
     PreferencesModel preferences;
     OneWindowModel settings;
     WindowRequests requests;
     AppUpdater updater{{}, nullptr};
+    AccessibilityAnnouncer announcer;
     FakeHotKeyBackend hotKeyBackend;
     HotKeyManager hotKeys{hotKeyBackend, board, *store, [] { return std::optional<WindowShortcut>(); }};
     WindowFront front{clock};
