@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLocale>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -49,6 +50,7 @@ TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
     const QString folder = qEnvironmentVariableIsSet("KEYQUILL_SHOT_FOLDER")
                                ? qEnvironmentVariable("KEYQUILL_SHOT_FOLDER")
                                : QCoreApplication::applicationDirPath();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QPalette light = QApplication::style()->standardPalette();
     PreferenceValues values = preferences.values();
@@ -77,10 +79,22 @@ TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
             std::printf("settings pane: %s\n", qPrintable(path));
         }
     }
+    // The Updates pane of a build with an updater, checked once a while ago.
+    installUpdater().setLastCheck(794336700);
+    updater.refresh();
+    QApplication::setPalette(light);
+    model.setSelectedPane(SettingsPane::updates);
+    OneWindowView view({model, *store, preferences, updater, requests, hotKeys});
+    view.resize(1000, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    const QString path = QDir(folder).filePath(QStringLiteral("settings-updates-installed-light.png"));
+    ASSERT_TRUE(view.grab().toImage().save(path));
+    std::printf("settings pane: %s\n", qPrintable(path));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return PrivateDesktop("settings_screenshots").withXServer().runTests(argc, argv);
+    return PrivateDesktop("settings_screenshots").withXServer().withSessionBus().runTests(argc, argv);
 }
