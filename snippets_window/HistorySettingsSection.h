@@ -39,7 +39,6 @@ public:
 
     QPushButton* clearButton() const { return m_clearButton; }
     QLabel* statisticsLabel() const { return m_statistics; }
-    QLabel* saveErrorLabel() const { return m_saveError; }
 
     AlertPresenter::Present presentAlert = AlertPresenter::windowModal();
 

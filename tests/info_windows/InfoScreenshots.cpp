@@ -11,6 +11,7 @@
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/TestSnippetsWindow.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
@@ -139,7 +140,8 @@ TEST_F(InfoScreenshots, WhatsNew) {
 
 TEST_F(InfoScreenshots, Welcome) {
     WelcomeWindowModel model;
-    SnippetsWindowModel snippets(*store);
+    TestSnippetsWindow snippetsWindow(*store, scheduler, board, pathOf(QStringLiteral("defaults.ini")));
+    SnippetsWindowModel& snippets = snippetsWindow.model;
     PreferencesModel preferences;
     auto* welcome = new WelcomeView(model, snippets, preferences);
     shoot(welcome, QSize(500, 700), QStringLiteral("welcome"));

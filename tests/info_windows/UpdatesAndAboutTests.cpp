@@ -1,4 +1,5 @@
 #include "controls/BuildInfo.h"
+#include "controls/CopyrightLine.h"
 #include "info_windows/AboutBrandBlock.h"
 #include "info_windows/AboutPane.h"
 #include "info_windows/UpdatesView.h"
@@ -85,6 +86,7 @@ TEST_F(UpdatesAndAboutTest,
     picker.setCurrentIndex(2);
     emit picker.activated(2);
     EXPECT_EQ(framework.updateCheckInterval(), 604800);
+    EXPECT_EQ(view.statusTitle()->text(), "Keyquill " + appShortVersion());
     EXPECT_EQ(view.statusDetail()->text(), "Never checked. Checks automatically every week.");
 
     framework.setUpdateCheckInterval(3600);
@@ -121,6 +123,7 @@ TEST_F(UpdatesAndAboutTest, TheAboutPaneLinksOpensWhatsNewAndLeavesOutCheckingWi
     about.show();
     EXPECT_FALSE(about.checkForUpdatesButton()->isVisible());
     EXPECT_EQ(about.whatsNewButton()->text(), "What's New in " + appShortVersion());
+    EXPECT_EQ(about.copyrightLabel()->text(), copyrightLine(BuildInfo::mainBundleInfo()));
     about.whatsNewButton()->click();
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0], WindowRequests::Object(AppWindow(AppWindow::whatsNew)));

@@ -4,6 +4,7 @@
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/TestSnippetsWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -154,7 +155,9 @@ protected:
 
     TestLibrary library;
     SnippetStore& store = *library.store;
-    SnippetsWindowModel snippets{store};
+    TestSnippetsWindow snippetsWindow{store, library.scheduler, library.board,
+                                      library.pathOf(QStringLiteral("defaults.ini"))};
+    SnippetsWindowModel& snippets = snippetsWindow.model;
     PreferencesModel preferences;
     QWidget window;
     WelcomeView* view = new WelcomeView(model, snippets, preferences, &window);
