@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 
-#include "app/AppUpdater.h"
+#include "platform/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "app/LogindPowerEvents.h"
 #include "app/SingleInstance.h"

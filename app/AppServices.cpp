@@ -1,24 +1,27 @@
 #include "app/AppServices.h"
 
 #include "app/AppDelegate.h"
-#include "app/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/WindowOpenDispatcher.h"
+#include "controls/BuildInfo.h"
 #include "controls/ShortcutSearchRecorder.h"
 #include "hotkeys/HotKeyManager.h"
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
-#include "info_windows/HelpWindowModel.h"
 #include "import_export/SnippetIO.h"
+#include "info_windows/HelpView.h"
+#include "info_windows/HelpWindowModel.h"
 #include "info_windows/OneWindowModel.h"
+#include "info_windows/StatisticsView.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "notifications/CopyOnlyNotifier.h"
 #include "pasting/PasteService.h"
 #include "platform/AccessibilityAnnouncer.h"
+#include "platform/AppUpdater.h"
 #include "platform/LiveScheduler.h"
 #include "platform/PostEventPermission.h"
 #include "platform/UndoManager.h"
@@ -37,6 +40,8 @@
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
 #include <QSettings>
+
+#include <QSysInfo>
 
 AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
     Parts parts;
@@ -218,7 +223,10 @@ void AppServices::buildWindows() {
                                  recorder->onCombo = std::move(onCombo);
                                  recorder->onEnd = std::move(onEnd);
                                  return recorder;
-                             }});
+                             },
+                             *m_hotKeys, *m_announcer, *m_updater, [this] { return shellCommands(); },
+                             [this](QWidget* parent) { return makeStatistics(parent); },
+                             [this](QWidget* parent) { return makeHelp(parent); }});
     buildImportExport();
 }
 
@@ -245,6 +253,18 @@ void AppServices::buildImportExport() {
         QObject::connect(m_snippetIO.get(), &SnippetIO::exportMessageChanged, &view,
                          [this, &view] { view.setExportMessage(m_snippetIO->exportMessage()); });
     };
+}
+
+QWidget* AppServices::makeStatistics(QWidget* parent) {
+    return new StatisticsView(*m_store, m_store->usage(), *m_scheduler, {}, parent);
+}
+
+QWidget* AppServices::makeHelp(QWidget* parent) {
+    return new HelpView({*m_store, *m_statusBoard, *m_help, *m_preferences, *m_hotKeys, *m_pasteboard,
+                         *m_scheduler, *m_windowRequests, &PostEventPermission::check},
+                        {appShortVersion(), appBuildNumber(), HelpTexts::systemPrettyName(),
+                         m_updater->isInstalled(), BuildInfo::supportAddress()},
+                        parent);
 }
 
 QuickPickerController& AppServices::quickPicker() {

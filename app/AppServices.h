@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/WindowMenuBar.h"
+
 #include <QDBusConnection>
 #include <QStringList>
 #include <QUuid>
@@ -125,6 +127,11 @@ public:
     // The tray menu hides the Quick Picker and pastes as a hot key does.
     void connectTray(MenuBarView& view);
 
+    // The shell's menu commands, which the application sets while it lives; the windows' menu bars show them.
+    std::function<WindowMenuBar::ShellCommands()> shellCommands = [] {
+        return WindowMenuBar::ShellCommands();
+    };
+
 private:
     // Speaks a text to screen readers with high priority.
     std::function<void(const QString&)> announce() const;
@@ -134,6 +141,9 @@ private:
     void buildPasteService();
     void buildWindows();
     void buildImportExport();
+    // The settings window's Statistics and Help panes.
+    QWidget* makeStatistics(QWidget* parent);
+    QWidget* makeHelp(QWidget* parent);
 
     Parts m_parts;
     std::unique_ptr<LiveScheduler> m_liveScheduler;

@@ -1,7 +1,6 @@
 #include "app/KeyquillApp.h"
 
 #include "app/AppServices.h"
-#include "app/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "app/HelpLinkHandler.h"
 #include "app/MenuBarView.h"
@@ -13,6 +12,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "platform/AccessibleWindowRole.h"
+#include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/AppWindow.h"
@@ -64,9 +64,15 @@ KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bo
     m_saveVersion->setEnabled(false);
     m_revert->setEnabled(false);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeyquillApp::windowActivated);
+    services.shellCommands = [this] {
+        return WindowMenuBar::ShellCommands{m_menuCommands[0], m_menuCommands[1], m_menuCommands[2],
+                                            m_menuCommands[3], m_menuCommands[4], m_menuCommands[5]};
+    };
 }
 
-KeyquillApp::~KeyquillApp() = default;
+KeyquillApp::~KeyquillApp() {
+    m_services.shellCommands = [] { return WindowMenuBar::ShellCommands(); };
+}
 
 QAction* KeyquillApp::addCommand(const QString& title, const QKeySequence& shortcut) {
     auto* command = new QAction(title, this);
@@ -79,14 +85,6 @@ std::optional<int> KeyquillApp::launch() {
     if (const std::optional<int> status = m_appDelegate.applicationDidFinishLaunching())
         return status;
     showMenuBarExtra();
-    m_services.sceneWindows().shellCommands = [this] {
-        return WindowMenuBar::ShellCommands{.saveVersion = m_saveVersion,
-                                            .revert = m_revert,
-                                            .about = m_menuCommands[2],
-                                            .settings = m_menuCommands[3],
-                                            .help = m_menuCommands[4],
-                                            .quit = m_menuCommands[5]};
-    };
     SnippetsWindowModel& snippetsWindow = m_services.snippetsWindow();
     connect(m_saveVersion, &QAction::triggered, &snippetsWindow,
             [&snippetsWindow] { snippetsWindow.saveVersion(&snippetsWindow.undoManager()); });

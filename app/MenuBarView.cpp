@@ -1,7 +1,7 @@
 #include "app/MenuBarView.h"
 
 #include "app/AppUpdateMenuItem.h"
-#include "app/AppUpdater.h"
+#include "platform/AppUpdater.h"
 #include "app/MenuBarStatusLabel.h"
 #include "app/MenuItemText.h"
 #include "app/ScrollingMenuStyle.h"

@@ -3,6 +3,7 @@
 #include "app/SceneWindow.h"
 #include "app/WindowOpenDispatcher.h"
 #include "controls/BuildInfo.h"
+#include "controls/ShortcutSearchRecorder.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/OneWindowView.h"
 #include "info_windows/ReleaseNotes.h"
@@ -10,6 +11,7 @@
 #include "info_windows/WelcomeView.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/StatusCenter.h"
+#include "platform/UndoManager.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -56,7 +58,7 @@ QWidget* SceneWindows::makeSnippetsWindow() {
         });
     window->setWindowTitle(QStringLiteral("Snippets"));
     window->setObjectName(SnippetsWindowModel::windowIdentifier);
-    auto* menuBar = new WindowMenuBar(shellCommands(), &m_models.snippets.undoManager(), window);
+    auto* menuBar = new WindowMenuBar(m_models.shellCommands(), &m_models.snippets.undoManager(), window);
     menuBar->addFileActions(root->fileActions());
     window->layout()->setMenuBar(menuBar);
     window->resize(window->minimumSizeHint().expandedTo(SettingsView::minimumFrame));
@@ -72,7 +74,14 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
     if (sceneIdentifier == AppWindow(AppWindow::snippets).sceneIdentifier())
         return makeSnippetsWindow();
     if (sceneIdentifier == AppWindow(AppWindow::preferences).sceneIdentifier()) {
-        auto* root = new OneWindowView(m_models.settings, m_models.snippets.store());
+        auto* root =
+            new OneWindowView({m_models.settings, m_models.snippets.store(), m_models.preferences,
+                               m_models.updater, m_models.requests, m_models.hotKeys,
+                               // The Snippets window's undo manager counts only while that window exists.
+                               [&snippets = m_models.snippets]() -> UndoManager* {
+                                   return SnippetsWindowModel::window() ? &snippets.undoManager() : nullptr;
+                               },
+                               m_models.makeStatistics, m_models.makeHelp});
         SettingsOpener* opener = makeOpener(root);
         auto* window = new SceneWindow(
             root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
@@ -80,6 +89,8 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
                 opener->appear();
                 front.frontIfPending(shown, AppWindow::preferences);
             });
+        window->layout()->setMenuBar(
+            new WindowMenuBar(m_models.shellCommands(), &root->undoManager(), window));
         window->setWindowTitle(QStringLiteral("Keyquill"));
         window->setObjectName(AppWindow(AppWindow::preferences).sceneIdentifier());
         window->resize(settingsDefaultSize);

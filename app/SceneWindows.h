@@ -11,6 +11,9 @@
 #include <QWidget>
 #include <functional>
 
+class AccessibilityAnnouncer;
+class AppUpdater;
+class HotKeyManager;
 class OneWindowModel;
 class PreferencesModel;
 class SettingsView;
@@ -38,6 +41,16 @@ public:
         WindowRequests& requests;
         // Makes the Snippets window's Find by Shortcut recorder.
         FindByShortcutControls::RecorderFactory makeShortcutRecorder;
+        HotKeyManager& hotKeys;
+        AccessibilityAnnouncer& announcer;
+        AppUpdater& updater;
+        // The shell's menu commands for the windows' menu bars.
+        std::function<WindowMenuBar::ShellCommands()> shellCommands = [] {
+            return WindowMenuBar::ShellCommands();
+        };
+        // The settings window's Statistics and Help panes.
+        std::function<QWidget*(QWidget* parent)> makeStatistics = {};
+        std::function<QWidget*(QWidget* parent)> makeHelp = {};
     };
 
     static constexpr QSize settingsDefaultSize{1000, 700};
@@ -55,10 +68,6 @@ public:
     // The Snippets window's frame around its root view, with its opener, front check and menu-icon sync;
     // the stand-alone Snippets window is one of these too.
     QWidget* makeSnippetsWindow();
-    // The shell's menu commands that the windows' menu bars carry; none until the shell sets them.
-    std::function<WindowMenuBar::ShellCommands()> shellCommands = [] {
-        return WindowMenuBar::ShellCommands();
-    };
 
     // A SettingsOpener bound to `open`, owned by `parent`.
     SettingsOpener* makeOpener(QObject* parent);

@@ -1,4 +1,4 @@
-#include "app/AppUpdater.h"
+#include "platform/AppUpdater.h"
 #include "app/MenuBarView.h"
 #include "bench/BenchmarkLibrary.h"
 #include "library/SnippetStore.h"

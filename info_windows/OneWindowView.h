@@ -1,17 +1,59 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
+class AppUpdater;
+class HotKeyManager;
 class OneWindowModel;
+class PreferencesModel;
+class QLabel;
+class QVBoxLayout;
+class SettingsSidebar;
 class SnippetStore;
+class UndoManager;
+class WindowRequests;
 
-// The content of the settings window.
+// The content of the settings window: the sidebar, a divider and the selected pane under its title.
 class OneWindowView : public QWidget {
     Q_OBJECT
 public:
-    OneWindowView(OneWindowModel& model, SnippetStore& store, QWidget* parent = nullptr);
+    static constexpr QSize minimumFrame{860, 528};
+
+    struct Services {
+        OneWindowModel& model;
+        SnippetStore& store;
+        PreferencesModel& preferences;
+        AppUpdater& updater;
+        WindowRequests& requests;
+        HotKeyManager& hotKeys;
+        // The Snippets window's undo manager while that window has one.
+        std::function<UndoManager*()> snippetsWindowUndoManager = [] { return nullptr; };
+        // The Statistics and Help panes, made each time they are shown.
+        std::function<QWidget*(QWidget* parent)> makeStatistics = {};
+        std::function<QWidget*(QWidget* parent)> makeHelp = {};
+    };
+
+    explicit OneWindowView(Services services, QWidget* parent = nullptr);
+
+    SettingsSidebar* sidebar() const { return m_sidebar; }
+    QLabel* title() const { return m_title; }
+    // The pane's content as it is shown now.
+    QWidget* content() const { return m_content; }
+    // The settings window's own undo manager, for its Edit menu.
+    UndoManager& undoManager() const { return *m_undoManager; }
+
+    // Asks the window router for the Snippets window.
+    void openSnippets();
 
 private:
-    OneWindowModel& m_model;
-    SnippetStore& m_store;
+    void showPane();
+    QWidget* makeContent();
+
+    Services m_services;
+    UndoManager* m_undoManager;
+    SettingsSidebar* m_sidebar;
+    QLabel* m_title;
+    QVBoxLayout* m_detail;
+    QWidget* m_content = nullptr;
 };

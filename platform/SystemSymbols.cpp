@@ -184,6 +184,62 @@ void drawArrowIntoTray(QPainter& painter) {
     painter.drawPath(head);
 }
 
+// Stand-ins for the settings window's symbols.
+void drawSun(QPainter& painter) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRectF(0.32, 0.32, 0.36, 0.36));
+    painter.setPen(strokePen(0.08));
+    for (int ray = 0; ray < 8; ++ray) {
+        painter.save();
+        painter.translate(0.5, 0.5);
+        painter.rotate(ray * 45.0);
+        painter.drawLine(QPointF(0, -0.3), QPointF(0, -0.42));
+        painter.restore();
+    }
+}
+
+void drawClipboard(QPainter& painter) {
+    painter.setPen(strokePen(0.08));
+    painter.drawRoundedRect(QRectF(0.18, 0.14, 0.64, 0.78), 0.08, 0.08);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(0.34, 0.06, 0.32, 0.16), 0.05, 0.05);
+}
+
+void drawDownArrowCircle(QPainter& painter) {
+    painter.setPen(strokePen(0.08));
+    painter.drawEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+    painter.setPen(strokePen(0.09));
+    painter.drawLine(QPointF(0.5, 0.26), QPointF(0.5, 0.72));
+    painter.drawPolyline(QPolygonF({QPointF(0.32, 0.54), QPointF(0.5, 0.72), QPointF(0.68, 0.54)}));
+}
+
+void drawInfoCircle(QPainter& painter) {
+    painter.setPen(strokePen(0.08));
+    painter.drawEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+    painter.setPen(strokePen(0.1));
+    painter.drawLine(QPointF(0.5, 0.46), QPointF(0.5, 0.72));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRectF(0.445, 0.25, 0.11, 0.11));
+}
+
+void drawListRectangle(QPainter& painter) {
+    painter.setPen(strokePen(0.07));
+    painter.drawRoundedRect(QRectF(0.06, 0.14, 0.88, 0.72), 0.1, 0.1);
+    for (const qreal y : {0.36, 0.5, 0.64}) {
+        painter.drawPoint(QPointF(0.26, y));
+        painter.drawLine(QPointF(0.38, y), QPointF(0.76, y));
+    }
+}
+
+void drawUpRightArrow(QPainter& painter) {
+    painter.setPen(strokePen(0.12));
+    painter.drawLine(QPointF(0.22, 0.78), QPointF(0.76, 0.24));
+    painter.drawPolyline(QPolygonF({QPointF(0.36, 0.22), QPointF(0.78, 0.22), QPointF(0.78, 0.64)}));
+}
+
 const std::map<QString, Symbol>& table() {
     static const std::map<QString, Symbol> symbols = {
         {QStringLiteral("arrow.up.arrow.down"),
@@ -211,6 +267,15 @@ const std::map<QString, Symbol>& table() {
         {QStringLiteral("circle.fill"), {QString(), drawFilledCircle}},
         {QStringLiteral("square.and.arrow.down"),
          {QStringLiteral("document-import-symbolic"), drawArrowIntoTray}},
+        // The settings window's sidebar.
+        {QStringLiteral("sun.max"), {QStringLiteral("weather-clear-symbolic"), drawSun}},
+        {QStringLiteral("clipboard"), {QStringLiteral("edit-paste-symbolic"), drawClipboard}},
+        {QStringLiteral("keyboard"), {QStringLiteral("input-keyboard-symbolic"), drawKeyboard}},
+        {QStringLiteral("arrow.down.circle"),
+         {QStringLiteral("folder-download-symbolic"), drawDownArrowCircle}},
+        {QStringLiteral("info.circle"), {QStringLiteral("dialog-information-symbolic"), drawInfoCircle}},
+        {QStringLiteral("list.bullet.rectangle"), {QStringLiteral("view-list-symbolic"), drawListRectangle}},
+        {QStringLiteral("arrow.up.right"), {QString(), drawUpRightArrow}},
     };
     return symbols;
 }

@@ -1,5 +1,5 @@
-#include "app/AppUpdater.h"
-#include "tests/app/FakeUpdateChecker.h"
+#include "platform/AppUpdater.h"
+#include "tests/support/fakes/FakeUpdateChecker.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppDelegate.h"
-#include "app/AppUpdater.h"
+#include "platform/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "preferences/PreferencesModel.h"

@@ -1,5 +1,5 @@
 #include "app/AppServices.h"
-#include "app/AppUpdater.h"
+#include "platform/AppUpdater.h"
 #include "app/LaunchSplash.h"
 #include "app/LaunchSplashPanel.h"
 #include "app/MenuBarView.h"

@@ -1,5 +1,9 @@
 #include "app/SettingsOpener.h"
+#include "controls/WindowMenuBar.h"
 #include "info_windows/OneWindowModel.h"
+#include "info_windows/OneWindowView.h"
+#include "info_windows/PreferencesButton.h"
+#include "platform/UndoManager.h"
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
@@ -277,6 +281,31 @@ TEST(MenuBarIcon, IsTheBundledMonochromeArtwork) {
     }
     EXPECT_EQ(coloured, 0) << "a template image is black on clear";
     EXPECT_GT(opaque, 200) << "the artwork is drawn";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowRouterTest, ThePreferencesButtonOpensTheSettingsWindowAtGeneralWithItsMenuBar) {
+    showMenuBarIcon();
+    settings.setSelectedPane(SettingsPane::statistics);
+    PreferencesButton button(requests);
+    button.click();
+    runDue();
+    QWidget* window = AppWindow(AppWindow::preferences).window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(settings.selectedPane(), SettingsPane::general);
+
+    auto* root = window->findChild<OneWindowView*>();
+    auto* menuBar = window->findChild<WindowMenuBar*>();
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_FALSE(menuBar->undoAction()->isEnabled());
+    root->undoManager().registerUndo(root, [] {});
+    root->undoManager().setActionName(QStringLiteral("Clear History"));
+    EXPECT_TRUE(menuBar->undoAction()->isEnabled());
+    EXPECT_EQ(menuBar->undoAction()->text(), WindowMenuBar::undoTitle(QStringLiteral("Clear History")));
 }
 
 } // namespace

@@ -7,10 +7,7 @@
 
 WindowRoutingRig::WindowRoutingRig()
     : scenes(dispatcher, front,
-             {snippetsModel, board, settings, welcome, preferences, requests,
-              [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
-                  return new QWidget(parent);
-              }}),
+             {snippetsModel, board, settings, welcome, preferences, requests, hotKeys, announcer, updater}),
       m_windowsBefore(QApplication::topLevelWidgets()) {
     welcome.readSeen = [] { return true; };
     front.activate = [this] { ++activations; };
@@ -19,14 +16,13 @@ WindowRoutingRig::WindowRoutingRig()
 
 WindowRoutingRig::~WindowRoutingRig() {
     front.cancel();
-    // Menus are top-level widgets that go with their windows' menu bars, so each is checked when its turn
-    // comes.
-    QList<QPointer<QWidget>> windows;
+    // Menus of a window's menu bar are top-level widgets too and go with their window.
+    QList<QPointer<QWidget>> made;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!m_windowsBefore.contains(window))
-            windows.append(window);
+            made.append(window);
     }
-    for (const QPointer<QWidget>& window : windows)
+    for (const QPointer<QWidget>& window : made)
         delete window.data();
 }
 

@@ -2,14 +2,18 @@
 
 #include "app/SceneWindows.h"
 #include "app/WindowOpenDispatcher.h"
+#include "hotkeys/HotKeyManager.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/AccessibilityAnnouncer.h"
+#include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/TestSnippetsWindow.h"
+#include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
@@ -40,6 +44,10 @@ protected:
     PreferencesModel preferences;
     OneWindowModel settings;
     WindowRequests requests;
+    AppUpdater updater{{}, nullptr};
+    AccessibilityAnnouncer announcer;
+    FakeHotKeyBackend hotKeyBackend;
+    HotKeyManager hotKeys{hotKeyBackend, board, *store, [] { return std::optional<WindowShortcut>(); }};
     WindowFront front{clock};
     int menuIconSyncs = 0;
     WindowOpenDispatcher dispatcher{requests, clock, front, [this] { return scenes.makeSnippetsWindow(); },

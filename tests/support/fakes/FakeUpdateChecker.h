@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UpdateChecking.h"
+#include "platform/UpdateChecking.h"
 
 // An update framework that only counts what it is asked and reports what the test sets.
 class FakeUpdateChecker : public UpdateChecking {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UpdateChecking.h"
+#include "platform/UpdateChecking.h"
 
 #include <QObject>
 #include <QStringList>

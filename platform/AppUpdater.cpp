@@ -1,4 +1,4 @@
-#include "app/AppUpdater.h"
+#include "platform/AppUpdater.h"
 
 #include <algorithm>
 

@@ -1,0 +1,55 @@
+#include "info_windows/FormSection.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    if (!header.isEmpty()) {
+        auto* title = new QLabel(header, this);
+        QFont font = title->font();
+        font.setBold(true);
+        title->setFont(font);
+        title->setContentsMargins(4, 0, 0, 0);
+        layout->addWidget(title);
+    }
+    auto* box = new QFrame(this);
+    box->setObjectName(QStringLiteral("formSectionBox"));
+    // The box stands out from the window's background in light and dark palettes alike.
+    box->setStyleSheet(QStringLiteral("#formSectionBox { background: palette(base); border: 1px solid "
+                                      "palette(midlight); border-radius: 8px; }"));
+    m_box = box;
+    m_rows = new QVBoxLayout(box);
+    m_rows->setContentsMargins(14, 10, 14, 10);
+    m_rows->setSpacing(8);
+    layout->addWidget(box);
+}
+
+void FormSection::addRow(QWidget* row) {
+    m_rows->addWidget(row);
+}
+
+void FormSection::addRow(QLayout* row) {
+    m_rows->addLayout(row);
+}
+
+QLabel* FormSection::addCaption(const QString& text) {
+    QLabel* caption = captionLabel(text, m_box);
+    m_rows->addWidget(caption);
+    return caption;
+}
+
+QLabel* FormSection::captionLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    label->setFont(font);
+    // Text of lesser weight that follows the palette, light or dark.
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}

@@ -1,0 +1,280 @@
+#include "controls/RecorderField.h"
+#include "info_windows/PreferencesView.h"
+#include "info_windows/WindowShortcutRecorder.h"
+#include "snippets_window/HistorySettingsSection.h"
+#include "tests/info_windows/SettingsRig.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Stored key codes and Carbon modifier masks.
+constexpr int keyG = 5;
+constexpr int keyK = 40;
+constexpr int keyP = 35;
+constexpr int control = 4096;
+constexpr int option = 2048;
+const WindowShortcut ctrlAltG{keyG, control | option};
+const WindowShortcut ctrlAltK{keyK, control | option};
+const WindowShortcut ctrlAltP{keyP, control | option};
+
+// A login item whose status the test sets; turning it on or off moves between enabled and not registered
+// unless the test makes it fail.
+struct FakeLoginItem {
+    LoginItemService service() {
+        return {[this] { return status; },
+                [this](bool enabled) -> std::optional<QString> {
+                    ++writes;
+                    if (failure)
+                        return failure;
+                    status =
+                        enabled ? LoginItemService::Status::enabled : LoginItemService::Status::notRegistered;
+                    return std::nullopt;
+                }};
+    }
+    LoginItemService::Status status = LoginItemService::Status::notRegistered;
+    std::optional<QString> failure;
+    int writes = 0;
+};
+
+class PreferencesViewTest : public testing::Test, protected SettingsRig {
+protected:
+    std::unique_ptr<PreferencesView> view(SettingsPane pane) {
+        auto made = std::make_unique<PreferencesView>(pane, preferences, updater, hotKeys);
+        made->presentAlert = [this](QWidget*, const AlertPresenter::Alert& alert,
+                                    AlertPresenter::Answer answer) {
+            asked = alert;
+            pendingAnswer = std::move(answer);
+        };
+        return made;
+    }
+    void setValues(const std::function<void(PreferenceValues&)>& change) {
+        PreferenceValues values = preferences.values();
+        change(values);
+        preferences.setValues(values);
+    }
+
+    // As a click into the field of the window in front does.
+    static void startRecording(QWidget& window, RecorderField& field) {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(waitUntil([&window] { return QApplication::activeWindow() == &window; }));
+        QTest::mouseClick(&field, Qt::LeftButton);
+        ASSERT_TRUE(field.isRecording());
+    }
+
+    std::optional<AlertPresenter::Alert> asked;
+    AlertPresenter::Answer pendingAnswer;
+};
+
+TEST_F(PreferencesViewTest, TheLoginToggleFollowsTheItemsStatusAndTheApprovalButtonNeverShowsHere) {
+    struct Case {
+        LoginItemService::Status status;
+        bool on;
+        bool approveShown;
+    };
+    const Case cases[] = {
+        {LoginItemService::Status::enabled, true, false},
+        {LoginItemService::Status::requiresApproval, true, true},
+        {LoginItemService::Status::notRegistered, false, false},
+        {LoginItemService::Status::notFound, false, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(int(testCase.status));
+        FakeLoginItem item;
+        item.status = testCase.status;
+        preferences.login = item.service();
+        const auto general = view(SettingsPane::general);
+        general->show();
+        EXPECT_EQ(PreferencesView::loginToggleIsOn(testCase.status), testCase.on);
+        EXPECT_EQ(general->loginToggle()->isChecked(), testCase.on);
+        EXPECT_EQ(general->approveButton()->isVisible(), testCase.approveShown);
+    }
+}
+
+TEST_F(PreferencesViewTest, TurningTheLoginItemOnAndOffWritesItAndAFailureShowsUnderEveryPane) {
+    FakeLoginItem item;
+    preferences.login = item.service();
+    const auto general = view(SettingsPane::general);
+    general->show();
+    general->loginToggle()->click();
+    EXPECT_EQ(item.status, LoginItemService::Status::enabled);
+    EXPECT_TRUE(general->loginToggle()->isChecked());
+    general->loginToggle()->click();
+    EXPECT_EQ(item.status, LoginItemService::Status::notRegistered);
+
+    item.failure = QStringLiteral("The autostart folder could not be written.");
+    general->loginToggle()->click();
+    EXPECT_FALSE(general->loginToggle()->isChecked()) << "the toggle shows the status read again";
+    for (SettingsPane::Kind pane : {SettingsPane::general, SettingsPane::pasting, SettingsPane::shortcuts}) {
+        SCOPED_TRACE(SettingsPane(pane).rawValue().toStdString());
+        const auto shown = view(pane);
+        shown->show();
+        EXPECT_TRUE(shown->loginErrorLabel()->isVisible());
+        EXPECT_EQ(shown->loginErrorLabel()->text(), "The autostart folder could not be written.");
+    }
+}
+
+TEST_F(PreferencesViewTest, ThePrivacyNoteIsOnGeneralOnlyAndNamesUpdateChecksWhenThereIsAnUpdater) {
+    EXPECT_EQ(PreferencesView::privacyNote(false),
+              "Saved only on this computer. This development build makes no network connections. Pasting and "
+              "copying put snippets on the clipboard, and exported files aren't encrypted.");
+    EXPECT_EQ(
+        PreferencesView::privacyNote(true),
+        "Saved only on this computer. Keyquill makes no network connections except to check for Keyquill "
+        "updates. Pasting and copying put snippets on the clipboard, and exported files aren't encrypted.");
+
+    const auto general = view(SettingsPane::general);
+    ASSERT_NE(general->privacyNoteLabel(), nullptr);
+    EXPECT_EQ(general->privacyNoteLabel()->text(), PreferencesView::privacyNote(false));
+    installUpdater();
+    EXPECT_EQ(general->privacyNoteLabel()->text(), PreferencesView::privacyNote(true));
+    EXPECT_EQ(view(SettingsPane::pasting)->privacyNoteLabel(), nullptr);
+    EXPECT_EQ(view(SettingsPane::shortcuts)->privacyNoteLabel(), nullptr);
+}
+
+TEST_F(PreferencesViewTest, HidingTheMenuIconAsksFirstAndOnlyHideIconHidesIt) {
+    const auto general = view(SettingsPane::general);
+    general->show();
+    ASSERT_TRUE(preferences.menuIconInserted());
+
+    general->menuIconToggle()->click();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->title, "Hide the menu bar icon?");
+    EXPECT_EQ(asked->message,
+              "To bring it back, open Keyquill from your applications menu, then turn on Show icon "
+              "in menu bar in Settings.");
+    ASSERT_EQ(asked->buttons.size(), 2);
+    EXPECT_EQ(asked->buttons[0].text, "Cancel");
+    EXPECT_EQ(asked->buttons[0].role, AlertPresenter::Role::cancel);
+    EXPECT_EQ(asked->buttons[1].text, "Hide icon");
+    EXPECT_TRUE(preferences.values().showMenuIcon);
+    EXPECT_TRUE(general->menuIconToggle()->isChecked()) << "the toggle stays on until the answer";
+
+    pendingAnswer(0);
+    EXPECT_TRUE(preferences.values().showMenuIcon);
+    EXPECT_TRUE(preferences.menuIconInserted());
+    EXPECT_TRUE(general->menuIconToggle()->isChecked());
+
+    asked.reset();
+    general->menuIconToggle()->click();
+    pendingAnswer(1);
+    EXPECT_FALSE(preferences.values().showMenuIcon);
+    EXPECT_FALSE(preferences.menuIconInserted());
+    EXPECT_FALSE(general->menuIconToggle()->isChecked());
+
+    // Turning it on again applies at once.
+    asked.reset();
+    general->menuIconToggle()->click();
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(preferences.values().showMenuIcon);
+    EXPECT_TRUE(preferences.menuIconInserted());
+}
+
+TEST_F(PreferencesViewTest, TheSoundToggleAndTheHistorySectionAreOnGeneral) {
+    const auto general =
+        std::make_unique<PreferencesView>(SettingsPane::general, preferences, updater, hotKeys,
+                                          new HistorySettingsSection(
+                                              *store, [] { return nullptr; }, nullptr));
+    general->soundToggle()->click();
+    EXPECT_TRUE(preferences.values().playSound);
+    EXPECT_EQ(general->findChildren<HistorySettingsSection*>().size(), 1);
+}
+
+TEST_F(PreferencesViewTest, TheDelayPickerOffersFourDelaysAndIsDisabledButKeptWhileRestoringIsOff) {
+    const auto pasting = view(SettingsPane::pasting);
+    QComboBox& picker = *pasting->delayPicker();
+    ASSERT_EQ(picker.count(), 4);
+    EXPECT_EQ(picker.itemText(0), "0.2 s");
+    EXPECT_EQ(picker.itemText(1), "0.35 s");
+    EXPECT_EQ(picker.itemText(2), "0.5 s");
+    EXPECT_EQ(picker.itemText(3), "1 s");
+    EXPECT_EQ(picker.currentText(), "0.35 s");
+
+    picker.setCurrentIndex(2);
+    emit picker.activated(2);
+    EXPECT_EQ(preferences.values().restoreDelay, 0.5);
+
+    pasting->restoreToggle()->click();
+    EXPECT_FALSE(preferences.values().restoreClipboard);
+    EXPECT_FALSE(picker.isEnabled());
+    EXPECT_EQ(picker.currentText(), "0.5 s");
+    pasting->restoreToggle()->click();
+    EXPECT_TRUE(picker.isEnabled());
+}
+
+TEST_F(PreferencesViewTest, ClearRemovesOnlyItsShortcutAndIsDisabledWithoutOne) {
+    setValues([](PreferenceValues& values) {
+        values.windowShortcut = ctrlAltG;
+        values.quickPickerShortcut = ctrlAltP;
+    });
+    const auto shortcuts = view(SettingsPane::shortcuts);
+    EXPECT_EQ(shortcuts->windowRecorder()->field()->displayString(), "Ctrl+Alt+G");
+    EXPECT_EQ(shortcuts->clearWindowShortcut()->accessibleName(), "Clear open snippets window shortcut");
+    EXPECT_EQ(shortcuts->clearQuickPickerShortcut()->accessibleName(), "Clear Quick Picker shortcut");
+    EXPECT_EQ(shortcuts->windowRecorder()->field()->accessibleName(), "Open snippets window shortcut");
+
+    shortcuts->clearWindowShortcut()->click();
+    EXPECT_EQ(preferences.values().windowShortcut, std::nullopt);
+    EXPECT_EQ(preferences.values().quickPickerShortcut, ctrlAltP);
+    EXPECT_EQ(shortcuts->windowRecorder()->field()->displayString(), "Click to set");
+    EXPECT_FALSE(shortcuts->clearWindowShortcut()->isEnabled());
+    EXPECT_TRUE(shortcuts->clearQuickPickerShortcut()->isEnabled());
+}
+
+TEST_F(PreferencesViewTest, ARefusedShortcutPutsTheRecorderBackAndSaysWhyUnderTheForm) {
+    struct Case {
+        const char* name;
+        WindowShortcut recorded;
+        QString reason;
+    };
+    const QString taken = QStringLiteral("Ctrl+Alt+K is already used by another application.");
+    const Case cases[] = {
+        {"taken by another program", ctrlAltK, taken},
+        {"the Quick Picker's shortcut", ctrlAltP, PreferencesModel::shortcutsMustDifferMessage},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        preferences.registerShortcut = [&](const std::optional<WindowShortcut>& shortcut) {
+            return shortcut == ctrlAltK ? std::optional(ShortcutError{"Wind", -9878, taken})
+                                        : std::optional<ShortcutError>();
+        };
+        setValues([](PreferenceValues& values) {
+            values.windowShortcut = ctrlAltG;
+            values.quickPickerShortcut = ctrlAltP;
+        });
+        const auto shortcuts = view(SettingsPane::shortcuts);
+        shortcuts->show();
+        RecorderField& field = *shortcuts->windowRecorder()->field();
+        startRecording(*shortcuts, field);
+        field.acceptCombo(int(testCase.recorded.keyCode), int(testCase.recorded.modifiers));
+
+        EXPECT_EQ(preferences.values().windowShortcut, ctrlAltG);
+        EXPECT_EQ(field.displayString(), "Ctrl+Alt+G");
+        EXPECT_TRUE(shortcuts->shortcutErrorLabel()->isVisible());
+        EXPECT_EQ(shortcuts->shortcutErrorLabel()->text(), testCase.reason);
+    }
+}
+
+TEST_F(PreferencesViewTest, ARecordedShortcutIsStoredAtOnce) {
+    const auto shortcuts = view(SettingsPane::shortcuts);
+    shortcuts->show();
+    RecorderField& field = *shortcuts->quickPickerRecorder()->field();
+    EXPECT_EQ(field.displayString(), "Click to set");
+    startRecording(*shortcuts, field);
+    field.acceptCombo(keyK, control | option);
+    EXPECT_EQ(preferences.values().quickPickerShortcut, ctrlAltK);
+    EXPECT_EQ(field.displayString(), "Ctrl+Alt+K");
+    EXPECT_FALSE(shortcuts->shortcutErrorLabel()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "info_windows/OneWindowView.h"
+#include "tests/info_windows/SettingsRig.h"
+#include "tests/support/PrivateDesktop.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLocale>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+// Pictures of the settings window's panes on a private X server, light and dark, kept beside the program (or
+// in $KEYQUILL_SHOT_FOLDER) for review.
+
+namespace {
+
+QPalette darkPalette() {
+    QPalette palette;
+    const QColor window(30, 30, 32);
+    const QColor base(44, 44, 46);
+    const QColor text(235, 235, 240);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, QColor(58, 58, 60));
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Light, QColor(72, 72, 74));
+    palette.setColor(QPalette::Midlight, QColor(60, 60, 62));
+    palette.setColor(QPalette::Mid, QColor(48, 48, 50));
+    palette.setColor(QPalette::Dark, QColor(20, 20, 22));
+    palette.setColor(QPalette::PlaceholderText, QColor(235, 235, 240, 140));
+    palette.setColor(QPalette::Link, QColor(64, 156, 255));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(235, 235, 240, 90));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(235, 235, 240, 90));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(235, 235, 240, 90));
+    return palette;
+}
+
+class SettingsScreenshots : public testing::Test, protected SettingsRig {};
+
+TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
+    const QString folder = qEnvironmentVariableIsSet("KEYQUILL_SHOT_FOLDER")
+                               ? qEnvironmentVariable("KEYQUILL_SHOT_FOLDER")
+                               : QCoreApplication::applicationDirPath();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QPalette light = QApplication::style()->standardPalette();
+    PreferenceValues values = preferences.values();
+    values.windowShortcut = WindowShortcut{5, 4096 | 2048};
+    preferences.setValues(values);
+    preferences.setShortcutError(QStringLiteral("Ctrl+Alt+K is already used by another application."));
+    const std::pair<const char*, SettingsPane::Kind> panes[] = {{"general", SettingsPane::general},
+                                                                {"pasting", SettingsPane::pasting},
+                                                                {"shortcuts", SettingsPane::shortcuts},
+                                                                {"updates", SettingsPane::updates},
+                                                                {"about", SettingsPane::about}};
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : light);
+        for (const auto& [name, pane] : panes) {
+            model.setSelectedPane(pane);
+            OneWindowView view({model, *store, preferences, updater, requests, hotKeys});
+            view.resize(1000, 700);
+            view.show();
+            ASSERT_TRUE(waitUntil([&view] { return view.isVisible(); }));
+            QCoreApplication::processEvents();
+            const QImage image = view.grab().toImage();
+            const QString path = QDir(folder).filePath(
+                QStringLiteral("settings-%1-%2.png")
+                    .arg(QString::fromUtf8(name), dark ? QStringLiteral("dark") : QStringLiteral("light")));
+            ASSERT_TRUE(image.save(path)) << path.toStdString();
+            std::printf("settings pane: %s\n", qPrintable(path));
+        }
+    }
+    // The Updates pane of a build with an updater, checked once a while ago.
+    installUpdater().setLastCheck(794336700);
+    updater.refresh();
+    QApplication::setPalette(light);
+    model.setSelectedPane(SettingsPane::updates);
+    OneWindowView view({model, *store, preferences, updater, requests, hotKeys});
+    view.resize(1000, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    const QString path = QDir(folder).filePath(QStringLiteral("settings-updates-installed-light.png"));
+    ASSERT_TRUE(view.grab().toImage().save(path));
+    std::printf("settings pane: %s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return PrivateDesktop("settings_screenshots").withXServer().withSessionBus().runTests(argc, argv);
+}
