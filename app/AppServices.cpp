@@ -11,6 +11,7 @@
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
 #include "import_export/SnippetIO.h"
+#include "info_windows/HelpTexts.h"
 #include "info_windows/HelpView.h"
 #include "info_windows/HelpWindowModel.h"
 #include "info_windows/OneWindowModel.h"

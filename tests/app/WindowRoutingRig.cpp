@@ -7,7 +7,11 @@
 
 WindowRoutingRig::WindowRoutingRig()
     : scenes(dispatcher, front,
-             {snippetsModel, board, settings, welcome, preferences, requests, hotKeys, announcer, updater}),
+             {snippetsModel, board, settings, welcome, preferences, requests,
+              [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
+                  return new QWidget(parent);
+              },
+              hotKeys, announcer, updater}),
       m_windowsBefore(QApplication::topLevelWidgets()) {
     welcome.readSeen = [] { return true; };
     front.activate = [this] { ++activations; };
