@@ -7,6 +7,7 @@
 #include "snippets_window/ShortcutEditingModel.h"
 #include "snippets_window/VersionCompareTarget.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -238,6 +239,8 @@ private:
     void setHighlightedRestoreVersionNumber(const std::optional<qint64>& number);
     void clearBanner();
     std::optional<QString> selectedDraft() const;
+    // Drafts by snippet id, without those waiting to be purged.
+    QHash<QUuid, QString> visibleDrafts() const;
     bool hasNoNumberLeft(const QUuid& id) const;
     VersionStore::History historyOf(const QUuid& id) const;
     // Appends a version, trimming the oldest beyond five but never `protectedNumber`; registers no undo.
