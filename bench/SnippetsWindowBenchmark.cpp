@@ -85,6 +85,18 @@ void searchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMicrosecond);
 
+// The same in alphabetical order, where every run sorts the rows.
+void searchKeystrokeAlphabetical(benchmark::State& state) {
+    SnippetsWindow& window = snippetsWindow();
+    window.model().setSortOrder(SnippetsWindowModel::SortOrder::alphabetical);
+    int turn = 0;
+    for (auto _ : state)
+        window.model().setSearchText((++turn % 2) ? QStringLiteral("snip") : QStringLiteral("snipp"));
+    window.model().setSearchText(QString());
+    window.model().setSortOrder(SnippetsWindowModel::SortOrder::created);
+}
+BENCHMARK(searchKeystrokeAlphabetical)->Unit(benchmark::kMicrosecond);
+
 void selectionChange(benchmark::State& state) {
     SnippetsWindow& window = snippetsWindow();
     const QUuid other = window.store->snippets().at(10).id;

@@ -57,6 +57,31 @@ bool sameRow(const Snippet& row, const Snippet& other) {
            SnippetJSONValue::objectsEqual(row.extraFields, other.extraFields);
 }
 
+QCollator labelCollator() {
+    // The C locale compares code units, which would put "item 10" before "item 2".
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// A stable sort by the keys of the display labels.
+void sortByKeys(QList<Snippet>& snippets, const std::function<QCollatorSortKey(const QString&)>& keyOf) {
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(snippets.size());
+    for (const Snippet& snippet : std::as_const(snippets))
+        keys.push_back(keyOf(snippet.displayLabel()));
+    std::vector<qsizetype> order(snippets.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(
+        order, [&](qsizetype left, qsizetype right) { return keys[left].compare(keys[right]) < 0; });
+    QList<Snippet> sorted;
+    sorted.reserve(snippets.size());
+    for (qsizetype index : order)
+        sorted.append(snippets.at(index));
+    snippets = std::move(sorted);
+}
+
 } // namespace
 
 QHash<QUuid, QString> SnippetsWindowModel::visibleDrafts() const {
@@ -268,7 +293,7 @@ void SnippetsWindowModel::refilter(const QList<Snippet>& snippets, bool resetSel
             rows.append(snippet);
     }
     if (m_sortOrder == SortOrder::alphabetical)
-        sortByLabel(rows);
+        sortRowsByLabel(rows);
     const bool sameList =
         rows.size() == m_filteredRows.size() && rows.constData() == m_filteredRows.constData();
     if (!sameList) {
@@ -309,23 +334,23 @@ bool SnippetsWindowModel::matches(const Snippet& snippet, const QString& searchT
 }
 
 void SnippetsWindowModel::sortByLabel(QList<Snippet>& snippets) {
-    // The C locale compares code units, which would put "item 10" before "item 2".
-    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(snippets.size());
-    for (const Snippet& snippet : std::as_const(snippets))
-        keys.push_back(collator.sortKey(snippet.displayLabel()));
-    std::vector<qsizetype> order(snippets.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(
-        order, [&](qsizetype left, qsizetype right) { return keys[left].compare(keys[right]) < 0; });
-    QList<Snippet> sorted;
-    sorted.reserve(snippets.size());
-    for (qsizetype index : order)
-        sorted.append(std::move(snippets[index]));
-    snippets = std::move(sorted);
+    const QCollator collator = labelCollator();
+    sortByKeys(snippets, [&](const QString& label) { return collator.sortKey(label); });
+}
+
+void SnippetsWindowModel::sortRowsByLabel(QList<Snippet>& rows) {
+    // Making the collation keys is most of a sort, so the keys of the labels are kept between runs.
+    const QCollator collator = labelCollator();
+    if (m_sortKeysLocale != collator.locale().name() || m_sortKeys.size() > 2 * rows.size() + 64) {
+        m_sortKeys.clear();
+        m_sortKeysLocale = collator.locale().name();
+    }
+    sortByKeys(rows, [&](const QString& label) {
+        const auto known = m_sortKeys.constFind(label);
+        if (known != m_sortKeys.cend())
+            return *known;
+        return *m_sortKeys.insert(label, collator.sortKey(label));
+    });
 }
 
 SnippetsWindowModel::EmptyState SnippetsWindowModel::emptyState() const {
