@@ -213,6 +213,8 @@ void DraftStore::finishPurge(const QSet<QUuid>& idsInLibrary) {
 }
 
 void DraftStore::reconcile(const QList<Snippet>& snippets) {
+    if (m_data.pendingPurge.isEmpty())
+        return;
     QSet<QUuid> stillPending = m_data.pendingPurge;
     for (const Snippet& snippet : snippets)
         stillPending.remove(snippet.id);

@@ -2,6 +2,8 @@
 
 #include "library/CanonicalText.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString windowsMemberName = QStringLiteral("windows");
@@ -20,6 +22,11 @@ QSet<QUuid> Snippet::idsOf(const QList<Snippet>& snippets) {
     for (const Snippet& snippet : snippets)
         ids.insert(snippet.id);
     return ids;
+}
+
+bool Snippet::sameIDsInOrder(const QList<Snippet>& left, const QList<Snippet>& right) {
+    return std::equal(left.cbegin(), left.cend(), right.cbegin(), right.cend(),
+                      [](const Snippet& one, const Snippet& other) { return one.id == other.id; });
 }
 
 bool Snippet::hasShortcut() const {

@@ -31,6 +31,8 @@ struct Snippet {
 
     static Snippet makeNew();
     static QSet<QUuid> idsOf(const QList<Snippet>& snippets);
+    // The same ids at the same places: an edit that neither added, removed nor moved a snippet.
+    static bool sameIDsInOrder(const QList<Snippet>& left, const QList<Snippet>& right);
 
     bool hasShortcut() const;
     QString displayLabel() const;

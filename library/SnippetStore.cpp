@@ -286,32 +286,47 @@ void SnippetStore::setSnippets(const QList<Snippet>& snippets) {
 }
 
 void SnippetStore::snippetsDidSet(const QList<Snippet>& previous) {
-    QHash<QUuid, QString> previousTexts;
-    previousTexts.reserve(previous.size());
-    for (const Snippet& snippet : previous) {
-        if (!previousTexts.contains(snippet.id))
-            previousTexts.insert(snippet.id, snippet.text);
-    }
     DraftStore& draftStore = drafts();
-    for (const Snippet& snippet : std::as_const(m_snippets)) {
-        const auto before = previousTexts.constFind(snippet.id);
-        if (before != previousTexts.cend() && CanonicalText::equal(*before, snippet.text))
-            continue;
+    const auto publishIfDraftBecameText = [&](const Snippet& snippet) {
         if (draftStore.data().pendingPurge.contains(snippet.id))
-            continue;
+            return;
         // The draft became the saved text: it stays in the drafts file until the library holding it is
         // written.
         const auto draft = draftStore.data().snippets.constFind(DraftStore::uuidText(snippet.id));
         if (draft != draftStore.data().snippets.cend() && CanonicalText::equal(*draft, snippet.text))
             draftStore.publishDraft(snippet.id, snippet.text);
+    };
+    // An edit in place (the usual case, once per keystroke in a name) needs no lookup by id.
+    if (Snippet::sameIDsInOrder(previous, m_snippets)) {
+        for (qsizetype index = 0; index < m_snippets.size(); ++index) {
+            const QString& before = previous.at(index).text;
+            const QString& now = m_snippets.at(index).text;
+            // Most texts are still the very same string.
+            if (before.constData() != now.constData() && !CanonicalText::equal(before, now))
+                publishIfDraftBecameText(m_snippets.at(index));
+        }
+    } else {
+        QHash<QUuid, QString> previousTexts;
+        previousTexts.reserve(previous.size());
+        for (const Snippet& snippet : previous) {
+            if (!previousTexts.contains(snippet.id))
+                previousTexts.insert(snippet.id, snippet.text);
+        }
+        for (const Snippet& snippet : std::as_const(m_snippets)) {
+            const auto before = previousTexts.constFind(snippet.id);
+            if (before == previousTexts.cend() || !CanonicalText::equal(*before, snippet.text))
+                publishIfDraftBecameText(snippet);
+        }
     }
     usage().sync(m_snippets);
     versions().reconcile(previous, m_snippets);
     draftStore.reconcile(m_snippets);
-    const QSet<QUuid> ids = Snippet::idsOf(m_snippets);
     // Drafts of deleted snippets go as soon as the snippets have left the list.
-    if (!QSet<QUuid>(draftStore.data().pendingPurge).subtract(ids).isEmpty())
-        draftStore.finishPurge(ids);
+    if (!draftStore.data().pendingPurge.isEmpty()) {
+        const QSet<QUuid> ids = Snippet::idsOf(m_snippets);
+        if (!QSet<QUuid>(draftStore.data().pendingPurge).subtract(ids).isEmpty())
+            draftStore.finishPurge(ids);
+    }
     scheduleSave();
 }
 

@@ -262,6 +262,8 @@ void UsageStore::recordUse(const QUuid& id, const QString& name, std::optional<d
     const double time = moment.value_or(m_scheduler.now());
     // A new record starts with the name given, no counts and no dates.
     Record& record = m_data.snippets[recordKey(id)];
+    if (record.name != name || record.deletedAt.has_value() != deleted)
+        forgetSyncedSnippets();
     record.name = name;
     if (!deleted)
         record.deletedAt.reset();
@@ -280,6 +282,38 @@ void UsageStore::recordUse(const QUuid& id, const QString& name, std::optional<d
 }
 
 void UsageStore::sync(const QList<Snippet>& snippets) {
+    if (m_syncedSnippets && Snippet::sameIDsInOrder(*m_syncedSnippets, snippets)) {
+        syncRenamed(snippets);
+        return;
+    }
+    syncAll(snippets);
+    m_syncedSnippets = snippets;
+}
+
+void UsageStore::syncRenamed(const QList<Snippet>& snippets) {
+    // Since the last sync only labels can have changed: every snippet had its record, with its name.
+    QList<std::pair<QString, QString>> renamed;
+    for (qsizetype index = 0; index < snippets.size(); ++index) {
+        const Snippet& snippet = snippets.at(index);
+        if (snippet.label == m_syncedSnippets->at(index).label)
+            continue;
+        // The first of two snippets with one id counts.
+        const bool first = std::none_of(snippets.cbegin(), snippets.cbegin() + index,
+                                        [&](const Snippet& earlier) { return earlier.id == snippet.id; });
+        const QString key = recordKey(snippet.id);
+        const Record* record = m_data.snippets.find(key);
+        if (first && record != nullptr && record->name != snippet.displayLabel())
+            renamed.append({key, snippet.displayLabel()});
+    }
+    m_syncedSnippets = snippets;
+    if (renamed.isEmpty())
+        return;
+    for (const auto& [key, name] : std::as_const(renamed))
+        m_data.snippets[key].name = name;
+    publishChange();
+}
+
+void UsageStore::syncAll(const QList<Snippet>& snippets) {
     QHash<QString, const Snippet*> library;
     library.reserve(snippets.size());
     // The first of two snippets with one id counts.

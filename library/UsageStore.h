@@ -74,6 +74,8 @@ public:
     // Counting.
     void recordUse(const QUuid& id, const QString& name, std::optional<double> moment = std::nullopt,
                    bool deleted = false);
+    // Records for the snippets and deletion dates for those gone. After a first sync, a list with the same
+    // snippets in the same places only has its renamed records touched.
     void sync(const QList<Snippet>& snippets);
     void resetCount(const QUuid& id, UndoManager* undoManager);
 
@@ -113,6 +115,10 @@ private:
     void debouncedSave();
     void setSaveError(std::optional<QString> error);
     void publishChange();
+    void syncAll(const QList<Snippet>& snippets);
+    void syncRenamed(const QList<Snippet>& snippets);
+    // Names and deletion dates changed outside a sync: the next sync looks at every record.
+    void forgetSyncedSnippets() { m_syncedSnippets.reset(); }
     void undoReset(const QUuid& id, const Record& saved, QPointer<UndoManager> undoManager);
     bool isLongDeleted(double deletedAt, double now, const QTimeZone& zone) const;
     void noteDay(const QString& dayKey);
@@ -134,6 +140,8 @@ private:
     quint64 m_revision = 0;
     ScheduledTask m_maintenance;
     bool m_writable = true;
+    // The list of the last sync, while every record still reflects it.
+    std::optional<QList<Snippet>> m_syncedSnippets;
     // Lower bounds of every record's oldest day key and deletion date, so that a pruning with
     // nothing to remove needs no pass over all records. Each pass makes them exact again; the
     // starting values ask for one.

@@ -513,6 +513,9 @@ void VersionStore::markPendingPurge(const QUuid& id) {
 void VersionStore::reconcile(const QList<Snippet>& oldSnippets, const QList<Snippet>& newSnippets) {
     if (!m_file.writable())
         return;
+    // Nobody left and nobody waits to be purged.
+    if (m_data.pendingPurge.isEmpty() && Snippet::sameIDsInOrder(oldSnippets, newSnippets))
+        return;
     const QSet<QUuid> newIDs = Snippet::idsOf(newSnippets);
     QSet<QUuid> pending = m_data.pendingPurge;
     pending.subtract(newIDs);

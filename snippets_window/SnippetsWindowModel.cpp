@@ -47,7 +47,54 @@ newestWithText(const QList<VersionStore::Version>& versions, const QString& text
     return std::nullopt;
 }
 
+// Equal snippets, decided without comparing texts that still share their data.
+bool sameRow(const Snippet& row, const Snippet& other) {
+    if (row.id != other.id)
+        return false;
+    if (row.label.constData() != other.label.constData() || row.text.constData() != other.text.constData())
+        return row == other;
+    return row.keyCode == other.keyCode && row.modifiers == other.modifiers &&
+           SnippetJSONValue::objectsEqual(row.extraFields, other.extraFields);
+}
+
+QCollator labelCollator() {
+    // The C locale compares code units, which would put "item 10" before "item 2".
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// A stable sort by the keys of the display labels.
+void sortByKeys(QList<Snippet>& snippets, const std::function<QCollatorSortKey(const QString&)>& keyOf) {
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(snippets.size());
+    for (const Snippet& snippet : std::as_const(snippets))
+        keys.push_back(keyOf(snippet.displayLabel()));
+    std::vector<qsizetype> order(snippets.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(
+        order, [&](qsizetype left, qsizetype right) { return keys[left].compare(keys[right]) < 0; });
+    QList<Snippet> sorted;
+    sorted.reserve(snippets.size());
+    for (qsizetype index : order)
+        sorted.append(snippets.at(index));
+    snippets = std::move(sorted);
+}
+
 } // namespace
+
+QHash<QUuid, QString> SnippetsWindowModel::visibleDrafts() const {
+    // Few snippets have drafts, so their keys are read rather than every snippet's id formatted.
+    QHash<QUuid, QString> drafts;
+    const DraftStore::File& file = m_store.drafts().data();
+    for (auto draft = file.snippets.cbegin(); draft != file.snippets.cend(); ++draft) {
+        const QUuid id(draft.key());
+        if (!id.isNull() && !file.pendingPurge.contains(id))
+            drafts.insert(id, draft.value());
+    }
+    return drafts;
+}
 
 SnippetsWindowModel::SnippetsWindowModel(Services services, QObject* parent)
     : QObject(parent), m_store(services.store), m_defaults(services.defaults),
@@ -223,17 +270,19 @@ void SnippetsWindowModel::refilter(const QList<Snippet>& snippets, bool resetSel
     if (m_isUpdating)
         return;
     m_isUpdating = true;
-    const DraftStore& drafts = m_store.drafts();
-    const bool anyDrafts = !drafts.data().snippets.isEmpty();
     QList<Snippet> rows;
-    for (const Snippet& snippet : snippets) {
+    // Without a search or a filter every snippet is listed: the rows share the library's list.
+    if (m_searchText.isEmpty() && !m_shortcutFilter)
+        rows = snippets;
+    const QHash<QUuid, QString> drafts = rows.isEmpty() ? visibleDrafts() : QHash<QUuid, QString>();
+    for (const Snippet& snippet : rows.isEmpty() ? snippets : QList<Snippet>()) {
         if (!resetSelection && m_selectedID == snippet.id) {
             rows.append(snippet);
             continue;
         }
-        const std::optional<QString> draft = anyDrafts ? drafts.draft(snippet.id) : std::nullopt;
+        const auto draft = drafts.constFind(snippet.id);
         bool listed = false;
-        if (draft) {
+        if (draft != drafts.cend()) {
             Snippet edited = snippet;
             edited.text = *draft;
             listed = matches(edited, m_searchText, m_shortcutFilter);
@@ -244,15 +293,20 @@ void SnippetsWindowModel::refilter(const QList<Snippet>& snippets, bool resetSel
             rows.append(snippet);
     }
     if (m_sortOrder == SortOrder::alphabetical)
-        sortByLabel(rows);
-    if (rows != m_filteredRows) {
+        sortRowsByLabel(rows);
+    const bool sameList =
+        rows.size() == m_filteredRows.size() && rows.constData() == m_filteredRows.constData();
+    if (!sameList) {
+        const bool changed = !std::ranges::equal(std::as_const(rows), std::as_const(m_filteredRows), sameRow);
+        // Equal rows are taken too, so that the next run finds the list it shares at once.
         m_filteredRows = std::move(rows);
-        emit filteredRowsChanged();
+        if (changed)
+            emit filteredRowsChanged();
     }
     if (fixSelection) {
-        const bool listed = m_selectedID && std::ranges::any_of(m_filteredRows, [&](const Snippet& row) {
-                                return row.id == *m_selectedID;
-                            });
+        const bool listed =
+            m_selectedID && std::ranges::any_of(std::as_const(m_filteredRows),
+                                                [&](const Snippet& row) { return row.id == *m_selectedID; });
         if (!listed) {
             setSelectedID(m_filteredRows.isEmpty() ? std::nullopt
                                                    : std::optional<QUuid>(m_filteredRows.front().id));
@@ -273,29 +327,30 @@ bool SnippetsWindowModel::matches(const Snippet& snippet, const QString& searchT
         return false;
     if (searchText.isEmpty())
         return true;
+    // A named snippet's display label is its label.
     return snippet.label.contains(searchText, Qt::CaseInsensitive) ||
-           snippet.displayLabel().contains(searchText, Qt::CaseInsensitive) ||
+           (snippet.label.isEmpty() && snippet.displayLabel().contains(searchText, Qt::CaseInsensitive)) ||
            snippet.text.contains(searchText, Qt::CaseInsensitive);
 }
 
 void SnippetsWindowModel::sortByLabel(QList<Snippet>& snippets) {
-    // The C locale compares code units, which would put "item 10" before "item 2".
-    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(snippets.size());
-    for (const Snippet& snippet : std::as_const(snippets))
-        keys.push_back(collator.sortKey(snippet.displayLabel()));
-    std::vector<qsizetype> order(snippets.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(
-        order, [&](qsizetype left, qsizetype right) { return keys[left].compare(keys[right]) < 0; });
-    QList<Snippet> sorted;
-    sorted.reserve(snippets.size());
-    for (qsizetype index : order)
-        sorted.append(std::move(snippets[index]));
-    snippets = std::move(sorted);
+    const QCollator collator = labelCollator();
+    sortByKeys(snippets, [&](const QString& label) { return collator.sortKey(label); });
+}
+
+void SnippetsWindowModel::sortRowsByLabel(QList<Snippet>& rows) {
+    // Making the collation keys is most of a sort, so the keys of the labels are kept between runs.
+    const QCollator collator = labelCollator();
+    if (m_sortKeysLocale != collator.locale().name() || m_sortKeys.size() > 2 * rows.size() + 64) {
+        m_sortKeys.clear();
+        m_sortKeysLocale = collator.locale().name();
+    }
+    sortByKeys(rows, [&](const QString& label) {
+        const auto known = m_sortKeys.constFind(label);
+        if (known != m_sortKeys.cend())
+            return *known;
+        return *m_sortKeys.insert(label, collator.sortKey(label));
+    });
 }
 
 SnippetsWindowModel::EmptyState SnippetsWindowModel::emptyState() const {

@@ -7,6 +7,8 @@
 #include "snippets_window/ShortcutEditingModel.h"
 #include "snippets_window/VersionCompareTarget.h"
 
+#include <QCollatorSortKey>
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -238,6 +240,10 @@ private:
     void setHighlightedRestoreVersionNumber(const std::optional<qint64>& number);
     void clearBanner();
     std::optional<QString> selectedDraft() const;
+    // sortByLabel with the collation keys of earlier runs.
+    void sortRowsByLabel(QList<Snippet>& rows);
+    // Drafts by snippet id, without those waiting to be purged.
+    QHash<QUuid, QString> visibleDrafts() const;
     bool hasNoNumberLeft(const QUuid& id) const;
     VersionStore::History historyOf(const QUuid& id) const;
     // Appends a version, trimming the oldest beyond five but never `protectedNumber`; registers no undo.
@@ -286,4 +292,6 @@ private:
     bool m_offeredUsageReset = false;
     bool m_isUpdating = false;
     QPointer<QWindow> m_lastFocusWindow;
+    QHash<QString, QCollatorSortKey> m_sortKeys;
+    QString m_sortKeysLocale;
 };

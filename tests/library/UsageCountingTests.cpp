@@ -2,6 +2,7 @@
 #include "tests/library/UsageStoreFixture.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -80,6 +81,59 @@ TEST_F(UsageCountingTest, CountsStopAtTheLargestInteger) {
     EXPECT_EQ(record(mailKey).lifetimeCount, largest);
     EXPECT_EQ(record(mailKey).days.value("2026-12-14"), largest);
     EXPECT_EQ(store->usesInLastDays(record(mailKey), 7), largest);
+}
+
+TEST_F(UsageCountingTest, ASyncOfTheSameSnippetsInPlaceRenamesOnlyWhatChangedAndStaysExact) {
+    const QList<Snippet> library = {snippet(mailID, "Mail"), snippet(addressID, "Address")};
+    store->sync(library);
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        QList<Snippet> list;
+        QString mailName;
+        QString addressName;
+    };
+    const std::vector<Case> cases = {
+        {"a rename", [] {}, {snippet(mailID, "Mail 2"), snippet(addressID, "Address")}, "Mail 2", "Address"},
+        {"a name emptied",
+         [] {},
+         {snippet(mailID, ""), snippet(addressID, "Address")},
+         "Untitled snippet",
+         "Address"},
+        {"a paste under another name, then an unchanged list",
+         [&] { store->recordUse(QUuid(addressID), "Stale", at(2026, 12, 10)); },
+         {snippet(mailID, ""), snippet(addressID, "Address")},
+         "Untitled snippet",
+         "Address"},
+        {"a duplicate id renamed: the first counts",
+         [] {},
+         {snippet(mailID, "Mail"), snippet(addressID, "Address"), snippet(mailID, "Copy")},
+         "Mail",
+         "Address"},
+        {"the duplicate renamed in place",
+         [] {},
+         {snippet(mailID, "Mail"), snippet(addressID, "Address"), snippet(mailID, "Copy 2")},
+         "Mail",
+         "Address"},
+        {"the first renamed in place",
+         [] {},
+         {snippet(mailID, "Mail 3"), snippet(addressID, "Address"), snippet(mailID, "Copy 2")},
+         "Mail 3",
+         "Address"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        row.before();
+        store->sync(row.list);
+        EXPECT_EQ(record(mailKey).name, row.mailName);
+        EXPECT_EQ(record(addressKey).name, row.addressName);
+        EXPECT_FALSE(record(mailKey).deletedAt);
+        EXPECT_FALSE(record(addressKey).deletedAt);
+    }
+    // A paste that marks a present snippet deleted is corrected by the next sync of the same list.
+    store->recordUse(QUuid(addressID), "Address", at(2026, 12, 10), true);
+    store->sync(cases.back().list);
+    EXPECT_FALSE(record(addressKey).deletedAt);
 }
 
 TEST_F(UsageCountingTest, SyncFollowsTheLibrary) {

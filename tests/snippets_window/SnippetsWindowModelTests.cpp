@@ -262,6 +262,28 @@ TEST_F(SnippetsWindowModelTest, NewSnippetAndDuplicateAreSelectedWithSearchAndFi
     EXPECT_FALSE(undo().canUndo());
 }
 
+TEST_F(SnippetsWindowModelTest, AnotherSelectionEndsThePerSelectionState) {
+    const Snippet first = add(QStringLiteral("First"), QStringLiteral("one"));
+    const Snippet second = add(QStringLiteral("Second"), QStringLiteral("two"));
+    model().setSelectedID(first.id);
+    model().shortcutEditor().setRejection(
+        ShortcutEditingModel::Rejection{first.id, QStringLiteral("Taken.")});
+    model().toggleHistory();
+    model().setSelectedVersionNumber(3);
+    model().setCompareTarget(VersionCompareTarget::previous);
+    model().setShowsUsageReset(true);
+    model().setSelectedID(second.id);
+    EXPECT_FALSE(model().shortcutEditor().rejection().has_value());
+    EXPECT_EQ(model().selectedVersionNumber(), std::nullopt);
+    EXPECT_EQ(model().compareTarget(), VersionCompareTarget::current);
+    EXPECT_FALSE(model().showsUsageReset());
+    EXPECT_TRUE(model().historyShown());
+    model().setSelectedVersionNumber(2);
+    model().toggleHistory();
+    EXPECT_FALSE(model().historyShown());
+    EXPECT_EQ(model().selectedVersionNumber(), std::nullopt);
+}
+
 TEST(SnippetsWindowModelReadOnlyTest, AReadOnlyLibraryChangesNothing) {
     TestLibrary library({.openAtOnce = false});
     // A library path that cannot be read as a file keeps the library read-only.
