@@ -15,3 +15,35 @@ QColor SystemColors::orange() {
 QColor SystemColors::secondaryLabel() {
     return isDark() ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
 }
+
+QColor SystemColors::green() {
+    return isDark() ? QColor(48, 209, 88) : QColor(40, 167, 69);
+}
+
+QColor SystemColors::red() {
+    return isDark() ? QColor(255, 69, 58) : QColor(255, 59, 48);
+}
+
+QColor SystemColors::accent() {
+    return isDark() ? QColor(10, 132, 255) : QColor(0, 122, 255);
+}
+
+QColor SystemColors::tertiaryLabel() {
+    return isDark() ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 66);
+}
+
+QColor SystemColors::separator() {
+    return isDark() ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 26);
+}
+
+QColor SystemColors::textBackground() {
+    return isDark() ? QColor(30, 30, 30) : QColor(255, 255, 255);
+}
+
+QColor SystemColors::controlBackground() {
+    return isDark() ? QColor(40, 40, 40) : QColor(255, 255, 255);
+}
+
+QColor SystemColors::windowBackground() {
+    return isDark() ? QColor(50, 50, 50) : QColor(236, 236, 236);
+}
