@@ -16,6 +16,30 @@ QColor SystemColors::secondaryLabel() {
     return isDark() ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
 }
 
+QColor SystemColors::label() {
+    return isDark() ? QColor(255, 255, 255, 217) : QColor(0, 0, 0, 217);
+}
+
+QColor SystemColors::tertiaryLabel() {
+    return isDark() ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 66);
+}
+
+QColor SystemColors::quaternaryLabel() {
+    return isDark() ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 26);
+}
+
+QColor SystemColors::separator() {
+    return isDark() ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 26);
+}
+
+QColor SystemColors::unemphasizedSelectedContentBackground() {
+    return isDark() ? QColor(70, 70, 70) : QColor(220, 220, 220);
+}
+
+QColor SystemColors::alternateSelectedControlText() {
+    return QColor(255, 255, 255);
+}
+
 QColor SystemColors::green() {
     return isDark() ? QColor(48, 209, 88) : QColor(40, 167, 69);
 }
@@ -26,14 +50,6 @@ QColor SystemColors::red() {
 
 QColor SystemColors::accent() {
     return isDark() ? QColor(10, 132, 255) : QColor(0, 122, 255);
-}
-
-QColor SystemColors::tertiaryLabel() {
-    return isDark() ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 66);
-}
-
-QColor SystemColors::separator() {
-    return isDark() ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 26);
 }
 
 QColor SystemColors::textBackground() {

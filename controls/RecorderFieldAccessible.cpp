@@ -1,0 +1,43 @@
+#include "controls/RecorderFieldAccessible.h"
+
+#include "controls/RecorderField.h"
+
+namespace {
+
+QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("RecorderField") && object->isWidgetType())
+        return new RecorderFieldAccessible(static_cast<RecorderField*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+RecorderFieldAccessible::RecorderFieldAccessible(RecorderField* field)
+    : QAccessibleWidget(field, QAccessible::Button) {}
+
+void RecorderFieldAccessible::install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(&makeInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+QString RecorderFieldAccessible::text(QAccessible::Text type) const {
+    if (type == QAccessible::Value)
+        return field()->accessibleValue();
+    return QAccessibleWidget::text(type);
+}
+
+QStringList RecorderFieldAccessible::actionNames() const {
+    return {pressAction()};
+}
+
+void RecorderFieldAccessible::doAction(const QString& actionName) {
+    if (actionName == pressAction() && field()->isEnabled())
+        field()->setFocus(Qt::OtherFocusReason);
+}
+
+RecorderField* RecorderFieldAccessible::field() const {
+    return static_cast<RecorderField*>(widget());
+}

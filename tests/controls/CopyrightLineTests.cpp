@@ -1,0 +1,3 @@
+#include "controls/CopyrightLine.h"
+
+#include <gtest/gtest.h>
