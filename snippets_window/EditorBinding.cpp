@@ -1,6 +1,7 @@
 #include "snippets_window/EditorBinding.h"
 
 #include "library/SnippetStore.h"
+#include "platform/UndoManager.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include <QPointer>

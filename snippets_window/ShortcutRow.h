@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/HotkeyRecorderView.h"
 #include "controls/RecordingEndReason.h"
 #include "snippets_window/ShortcutEditingModel.h"
 
@@ -11,7 +12,7 @@
 
 class AccessibilityAnnouncer;
 class HotKeyManager;
-class HotkeyRecorderView;
+
 class QAction;
 class QHBoxLayout;
 class QPushButton;

@@ -56,7 +56,7 @@ public:
 
     bool isCompact() const { return m_compact; }
     bool copyFeedback() const { return m_copyFeedback; }
-    const std::optional<QString>& pasteMessage() const { return m_pasteMessage; }
+    const std::optional<QString>& pasteMessage() const { return m_pasteMessageValue; }
     QString warningText() const;
     QString noteText() const;
     QString usageText() const;

@@ -7,6 +7,7 @@
 #include "snippets_window/VersionHistoryTexts.h"
 
 #include <QMap>
+#include <QPropertyAnimation>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -14,7 +15,7 @@
 
 class BaselineCard;
 class QLabel;
-class QPropertyAnimation;
+
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
