@@ -18,6 +18,7 @@
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/LiveScheduler.h"
 #include "platform/PostEventPermission.h"
+#include "platform/UndoManager.h"
 #include "platform/X11ClipboardHandOver.h"
 #include "platform/X11HotKeyBackend.h"
 #include "platform/X11PastePoster.h"
@@ -26,9 +27,12 @@
 #include "preferences/PreferencesModel.h"
 #include "preferences/XdgAutostartEntry.h"
 #include "quick_picker/QuickPickerController.h"
+#include "snippets_window/MessageBoxAlertPresenter.h"
 #include "snippets_window/SnippetsWindowModel.h"
+
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
+#include <QSettings>
 
 AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
     Parts parts;
@@ -63,6 +67,8 @@ AppServices::~AppServices() {
     m_sceneWindows.reset();
     m_windowRouter.reset();
     m_snippetsWindow.reset();
+    m_snippetsUndoManager.reset();
+    m_userDefaults.reset();
     m_notifier.reset();
     m_pasteService.reset();
     m_quickPickerShortcut.reset();
@@ -183,7 +189,13 @@ void AppServices::buildPasteService() {
 }
 
 void AppServices::buildWindows() {
-    m_snippetsWindow = std::make_unique<SnippetsWindowModel>(*m_store);
+    m_userDefaults = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                 QStringLiteral("Keyquill"), QStringLiteral("Keyquill"));
+    // The Snippets window and everything acting for it share this one undo manager.
+    m_snippetsUndoManager = std::make_unique<UndoManager>();
+    m_snippetsWindow = std::make_unique<SnippetsWindowModel>(
+        SnippetsWindowModel::Services{*m_store, *m_userDefaults, announce(), *m_scheduler, *m_statusBoard,
+                                      *m_snippetsUndoManager, &MessageBoxAlertPresenter::present});
     // The router builds the Snippets window through the scenes, which hand their openers to the router.
     m_windowRouter = std::make_unique<WindowOpenDispatcher>(
         *m_windowRequests, *m_scheduler, *m_windowFront,

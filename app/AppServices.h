@@ -25,6 +25,8 @@ class Scheduler;
 class SnippetStore;
 class SnippetsShortcut;
 class SnippetsWindowModel;
+class QSettings;
+class UndoManager;
 class StatusCenter;
 class WelcomeWindowModel;
 class WindowActivation;
@@ -154,6 +156,8 @@ private:
     std::unique_ptr<QuickPickerShortcut> m_quickPickerShortcut;
     std::unique_ptr<PasteService> m_pasteService;
     std::unique_ptr<CopyOnlyNotifier> m_notifier;
+    std::unique_ptr<QSettings> m_userDefaults;
+    std::unique_ptr<UndoManager> m_snippetsUndoManager;
     std::unique_ptr<SnippetsWindowModel> m_snippetsWindow;
     std::unique_ptr<WindowOpenDispatcher> m_windowRouter;
     std::unique_ptr<SceneWindows> m_sceneWindows;

@@ -4,6 +4,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/TestSnippetsWindow.h"
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowRequests.h"
 
@@ -19,7 +20,9 @@ struct TrayMenu {
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
-    SnippetsWindowModel model{store};
+    TestSnippetsWindow snippetsWindow{store, scheduler, board,
+                                      folder.filePath(QStringLiteral("defaults.ini"))};
+    SnippetsWindowModel& model = snippetsWindow.model;
     AppUpdater updater{{QStringLiteral("keyquill")}, {}};
     WindowRequests requests;
     MenuBarView view{store, board, model, updater, requests};

@@ -15,6 +15,8 @@ void UndoManager::registerUndo(const void* target, Step step) {
     else
         m_undoStack.push_back(Group{{std::move(targeted)}, QString()});
     notifyChanged();
+    if (!m_openGroup && !m_undoing && !m_redoing)
+        emit didCloseUndoGroup();
 }
 
 void UndoManager::registerUndo(QObject* target, Step step) {
@@ -88,6 +90,10 @@ void UndoManager::run(std::vector<Group>& from, bool& runningFlag) {
     closeGroup();
     runningFlag = false;
     emit changed();
+    if (&runningFlag == &m_undoing)
+        emit didUndoChange();
+    else
+        emit didRedoChange();
 }
 
 void UndoManager::openGroup(QString actionName) {
@@ -103,6 +109,8 @@ void UndoManager::closeGroup() {
     if (!group.steps.empty())
         (m_undoing ? m_redoStack : m_undoStack).push_back(std::move(group));
     notifyChanged();
+    if (!m_undoing && !m_redoing)
+        emit didCloseUndoGroup();
 }
 
 void UndoManager::removeAllActions() {

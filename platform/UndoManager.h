@@ -43,6 +43,10 @@ public:
 signals:
     // Anything the Undo and Redo commands show may have changed: availability or action names.
     void changed();
+    // A group of new steps was closed (a step registered outside a group is a group of its own).
+    void didCloseUndoGroup();
+    void didUndoChange();
+    void didRedoChange();
 
 private:
     struct TargetedStep {

@@ -9,6 +9,7 @@
 #include "tests/app/FakeUpdateChecker.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/TestSnippetsWindow.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QAction>
@@ -79,8 +80,9 @@ protected:
         if (!writable)
             QDir(library.folder.path()).mkdir(QStringLiteral("snippets.json"));
         library.open();
-        model = std::make_unique<SnippetsWindowModel>(*store);
-        view = std::make_unique<MenuBarView>(*store, board, *model, updater, windowRequests);
+        snippetsWindow = std::make_unique<TestSnippetsWindow>(*store, library.scheduler, board,
+                                                              library.pathOf(QStringLiteral("defaults.ini")));
+        view = std::make_unique<MenuBarView>(*store, board, snippetsWindow->model, updater, windowRequests);
         view->orderOutQuickPicker = [this] { events.append(QStringLiteral("order out")); };
         view->quickPickerIsKeyWindow = [this] { return quickPickerIsKey; };
         view->paste = [this](const QUuid& id, SnippetStore& library) {
@@ -124,7 +126,7 @@ protected:
     TestLibrary library{{.openAtOnce = false, .permission = [this] { return permission; }}};
     StatusCenter& board = library.board;
     std::unique_ptr<SnippetStore>& store = library.store;
-    std::unique_ptr<SnippetsWindowModel> model;
+    std::unique_ptr<TestSnippetsWindow> snippetsWindow;
     AppUpdater updater{{QStringLiteral("keyquill")}, {}};
     WindowRequests windowRequests;
     std::unique_ptr<MenuBarView> view;
@@ -279,7 +281,7 @@ TEST_F(MenuBarViewTest, AnEmptyLibraryWithProblemsPermissionOffAndAnUpdater) {
     board.setAccessibilityGranted(false);
     const auto checker = std::make_shared<FakeUpdateChecker>();
     AppUpdater installed({QStringLiteral("keyquill")}, [&] { return checker; });
-    MenuBarView withUpdater(*store, board, *model, installed, windowRequests);
+    MenuBarView withUpdater(*store, board, snippetsWindow->model, installed, windowRequests);
     EXPECT_EQ(describe(withUpdater.content()),
               (QStringList{
                   u"(off) Couldn't paste — Keyquill couldn't create the keyboard events. Try again."_qs,
@@ -460,7 +462,7 @@ TEST_F(MenuBarViewTest, CommandsAskForTheirWindows) {
     posted.clear();
     trigger(MenuBarView::newSnippetTitle);
     ASSERT_EQ(store->snippets().size(), 2);
-    EXPECT_EQ(model->selectedID(), store->snippets().last().id);
+    EXPECT_EQ(snippetsWindow->model.selectedID(), store->snippets().last().id);
     ASSERT_EQ(posted.size(), 1);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(posted.at(0)));
     EXPECT_TRUE(menu().contains(u"Untitled snippet"_qs));

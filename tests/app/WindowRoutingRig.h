@@ -9,6 +9,7 @@
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/TestSnippetsWindow.h"
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
@@ -33,7 +34,8 @@ protected:
     bool takeFrontRequest();
 
     ManualScheduler& clock = scheduler;
-    SnippetsWindowModel snippetsModel{*store};
+    TestSnippetsWindow snippetsWindow{*store, scheduler, board, pathOf(QStringLiteral("defaults.ini"))};
+    SnippetsWindowModel& snippetsModel = snippetsWindow.model;
     WelcomeWindowModel welcome;
     PreferencesModel preferences;
     OneWindowModel settings;

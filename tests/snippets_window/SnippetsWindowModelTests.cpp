@@ -2,7 +2,10 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
 
+#include "platform/UndoManager.h"
+
 #include <QDir>
+#include <QSettings>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -10,7 +13,9 @@ namespace {
 
 class SnippetsWindowModelTest : public testing::Test, protected TestLibrary {
 protected:
-    SnippetsWindowModel model{*store};
+    QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    UndoManager undoManager;
+    SnippetsWindowModel model{{*store, defaults, [](const QString&) {}, scheduler, board, undoManager, {}}};
 };
 
 TEST_F(SnippetsWindowModelTest, ANewSnippetIsSelectedWithSearchAndFilterCleared) {
@@ -29,7 +34,10 @@ TEST(SnippetsWindowModelReadOnlyTest, AReadOnlyLibraryGetsNoNewSnippet) {
     ASSERT_TRUE(QDir(library.folder.path()).mkdir(QStringLiteral("snippets.json")));
     SnippetStore& store = library.open();
     ASSERT_TRUE(store.isReadOnly());
-    SnippetsWindowModel model{store};
+    QSettings defaults{library.folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    UndoManager undoManager;
+    SnippetsWindowModel model{
+        {store, defaults, [](const QString&) {}, library.scheduler, library.board, undoManager, {}}};
     model.setSearchText(QStringLiteral("kept"));
     model.newSnippet();
     EXPECT_TRUE(store.snippets().isEmpty());
