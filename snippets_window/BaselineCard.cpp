@@ -44,8 +44,8 @@ BaselineCard::BaselineCard(QWidget* parent) : QWidget(parent) {
     m_compare->setObjectName(QStringLiteral("versions.baseline.compare"));
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
     m_delete->setObjectName(QStringLiteral("versions.baseline.delete"));
-    m_delete->setIcon(QIcon(SystemSymbols::image(QStringLiteral("trash"), QSize(12, 12),
-                                                 palette().color(QPalette::ButtonText), devicePixelRatioF())));
+    m_delete->setIcon(QIcon(SystemSymbols::image(
+        QStringLiteral("trash"), QSize(12, 12), palette().color(QPalette::ButtonText), devicePixelRatioF())));
     for (QPushButton* button : {m_compare, m_delete}) {
         button->setFont(WindowFonts::system(11.5));
         buttons->addWidget(button);
@@ -58,9 +58,10 @@ void BaselineCard::setLines(const QString& title, bool isCurrent, const QStringL
     m_title->setText(title);
     m_current->setVisible(isCurrent);
     m_details->setText(details.join(QLatin1Char('\n')));
-    setAccessibleName(QStringList{title, isCurrent ? QStringLiteral("Current.") : QString(), details.join(' ')}
-                          .join(' ')
-                          .simplified());
+    setAccessibleName(
+        QStringList{title, isCurrent ? QStringLiteral("Current.") : QString(), details.join(' ')}
+            .join(' ')
+            .simplified());
 }
 
 QString BaselineCard::title() const {

@@ -110,8 +110,8 @@ void DiffLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setFont(gutterFont);
     painter->setPen(colour);
     const QFontMetricsF metrics(gutterFont);
-    const QRectF gutter(option.rect.left() + horizontalPadding, option.rect.top() + verticalPadding, gutterWidth,
-                        metrics.height());
+    const QRectF gutter(option.rect.left() + horizontalPadding, option.rect.top() + verticalPadding,
+                        gutterWidth, metrics.height());
     painter->drawText(gutter, Qt::AlignHCenter | Qt::AlignTop, gutterSymbol(line.kind));
 
     QTextLayout layout;

@@ -15,5 +15,6 @@ class EditorBinding {
 public:
     static std::optional<Snippet> current(SnippetStore& store, const QUuid& id);
     // Reads give the snippet as above (an empty snippet with the id once it is gone).
-    static ShortcutEditingModel::Binding make(SnippetsWindowModel& model, const QUuid& id, UndoManager& undoManager);
+    static ShortcutEditingModel::Binding make(SnippetsWindowModel& model, const QUuid& id,
+                                              UndoManager& undoManager);
 };

@@ -88,6 +88,7 @@ void HistoryRow::setLines(const QString& title, const QString& titleNote, const 
         label->setFont(WindowFonts::system(11));
         label->setWordWrap(true);
         m_text->addWidget(label);
+        label->show();
         m_details.append(label);
     }
     for (qsizetype index = 0; index < details.size(); ++index)

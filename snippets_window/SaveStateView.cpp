@@ -15,8 +15,8 @@
 namespace {
 
 const QString savingText = QStringLiteral("Saving…");
-const QString editedHelp =
-    QStringLiteral("Save Version makes your changes the text the shortcut pastes and keeps a version in History.");
+const QString editedHelp = QStringLiteral(
+    "Save Version makes your changes the text the shortcut pastes and keeps a version in History.");
 
 } // namespace
 
@@ -95,8 +95,8 @@ void SaveStateView::refresh() {
     switch (m_form) {
     case Form::failure: {
         const int side = QFontMetrics(font()).height() - 2;
-        m_failure->setIcon(SystemSymbols::image(QStringLiteral("exclamationmark.circle.fill"), QSize(side, side),
-                                                SystemColors::red(), devicePixelRatioF()));
+        m_failure->setIcon(SystemSymbols::image(QStringLiteral("exclamationmark.circle.fill"),
+                                                QSize(side, side), SystemColors::red(), devicePixelRatioF()));
         m_failure->setText(m_state.text);
         break;
     }
@@ -159,7 +159,8 @@ QString SaveStateView::pasteErrorText() const {
 void SaveStateView::showDetails() {
     if (!m_state.detail || !m_presentAlert)
         return;
-    m_presentAlert(window(), AlertRequest{QStringLiteral("Snippet library"), *m_state.detail,
-                                          {QStringLiteral("OK")}, 0, 0},
-                   [](int) {});
+    m_presentAlert(
+        window(),
+        AlertRequest{QStringLiteral("Snippet library"), *m_state.detail, {QStringLiteral("OK")}, 0, 0},
+        [](int) {});
 }

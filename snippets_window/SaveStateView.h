@@ -28,7 +28,8 @@ public:
 
     void setState(const SnippetsWindowModel::SaveState& state, const std::optional<QString>& versionStatus);
 
-    static Form formFor(const SnippetsWindowModel::SaveState& state, const std::optional<QString>& versionStatus);
+    static Form formFor(const SnippetsWindowModel::SaveState& state,
+                        const std::optional<QString>& versionStatus);
     Form form() const { return m_form; }
     QString shownText() const;
     QString shownSymbol() const;

@@ -21,8 +21,9 @@ bool shortcutIsSet(const Snippet& snippet) {
 
 } // namespace
 
-ShortcutRow::ShortcutRow(ShortcutEditingModel& editor, ShortcutEditingModel::Binding snippet, StatusCenter& status,
-                         HotKeyManager& hotKeys, AccessibilityAnnouncer* announcer, QWidget* parent)
+ShortcutRow::ShortcutRow(ShortcutEditingModel& editor, ShortcutEditingModel::Binding snippet,
+                         StatusCenter& status, HotKeyManager& hotKeys, AccessibilityAnnouncer* announcer,
+                         QWidget* parent)
     : QWidget(parent), m_editor(editor), m_snippet(std::move(snippet)), m_status(status), m_hotKeys(hotKeys),
       m_announcer(announcer) {
     auto* layout = new QHBoxLayout(this);

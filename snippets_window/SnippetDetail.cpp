@@ -130,7 +130,8 @@ SnippetDetail::SnippetDetail(SnippetsWindowModel& model, UndoManager& undoManage
     connect(&m_model, &SnippetsWindowModel::changed, this, &SnippetDetail::refresh);
     connect(&m_model, &SnippetsWindowModel::restoreMessageChanged, this, &SnippetDetail::refresh);
     connect(&m_model, &SnippetsWindowModel::showsUsageResetChanged, this, &SnippetDetail::refresh);
-    connect(&m_model.shortcutEditor(), &ShortcutEditingModel::rejectionChanged, this, &SnippetDetail::refresh);
+    connect(&m_model.shortcutEditor(), &ShortcutEditingModel::rejectionChanged, this,
+            &SnippetDetail::refresh);
     StatusCenter& status = m_model.statusCenter();
     for (auto signal : {&StatusCenter::conflictedSnippetIDsChanged, &StatusCenter::invalidShortcutIDsChanged,
                         &StatusCenter::duplicateShortcutIDsChanged})
@@ -185,7 +186,8 @@ int SnippetDetail::compactLayoutThreshold() {
 }
 
 void SnippetDetail::copyToPasteboard(const QString& text, Pasteboard& pasteboard) {
-    pasteboard.writeText(text, {{Pasteboard::sourceMarkerType, PasteService::sourceIdentifier().toUtf8()}}, true);
+    pasteboard.writeText(text, {{Pasteboard::sourceMarkerType, PasteService::sourceIdentifier().toUtf8()}},
+                         true);
 }
 
 QWidget* SnippetDetail::buildNameAndShortcut() {
@@ -450,7 +452,9 @@ void SnippetDetail::refresh() {
     refreshWarnings(snippet);
 
     m_counts->setText(SnippetsWindowModel::textCountsLine(snippet.text));
-    m_editor->replaceText(snippet.text);
+    // While an edit is written back the library reports in steps; the editor already shows the result.
+    if (!m_writingText)
+        m_editor->replaceText(snippet.text);
     const bool editable = !m_editingDisabled && m_model.store().drafts().isWritable();
     m_editor->setReadOnly(!editable);
     m_editor->setEnabled(editable);
@@ -461,8 +465,15 @@ void SnippetDetail::refresh() {
                                        : SystemColors::tertiaryLabel(),
                              focused ? 2 : 1);
     m_focusMarker->setVisible(restoreMessage.has_value());
-    if (restoreMessage)
-        m_focusMarker->setSnippetID(m_id);
+    if (restoreMessage) {
+        // The model finishes a restore after announcing its message; look once it is done.
+        QPointer<RestoreEditorFocus> marker(m_focusMarker);
+        const QUuid id = m_id;
+        m_services.scheduler.after(0, [marker, id] {
+            if (marker)
+                marker->setSnippetID(id);
+        });
+    }
 
     m_copy->setEnabled(!snippet.text.isEmpty());
     m_testPaste->setEnabled(!snippet.text.isEmpty());
@@ -489,12 +500,14 @@ void SnippetDetail::refreshWarnings(const Snippet& snippet) {
         if (status.conflictedSnippetIDs().contains(m_id)) {
             const std::optional<WindowShortcut> picker =
                 m_services.quickPickerShortcut ? m_services.quickPickerShortcut() : std::nullopt;
-            const bool pickerHasIt = picker && snippet.keyCode == picker->keyCode &&
-                                     snippet.modifiers == picker->modifiers;
-            warning = pickerHasIt
-                          ? QStringLiteral("Keyquill’s Quick Picker uses this shortcut. Choose a different shortcut.")
-                          : QStringLiteral("This shortcut failed to register — it may already be taken by another "
-                                           "app. Try a rarer combination like Ctrl+Alt + a letter.");
+            const bool pickerHasIt =
+                picker && snippet.keyCode == picker->keyCode && snippet.modifiers == picker->modifiers;
+            warning =
+                pickerHasIt
+                    ? QStringLiteral(
+                          "Keyquill’s Quick Picker uses this shortcut. Choose a different shortcut.")
+                    : QStringLiteral("This shortcut failed to register — it may already be taken by another "
+                                     "app. Try a rarer combination like Ctrl+Alt + a letter.");
         }
     }
     std::optional<QString> note;
@@ -547,8 +560,11 @@ void SnippetDetail::textEdited() {
     }
     snippet.text = text;
     m_registeringTyping = true;
+    m_writingText = true;
     m_snippet.set(snippet);
+    m_writingText = false;
     m_registeringTyping = false;
+    refresh();
 }
 
 void SnippetDetail::nameEdited(const QString& name) {

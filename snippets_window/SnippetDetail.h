@@ -31,7 +31,8 @@ public:
     static constexpr double copiedFeedbackSeconds = 1.5;
     static constexpr double testPasteDelay = 1.0;
     static constexpr double usageRefreshSeconds = 60;
-    static inline const QString stillActiveMessage = QStringLiteral("Switch to another app to test the paste");
+    static inline const QString stillActiveMessage =
+        QStringLiteral("Switch to another app to test the paste");
     static inline const QString usageResetPrompt =
         QStringLiteral("Your snippet has changed. Would you like to reset the count and analytics?");
 
@@ -112,6 +113,7 @@ private:
     bool m_compact = false;
     bool m_typingRunOpen = false;
     bool m_registeringTyping = false;
+    bool m_writingText = false;
     bool m_offerShown = false;
     ScheduledTask m_usageRefresh;
 

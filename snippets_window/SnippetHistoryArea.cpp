@@ -44,8 +44,8 @@ SnippetHistoryArea::SnippetHistoryArea(SnippetsWindowModel& model, UndoManager& 
     line.setColor(QPalette::Window, SystemColors::separator());
     m_divider->setPalette(line);
     m_layout->addWidget(m_divider);
-    m_inspector = new SnippetHistoryInspector(m_model, m_undoManager, m_services.scheduler, m_services.presentAlert,
-                                              m_services.animationsEnabled, this);
+    m_inspector = new SnippetHistoryInspector(m_model, m_undoManager, m_services.scheduler,
+                                              m_services.presentAlert, m_services.animationsEnabled, this);
     m_layout->addWidget(m_inspector);
 
     m_saveShortcut = new QShortcut(SaveVersionButton::keySequence(), this);
@@ -54,8 +54,9 @@ SnippetHistoryArea::SnippetHistoryArea(SnippetsWindowModel& model, UndoManager& 
 
     SnippetStore& store = m_model.store();
     connect(&m_model, &SnippetsWindowModel::selectedIDChanged, this, &SnippetHistoryArea::selectionChanged);
-    for (auto signal : {&SnippetsWindowModel::selectedVersionNumberChanged, &SnippetsWindowModel::compareTargetChanged,
-                        &SnippetsWindowModel::historyShownChanged, &SnippetsWindowModel::changed})
+    for (auto signal :
+         {&SnippetsWindowModel::selectedVersionNumberChanged, &SnippetsWindowModel::compareTargetChanged,
+          &SnippetsWindowModel::historyShownChanged, &SnippetsWindowModel::changed})
         connect(&m_model, signal, this, &SnippetHistoryArea::refresh);
     connect(&store, &SnippetStore::snippetsChanged, this, &SnippetHistoryArea::selectionChanged);
     connect(&store, &SnippetStore::draftRevisionChanged, this, &SnippetHistoryArea::refresh);
@@ -95,8 +96,9 @@ void SnippetHistoryArea::selectionChanged() {
         m_comparedNumber.reset();
         m_shownID = id;
         if (shown) {
-            m_detail = new SnippetDetail(m_model, m_undoManager,
-                                         EditorBinding::make(m_model, shown->id, m_undoManager), m_services, this);
+            m_detail =
+                new SnippetDetail(m_model, m_undoManager,
+                                  EditorBinding::make(m_model, shown->id, m_undoManager), m_services, this);
             m_detail->setEditingDisabled(m_editingDisabled);
             m_detail->setSaveState(m_saveState);
             m_layout->insertWidget(0, m_detail, 1);
@@ -158,7 +160,8 @@ void SnippetHistoryArea::showComparison(const Snippet& snippet, const VersionSto
         m_comparedNumber = version.number;
         connect(m_compare, &VersionCompareView::backRequested, this,
                 [this] { m_model.setSelectedVersionNumber(std::nullopt); });
-        connect(m_compare, &VersionCompareView::restoreRequested, this, &SnippetHistoryArea::restoreSelectedVersion);
+        connect(m_compare, &VersionCompareView::restoreRequested, this,
+                &SnippetHistoryArea::restoreSelectedVersion);
         connect(m_compare, &VersionCompareView::targetRequested, this,
                 [this](VersionCompareTarget target) { m_model.setCompareTarget(target); });
         m_layout->insertWidget(0, m_compare, 1);
@@ -170,7 +173,8 @@ void SnippetHistoryArea::showComparison(const Snippet& snippet, const VersionSto
     inputs.history = history;
     inputs.current = snippet.text;
     inputs.target = m_model.compareTarget();
-    inputs.editingDisabled = m_editingDisabled || store.isReadOnly() || !m_model.store().versions().writable();
+    inputs.editingDisabled =
+        m_editingDisabled || store.isReadOnly() || !m_model.store().versions().writable();
     inputs.savedText = m_model.savedText(snippet.id);
     inputs.now = m_services.scheduler.now();
     m_compare->setInputs(inputs);

@@ -159,8 +159,9 @@ bool SnippetHistoryInspector::animationsOn() const {
     return style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, this) > 0;
 }
 
-VersionHistoryTexts::FooterMode SnippetHistoryInspector::footerMode(const std::optional<qint64>& selected,
-                                                                    const QList<VersionStore::Version>& history) {
+VersionHistoryTexts::FooterMode
+SnippetHistoryInspector::footerMode(const std::optional<qint64>& selected,
+                                    const QList<VersionStore::Version>& history) {
     if (selected)
         return VersionHistoryTexts::FooterMode::comparing;
     if (VersionHistoryTexts::isOnlyBaseline(history))
@@ -170,7 +171,8 @@ VersionHistoryTexts::FooterMode SnippetHistoryInspector::footerMode(const std::o
 
 std::optional<SnippetHistoryInspector::CompareSide>
 SnippetHistoryInspector::compareSide(const std::optional<qint64>& selected, VersionCompareTarget target,
-                                     const QList<VersionStore::Version>& history, const QString& currentText) {
+                                     const QList<VersionStore::Version>& history,
+                                     const QString& currentText) {
     if (!selected)
         return std::nullopt;
     qsizetype position = -1;
@@ -180,18 +182,20 @@ SnippetHistoryInspector::compareSide(const std::optional<qint64>& selected, Vers
     }
     if (position < 0)
         return std::nullopt;
-    const qsizetype offset =
-        target == VersionCompareTarget::previous ? 1 : target == VersionCompareTarget::twoBack ? 2 : 0;
+    const qsizetype offset = target == VersionCompareTarget::previous  ? 1
+                             : target == VersionCompareTarget::twoBack ? 2
+                                                                       : 0;
     if (offset > 0 && position >= offset)
         return CompareSide{history[position - offset].number};
-    if (const std::optional<qint64> matching = VersionHistoryTexts::versionNumberMatching(currentText, history))
+    if (const std::optional<qint64> matching =
+            VersionHistoryTexts::versionNumberMatching(currentText, history))
         return CompareSide{matching};
     return CompareSide{};
 }
 
 HistoryRow::Style SnippetHistoryInspector::rowStyle(qint64 number, const std::optional<qint64>& selected,
-                                                     const std::optional<qint64>& highlighted,
-                                                     const std::optional<CompareSide>& side) {
+                                                    const std::optional<qint64>& highlighted,
+                                                    const std::optional<CompareSide>& side) {
     if (selected == number)
         return HistoryRow::Style::selected;
     if (highlighted == number)
@@ -229,8 +233,8 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
                                {QStringLiteral("Not saved as a version · %1 characters · %2")
                                     .arg(count)
                                     .arg(VersionHistoryTexts::signedCountText(difference))});
-        m_currentRow->setStyle(side && !side->version ? HistoryRow::Style::compared : HistoryRow::Style::plain,
-                               animated);
+        m_currentRow->setStyle(
+            side && !side->version ? HistoryRow::Style::compared : HistoryRow::Style::plain, animated);
     }
 
     m_baselineCard->setVisible(baseline);
@@ -239,8 +243,8 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
     else
         m_baselineNumber.reset();
 
-    const QList<VersionStore::Version> rows = baseline ? QList<VersionStore::Version>()
-                                                       : VersionHistoryTexts::newestFirst(versions);
+    const QList<VersionStore::Version> rows =
+        baseline ? QList<VersionStore::Version>() : VersionHistoryTexts::newestFirst(versions);
     QSet<qint64> wanted;
     for (const VersionStore::Version& version : rows)
         wanted.insert(version.number);
@@ -264,6 +268,7 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
             row = new HistoryRow(QStringLiteral("versions.row.%1").arg(number), false, m_listContent);
             connect(row, &HistoryRow::clicked, this, [this, number] { selectVersion(number); });
             m_rows.insert(number, row);
+            row->show();
         }
         m_list->insertWidget(position++, row);
         const bool isCurrent = currentNumber == number;
@@ -282,7 +287,8 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
             const bool added = !row->trashButton();
             QToolButton& trash = row->addTrashButton(QStringLiteral("Delete Version %1").arg(number));
             if (added)
-                connect(&trash, &QToolButton::clicked, this, [this, number] { deleteHistoryVersion(number); });
+                connect(&trash, &QToolButton::clicked, this,
+                        [this, number] { deleteHistoryVersion(number); });
             trash.setVisible(true);
             trash.setEnabled(canDelete());
         } else if (row->trashButton()) {
@@ -296,8 +302,8 @@ void SnippetHistoryInspector::showBaselineCard(const VersionStore::Version& vers
                                                const QList<VersionStore::Version>& versions) {
     m_baselineNumber = version.number;
     const std::optional<QString> savedText = m_model.savedText(m_snippet.id);
-    const bool isCurrent =
-        VersionHistoryTexts::versionNumberMatching(savedText.value_or(m_snippet.text), versions) == version.number;
+    const bool isCurrent = VersionHistoryTexts::versionNumberMatching(savedText.value_or(m_snippet.text),
+                                                                      versions) == version.number;
     QStringList details;
     if (const std::optional<QString> label = version.label())
         details.append(*label);
@@ -319,6 +325,7 @@ void SnippetHistoryInspector::rebuildFooter(const QList<VersionStore::Version>& 
     while (m_hints.size() < hints.size()) {
         QLabel* hint = smallSecondary(this);
         m_footer->insertWidget(1 + int(m_hints.size()), hint);
+        hint->show();
         m_hints.append(hint);
     }
     for (qsizetype index = 0; index < hints.size(); ++index)
@@ -422,7 +429,7 @@ void SnippetHistoryInspector::scrollToRestored() {
     HistoryRow* row = m_rows.value(*m_model.highlightedRestoreVersionNumber());
     if (!row)
         return;
-    m_listContent->adjustSize();
+    m_list->activate();
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int top = row->mapTo(m_listContent, QPoint(0, 0)).y();
     const int target = std::clamp(top - (m_scroll->viewport()->height() - row->height()) / 2, bar->minimum(),

@@ -7,8 +7,8 @@
 #include "snippets_window/VersionHistoryTexts.h"
 
 #include <QMap>
-#include <QPropertyAnimation>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 #include <functional>
 #include <optional>

@@ -6,7 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-SymbolLabel::SymbolLabel(QWidget* parent) : QWidget(parent), m_icon(new QLabel(this)), m_text(new QLabel(this)) {
+SymbolLabel::SymbolLabel(QWidget* parent)
+    : QWidget(parent), m_icon(new QLabel(this)), m_text(new QLabel(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);

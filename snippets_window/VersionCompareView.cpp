@@ -72,8 +72,7 @@ protected:
 
 } // namespace
 
-VersionCompareView::VersionCompareView(QWidget* parent)
-    : QWidget(parent), m_lines(new DiffLineModel(this)) {
+VersionCompareView::VersionCompareView(QWidget* parent) : QWidget(parent), m_lines(new DiffLineModel(this)) {
     setObjectName(QStringLiteral("versions.compare"));
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(14);
@@ -243,12 +242,14 @@ QWidget* VersionCompareView::buildLegend() {
     QWidget* added = makeKey(QStringLiteral("+"), SystemColors::green(), m_addedKey);
     QWidget* removed = makeKey(QStringLiteral("\u2212"), SystemColors::red(), removedText);
     removedText->setText(QStringLiteral(" removed from the older version"));
-    auto* note = plainLabel(QStringLiteral("Screen readers read each line as \"added\" or \"removed\"."), font,
-                            legend);
+    auto* note = plainLabel(QStringLiteral("Screen readers read each line as \"added\" or \"removed\"."),
+                            font, legend);
     WindowFonts::makeSecondary(*note);
 
     legend->setArrangements({
-        {[=] { return added->sizeHint().width() + 18 + removed->sizeHint().width() + 18 + oneLineWidth(*note); },
+        {[=] {
+             return added->sizeHint().width() + 18 + removed->sizeHint().width() + 18 + oneLineWidth(*note);
+         },
          [=]() -> QLayout* {
              note->setWordWrap(false);
              auto* row = new QHBoxLayout;
@@ -260,7 +261,8 @@ QWidget* VersionCompareView::buildLegend() {
              return row;
          }},
         {[=] {
-             return std::max(added->sizeHint().width() + 18 + removed->sizeHint().width(), oneLineWidth(*note));
+             return std::max(added->sizeHint().width() + 18 + removed->sizeHint().width(),
+                             oneLineWidth(*note));
          },
          [=]() -> QLayout* {
              note->setWordWrap(false);
@@ -300,8 +302,8 @@ VersionCompareView::Comparison VersionCompareView::comparison(const Inputs& inpu
                     versionName(inputs.version.number)};
         }
     }
-    return {VersionCompareTarget::current, inputs.version.text, inputs.current, versionName(inputs.version.number),
-            QStringLiteral("Current text")};
+    return {VersionCompareTarget::current, inputs.version.text, inputs.current,
+            versionName(inputs.version.number), QStringLiteral("Current text")};
 }
 
 VersionCompareView::PickerNumbers VersionCompareView::pickerNumbers(const Inputs& inputs) {
@@ -326,10 +328,11 @@ QString VersionCompareView::versionTitle(const Inputs& inputs) {
 }
 
 QString VersionCompareView::savedCaption(const Inputs& inputs) {
-    const QString time = VersionHistoryTexts::versionTimeText(inputs.version.date, inputs.zone, inputs.locale);
+    const QString time =
+        VersionHistoryTexts::versionTimeText(inputs.version.date, inputs.zone, inputs.locale);
     // The history's date text is the day, ", " and the time; the caption says "today at 9:41 AM".
-    QString day = VersionHistoryTexts::versionDateText(inputs.version.date, inputs.now, inputs.zone,
-                                                       inputs.locale);
+    QString day =
+        VersionHistoryTexts::versionDateText(inputs.version.date, inputs.now, inputs.zone, inputs.locale);
     if (day.endsWith(QStringLiteral(", ") + time))
         day.chop(time.size() + 2);
     if (day == QStringLiteral("Today") || day == QStringLiteral("Yesterday"))

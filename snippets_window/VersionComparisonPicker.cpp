@@ -33,7 +33,8 @@ void VersionComparisonPicker::setState(VersionCompareTarget selection, std::opti
     m_selection = selection;
     const QString labels[] = {
         QStringLiteral("Current text"),
-        previous ? QStringLiteral("Previous version (%1)").arg(*previous) : QStringLiteral("Previous version"),
+        previous ? QStringLiteral("Previous version (%1)").arg(*previous)
+                 : QStringLiteral("Previous version"),
         older ? QStringLiteral("2 versions back (%1)").arg(*older) : QStringLiteral("2 versions back"),
     };
     const bool enabled[] = {true, previous.has_value(), older.has_value()};

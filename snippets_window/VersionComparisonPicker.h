@@ -16,7 +16,8 @@ public:
 
     // `previous` and `older` are the numbers of the versions one and two before; a segment without one is
     // disabled.
-    void setState(VersionCompareTarget selection, std::optional<qint64> previous, std::optional<qint64> older);
+    void setState(VersionCompareTarget selection, std::optional<qint64> previous,
+                  std::optional<qint64> older);
     VersionCompareTarget selection() const { return m_selection; }
     QString segmentLabel(int segment) const;
     bool isSegmentEnabled(int segment) const;

@@ -1,3 +1,4 @@
+#include "platform/SystemColors.h"
 #include "snippets_window/RestoreEditorFocus.h"
 #include "snippets_window/SaveStateView.h"
 #include "snippets_window/SaveVersionButton.h"
@@ -5,7 +6,6 @@
 #include "snippets_window/SnippetHistoryArea.h"
 #include "snippets_window/SnippetTextEdit.h"
 #include "snippets_window/VersionCompareView.h"
-#include "platform/SystemColors.h"
 #include "tests/snippets_window/DetailRig.h"
 #include "tests/support/QStringPrinting.h"
 
@@ -26,6 +26,8 @@ protected:
         area = std::make_unique<SnippetHistoryArea>(model, undoManager, services);
         area->resize(1000, 700);
         area->show();
+        area->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
         SnippetsWindowModel::setWindow(area.get());
         ASSERT_NE(area->detail(), nullptr);
     }
@@ -150,8 +152,7 @@ TEST_F(SnippetDetailTest, TestPasteMinimisesThenPastesAfterOneSecondWithoutCount
         scheduler.advance(0.02);
         EXPECT_EQ(pasted, row.pasted);
         EXPECT_EQ(detail().pasteMessage(), row.message);
-        EXPECT_EQ(store->usage().usageSummary(snippet.id, scheduler.now()),
-                  detail().usageText());
+        EXPECT_EQ(store->usage().usageSummary(snippet.id, scheduler.now()), detail().usageText());
     }
 }
 
@@ -167,7 +168,8 @@ TEST_F(SnippetDetailTest, TheEditorFontGrowsWithThePaneAndANarrowPaneStacksTheAc
         double width;
         double size;
     };
-    for (const Case& row : std::vector<Case>{{500, 14}, {640, 14}, {700, 14.5}, {850, 16}, {1060, 18}, {1400, 18}})
+    for (const Case& row :
+         std::vector<Case>{{500, 14}, {640, 14}, {700, 14.5}, {850, 16}, {1060, 18}, {1400, 18}})
         EXPECT_EQ(SnippetDetail::editorFontSize(row.width), row.size) << row.width;
 
     const int threshold = SnippetDetail::compactLayoutThreshold();
@@ -189,14 +191,12 @@ TEST_F(SnippetDetailTest, TheFocusMarkerGivesUpAfterTenSeconds) {
     QTest::keyClick(&detail().textEditor(), Qt::Key_S, Qt::ControlModifier);
     const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
     ASSERT_GE(versions.size(), 2);
+    // Without a shown editor the marker keeps looking until its time is up.
+    detail().textEditor().hide();
     model.restoreVersion(versions.front(), &undoManager);
     ASSERT_TRUE(model.restoreMessage());
-    ASSERT_TRUE(model.restoreEditorNeedsFocus() || detail().textEditor().hasFocus());
-    // With the editor showing another text, the marker keeps looking until its time is up.
-    model.setRestoreEditorNeedsFocus(true);
-    detail().focusMarker().hide();
-    detail().textEditor().hide();
-    detail().focusMarker().show();
+    scheduler.runDue();
+    ASSERT_TRUE(model.restoreEditorNeedsFocus());
     ASSERT_TRUE(detail().focusMarker().focusScheduled());
     scheduler.advance(9.9);
     EXPECT_TRUE(model.restoreEditorNeedsFocus());
@@ -226,12 +226,18 @@ TEST(SaveStateViewTest, PicksTheFormAndTheHistoryNoteIsAWarning) {
         SaveStateView::Form form;
     };
     const std::vector<Case> cases = {
-        {"failure", {QStringLiteral("Couldn't save"), QStringLiteral("Disk full")}, unsavedStatus,
+        {"failure",
+         {QStringLiteral("Couldn't save"), QStringLiteral("Disk full")},
+         unsavedStatus,
          SaveStateView::Form::failure},
         {"edited", {QStringLiteral("Saved"), std::nullopt}, unsavedStatus, SaveStateView::Form::edited},
-        {"saved version", {QStringLiteral("Saved"), std::nullopt}, QStringLiteral("Saved as Version 2"),
+        {"saved version",
+         {QStringLiteral("Saved"), std::nullopt},
+         QStringLiteral("Saved as Version 2"),
          SaveStateView::Form::saved},
-        {"history not written", {QStringLiteral("Saved"), std::nullopt}, SaveStateView::historyNotWrittenNote,
+        {"history not written",
+         {QStringLiteral("Saved"), std::nullopt},
+         SaveStateView::historyNotWrittenNote,
          SaveStateView::Form::warning},
         {"saving", {QStringLiteral("Saving…"), std::nullopt}, std::nullopt, SaveStateView::Form::saving},
         {"saved", {QStringLiteral("Saved"), std::nullopt}, std::nullopt, SaveStateView::Form::saved},

@@ -1,5 +1,5 @@
-#include "controls/RecorderField.h"
 #include "controls/HotkeyRecorderView.h"
+#include "controls/RecorderField.h"
 #include "snippets_window/BaselineCard.h"
 #include "snippets_window/EditorBinding.h"
 #include "snippets_window/ShortcutRow.h"
@@ -15,6 +15,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ protected:
         area = std::make_unique<SnippetHistoryArea>(model, undoManager, services);
         area->resize(1100, 700);
         area->show();
+        area->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
     }
     // Puts the history in place as the store would hold it.
     void setHistory(const QUuid& id, const QList<VersionStore::Version>& versions) {
@@ -88,7 +91,8 @@ TEST(SnippetHistoryInspectorRulesTest, StylesAndTheComparedSide) {
     };
     for (const SideCase& row : sides) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(SnippetHistoryInspector::compareSide(row.selected, row.target, history, row.current), row.side);
+        EXPECT_EQ(SnippetHistoryInspector::compareSide(row.selected, row.target, history, row.current),
+                  row.side);
     }
     struct StyleCase {
         const char* name;
@@ -198,7 +202,8 @@ TEST_F(HistoryTest, DeleteOlderAndClearAskFirstAndCanBeUndone) {
     EXPECT_EQ(store->versions().versions(snippet.id).size(), 1);
     inspector().clearButton().click();
     EXPECT_EQ(alerts.back().messageText, SnippetHistoryInspector::clearTitle);
-    EXPECT_EQ(alerts.back().informativeText, QStringLiteral("Your snippet's current text stays. Undo with Ctrl+Z."));
+    EXPECT_EQ(alerts.back().informativeText,
+              QStringLiteral("Your snippet's current text stays. Undo with Ctrl+Z."));
     EXPECT_TRUE(store->versions().versions(snippet.id).isEmpty());
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Clear History"));
     undoManager.undo();
@@ -209,7 +214,8 @@ TEST_F(HistoryTest, ARestoredVersionIsHighlightedAndScrolledToWithA200msAnimatio
     const Snippet snippet = addSnippet(QStringLiteral("Plain"), QStringLiteral("zero"));
     showArea(snippet);
     area->resize(1100, 260);
-    saveVersions({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
+    saveVersions(
+        {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
     const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
     model.setSelectedVersionNumber(versions.front().number);
     area->restoreSelectedVersion();
@@ -228,7 +234,8 @@ TEST_F(HistoryTest, WithAnimationsOffTheHighlightAndTheScrollAreImmediate) {
     const Snippet snippet = addSnippet(QStringLiteral("Plain"), QStringLiteral("zero"));
     showArea(snippet);
     area->resize(1100, 260);
-    saveVersions({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
+    saveVersions(
+        {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
     const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
     model.setSelectedVersionNumber(versions.front().number);
     area->restoreSelectedVersion();
@@ -281,16 +288,19 @@ TEST_F(HistoryTest, ARecordedDuplicateIsRefusedAndTheOldKeycapsStay) {
     store->setSnippets(snippets);
     showArea(second);
     ShortcutRow& row = area->detail()->shortcutRow();
-    EXPECT_EQ(row.shownTokens(), (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("H")}));
+    EXPECT_EQ(row.shownTokens(),
+              (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("H")}));
 
     row.keycapButton().click();
     ASSERT_TRUE(row.isRecording());
     ASSERT_NE(row.recorder(), nullptr);
     row.recorder()->field()->acceptCombo(int(keyG), int(controlOption));
     EXPECT_TRUE(waitUntil([&] { return !row.isRecording(); }));
-    EXPECT_EQ(area->detail()->warningText(), QStringLiteral("Ctrl+Alt+G, Address: Shortcut has already been assigned."));
+    EXPECT_EQ(area->detail()->warningText(),
+              QStringLiteral("Ctrl+Alt+G, Address: Shortcut has already been assigned."));
     EXPECT_EQ(store->snippets()[1].keyCode, keyH);
-    EXPECT_EQ(row.shownTokens(), (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("H")}));
+    EXPECT_EQ(row.shownTokens(),
+              (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("H")}));
     EXPECT_TRUE(announcer.announcements().contains(area->detail()->warningText()));
     (void)first;
 

@@ -41,15 +41,25 @@ TEST(VersionCompareViewTest, ChoosesTheTwoTextsAndFallsBackToTheCurrentText) {
     };
     const QString current = QStringLiteral("Current text");
     const std::vector<Case> cases = {
-        {"current", 2, VersionCompareTarget::current,
+        {"current",
+         2,
+         VersionCompareTarget::current,
          {VersionCompareTarget::current, "two", "draft", "Version 2", current}},
-        {"previous", 3, VersionCompareTarget::previous,
+        {"previous",
+         3,
+         VersionCompareTarget::previous,
          {VersionCompareTarget::previous, "two", "three", "Version 2", "Version 3"}},
-        {"two back", 3, VersionCompareTarget::twoBack,
+        {"two back",
+         3,
+         VersionCompareTarget::twoBack,
          {VersionCompareTarget::twoBack, "one", "three", "Version 1", "Version 3"}},
-        {"previous of the oldest", 1, VersionCompareTarget::previous,
+        {"previous of the oldest",
+         1,
+         VersionCompareTarget::previous,
          {VersionCompareTarget::current, "one", "draft", "Version 1", current}},
-        {"two back of the second", 2, VersionCompareTarget::twoBack,
+        {"two back of the second",
+         2,
+         VersionCompareTarget::twoBack,
          {VersionCompareTarget::current, "two", "draft", "Version 2", current}},
     };
     for (const Case& row : cases) {
@@ -150,6 +160,8 @@ TEST(VersionCompareViewTest, EscapeGoesBackToEditing) {
     VersionCompareView view;
     view.setInputs(threeVersions(2, VersionCompareTarget::current));
     view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     view.restoreButton().setFocus();
     QSignalSpy back(&view, &VersionCompareView::backRequested);
     QTest::keyClick(&view.restoreButton(), Qt::Key_Escape);
