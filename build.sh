@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev libx11-dev libxtst-dev libxcb1-dev libxfixes-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   xvfb xauth xdotool xclip tk dbus fonts-dejavu-core
 )
 

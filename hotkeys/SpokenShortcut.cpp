@@ -1,9 +1,10 @@
 #include "hotkeys/SpokenShortcut.h"
 
 QString SpokenShortcut::forSnippet(const Snippet& snippet, bool conflicted, bool invalid, bool duplicate) {
-    if (!snippet.keyCode || !snippet.modifiers)
-        return noShortcut;
-    const QString spoken = Snippet::spokenShortcut(*snippet.keyCode, *snippet.modifiers);
+    // A problem is spoken even without a complete shortcut: an invalid one may lack its key.
+    const QString spoken = snippet.keyCode && snippet.modifiers
+                               ? Snippet::spokenShortcut(*snippet.keyCode, *snippet.modifiers)
+                               : noShortcut;
     if (invalid)
         return spoken + u", can't be used \u2014 record it again"_qs;
     if (duplicate)

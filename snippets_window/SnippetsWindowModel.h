@@ -24,6 +24,7 @@ class Scheduler;
 class SnippetStore;
 class StatusCenter;
 class UndoManager;
+class QWindow;
 
 // The one model of the Snippets window, kept for the whole run, so its state outlives the window.
 // It never holds a widget; the window's views read it and call its commands.
@@ -226,7 +227,34 @@ signals:
     void showsUsageResetChanged();
 
 private:
+    struct AddedVersion {
+        VersionStore::Version version;
+        // Versions that made room for it.
+        QList<VersionStore::Version> trimmed;
+    };
+
+    // Sets the filter without announcing the count.
+    void assignShortcutFilter(const std::optional<ShortcutFilter>& filter);
+    void setHighlightedRestoreVersionNumber(const std::optional<qint64>& number);
+    void clearBanner();
     std::optional<QString> selectedDraft() const;
+    bool hasNoNumberLeft(const QUuid& id) const;
+    VersionStore::History historyOf(const QUuid& id) const;
+    // Appends a version, trimming the oldest beyond five but never `protectedNumber`; registers no undo.
+    AddedVersion addVersion(const QUuid& id, const QString& text, VersionStore::Kind kind,
+                            std::optional<qint64> protectedNumber);
+    // As addVersion, only when the history takes this text now.
+    std::optional<VersionStore::Version> keepText(const QUuid& id, const QString& text,
+                                                  VersionStore::Kind kind,
+                                                  std::optional<qint64> protectedNumber);
+    void registerTextUndo(UndoManager* undoManager, const QUuid& id, const QString& savedText,
+                          const std::optional<QString>& draft, const QString& actionName,
+                          std::optional<qint64> clearGeneration);
+    void replaceSavedText(const QUuid& id, const QString& text);
+    // Before undoing or redoing a restore whose history was cleared since: the texts about to be replaced
+    // are kept as versions and written, or the board says why the step does nothing.
+    bool keepTextsAfterClearedHistory(const QUuid& id, const QString& newSavedText, const QString& savedText,
+                                      const std::optional<QString>& draft, UndoManager* undoManager);
 
     SnippetStore& m_store;
     QSettings& m_defaults;
@@ -257,4 +285,5 @@ private:
     bool m_showsUsageReset = false;
     bool m_offeredUsageReset = false;
     bool m_isUpdating = false;
+    QPointer<QWindow> m_lastFocusWindow;
 };

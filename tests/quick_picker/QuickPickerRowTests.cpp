@@ -27,8 +27,12 @@ TEST(SpokenShortcut, SaysModifiersAsWordsWithTheFirstProblemThatApplies) {
          "Alt-Super-S, another snippet already uses this shortcut"},
         {"invalid wins over both", s, option | command, true, true, true,
          u"Alt-Super-S, can't be used \u2014 record it again"_qs},
-        {"no shortcut", std::nullopt, std::nullopt, true, true, true, "No shortcut"},
+        {"no shortcut", std::nullopt, std::nullopt, false, false, false, "No shortcut"},
         {"half a shortcut", s, std::nullopt, false, false, false, "No shortcut"},
+        {"a problem without a shortcut is still said", s, std::nullopt, true, true, true,
+         u"No shortcut, can't be used \u2014 record it again"_qs},
+        {"a duplicate without a shortcut", std::nullopt, std::nullopt, true, false, true,
+         "No shortcut, another snippet already uses this shortcut"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

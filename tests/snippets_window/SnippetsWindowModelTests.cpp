@@ -1,8 +1,10 @@
 #include "library/SnippetStore.h"
-#include "snippets_window/SnippetsWindowModel.h"
-#include "tests/support/TestLibrary.h"
-
 #include "platform/UndoManager.h"
+#include "snippets_window/SnippetsWindowModel.h"
+#include "tests/snippets_window/SnippetsWindowRig.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/support/TestLibrary.h"
+#include "tests/support/TestSnippetsWindow.h"
 
 #include <QDir>
 #include <QSettings>
@@ -11,35 +13,266 @@
 
 namespace {
 
-class SnippetsWindowModelTest : public testing::Test, protected TestLibrary {
+using Model = SnippetsWindowModel;
+
+class SnippetsWindowModelTest : public testing::Test, protected SnippetsWindowRig {
 protected:
-    QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-    UndoManager undoManager;
-    SnippetsWindowModel model{{*store, defaults, [](const QString&) {}, scheduler, board, undoManager, {}}};
+    QStringList labels(const QList<Snippet>& rows) {
+        QStringList labels;
+        for (const Snippet& row : rows)
+            labels.append(row.label);
+        return labels;
+    }
+    QList<Snippet> addNumbered(int count) {
+        QList<Snippet> added;
+        for (int index = 1; index <= count; ++index)
+            added.append(add(QStringLiteral("Snippet %1").arg(index), QStringLiteral("text %1").arg(index)));
+        return added;
+    }
 };
 
-TEST_F(SnippetsWindowModelTest, ANewSnippetIsSelectedWithSearchAndFilterCleared) {
-    model.setSearchText(QStringLiteral("greeting"));
-    model.setShortcutFilter(SnippetsWindowModel::ShortcutFilter{0, 0x100});
-    model.newSnippet();
-    ASSERT_EQ(store->snippets().size(), 1);
-    EXPECT_EQ(model.selectedID(), store->snippets().front().id);
-    EXPECT_TRUE(model.searchText().isEmpty());
-    EXPECT_FALSE(model.shortcutFilter().has_value());
+TEST_F(SnippetsWindowModelTest, TheCountLineCountsTheWholeLibraryAndANewModelSelectsTheFirstRow) {
+    struct Case {
+        int snippets;
+        QString footer;
+    };
+    for (const Case& row : std::vector<Case>{{0, "0 snippets"}, {1, "1 snippet"}, {12, "12 snippets"}}) {
+        SCOPED_TRACE(row.snippets);
+        store().setSnippets({});
+        const QList<Snippet> added = addNumbered(row.snippets);
+        openWindow();
+        model().setSearchText(QStringLiteral("Snippet 1"));
+        EXPECT_EQ(model().footerText(), row.footer);
+        model().setSearchText(QString());
+        EXPECT_EQ(model().selectedID(),
+                  added.isEmpty() ? std::nullopt : std::optional<QUuid>(added.front().id));
+    }
 }
 
-TEST(SnippetsWindowModelReadOnlyTest, AReadOnlyLibraryGetsNoNewSnippet) {
+TEST_F(SnippetsWindowModelTest, SearchMatchesDraftsAndDisplayLabelsButRowsKeepTheSavedText) {
+    const Snippet drafted = add(QStringLiteral("Letter"), QStringLiteral("Dear reader"));
+    const Snippet unnamed = add(QString(), QStringLiteral("plain"));
+    add(QStringLiteral("Other"), QStringLiteral("nothing here"));
+    store().setDraft(QStringLiteral("Dear reader, with a postscript"), drafted.id, true);
+    model().setSelectedID(std::nullopt);
+    struct Case {
+        QString search;
+        QStringList listed;
+    };
+    const std::vector<Case> cases = {
+        {"POSTSCRIPT", {"Letter"}},  {"untitled", {""}}, {"Untitled snippet", {""}},
+        {"er", {"Letter", "Other"}}, {"nowhere", {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.search.toStdString());
+        model().setSearchText(row.search);
+        EXPECT_EQ(labels(model().filteredRows()), row.listed);
+    }
+    model().setSearchText(QStringLiteral("postscript"));
+    ASSERT_EQ(model().filteredRows().size(), 1);
+    EXPECT_EQ(model().filteredRows().front().text, QStringLiteral("Dear reader"));
+    model().setSearchText(QStringLiteral("untitled"));
+    EXPECT_EQ(model().selectedID(), unnamed.id);
+}
+
+TEST_F(SnippetsWindowModelTest, TheSelectedSnippetStaysListedWhileEditedAndLeavesWhenTheSearchChanges) {
+    const Snippet first = add(QStringLiteral("Alpha"), QStringLiteral("one"));
+    const Snippet second = add(QStringLiteral("Beta"), QStringLiteral("two"));
+    model().setSearchText(QStringLiteral("Alpha"));
+    ASSERT_EQ(model().selectedID(), first.id);
+    Snippet renamed = first;
+    renamed.label = QStringLiteral("Gamma");
+    model().applyEdit(renamed, &undo());
+    EXPECT_EQ(labels(model().filteredRows()), QStringList{"Gamma"});
+    model().setSearchText(QStringLiteral("Beta"));
+    EXPECT_EQ(model().selectedID(), second.id);
+    model().setSearchText(QStringLiteral("none"));
+    EXPECT_EQ(model().selectedID(), std::nullopt);
+}
+
+TEST_F(SnippetsWindowModelTest, AlphabeticalOrderComparesNumbersByValueAndKeepsEqualLabelsInLibraryOrder) {
+    const Snippet firstTwin = add(QStringLiteral("twin"), QStringLiteral("first"));
+    add(QStringLiteral("item 10"), QString());
+    add(QStringLiteral("Item 2"), QString());
+    const Snippet secondTwin = add(QStringLiteral("twin"), QStringLiteral("second"));
+    add(QString(), QString());
+    model().setSortOrder(Model::SortOrder::alphabetical);
+    EXPECT_EQ(labels(model().filteredRows()), (QStringList{"Item 2", "item 10", "twin", "twin", ""}));
+    EXPECT_EQ(model().filteredRows().at(2).id, firstTwin.id);
+    EXPECT_EQ(model().filteredRows().at(3).id, secondTwin.id);
+    model().setSortOrder(Model::SortOrder::created);
+    EXPECT_EQ(labels(model().filteredRows()), (QStringList{"twin", "item 10", "Item 2", "twin", ""}));
+}
+
+TEST_F(SnippetsWindowModelTest, SortOrderAndViewModeAreReadAndWrittenBackInTheSettings) {
+    struct Case {
+        QVariant storedOrder;
+        QVariant storedMode;
+        Model::SortOrder order;
+        Model::ViewMode mode;
+        QString writtenOrder;
+        QString writtenMode;
+    };
+    const std::vector<Case> cases = {
+        {QVariant(), QVariant(), Model::SortOrder::created, Model::ViewMode::list, "created", "list"},
+        {"alphabetical", "table", Model::SortOrder::alphabetical, Model::ViewMode::table, "alphabetical",
+         "table"},
+        {"Alphabetical", "Table", Model::SortOrder::created, Model::ViewMode::list, "created", "list"},
+        {"sideways", 3, Model::SortOrder::created, Model::ViewMode::list, "created", "list"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.writtenOrder.toStdString() + "/" + row.storedOrder.toString().toStdString());
+        window.reset();
+        {
+            QSettings settings(library.pathOf(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+            settings.clear();
+            if (row.storedOrder.isValid())
+                settings.setValue(Model::sortOrderKey, row.storedOrder);
+            if (row.storedMode.isValid())
+                settings.setValue(Model::viewModeKey, row.storedMode);
+        }
+        openWindow();
+        EXPECT_EQ(model().sortOrder(), row.order);
+        EXPECT_EQ(model().viewMode(), row.mode);
+        EXPECT_EQ(window->defaults.value(Model::sortOrderKey).toString(), row.writtenOrder);
+        EXPECT_EQ(window->defaults.value(Model::viewModeKey).toString(), row.writtenMode);
+    }
+}
+
+TEST_F(SnippetsWindowModelTest, AFilterNoSnippetUsesShowsTheFreeShortcutAndAnnouncesOnlyChanges) {
+    add(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlOption);
+    const Model::ShortcutFilter unused{keyK, controlOption};
+    model().setShortcutFilter(unused);
+    EXPECT_TRUE(model().filteredRows().isEmpty());
+    EXPECT_EQ(model().selectedID(), std::nullopt);
+    EXPECT_EQ(model().emptyState(), Model::EmptyState{Model::EmptyState::FreeShortcut{"Ctrl+Alt+K"}});
+    EXPECT_EQ(window->announcements, QStringList{"0 matching snippets"});
+    model().setShortcutFilter(unused);
+    EXPECT_EQ(window->announcements.size(), 1);
+    model().setShortcutFilter(Model::ShortcutFilter{keyG, controlOption});
+    model().setShortcutFilter(std::nullopt);
+    EXPECT_EQ(window->announcements,
+              (QStringList{"0 matching snippets", "1 matching snippet", "1 matching snippet"}));
+    model().setSearchText(QStringLiteral("absent"));
+    EXPECT_EQ(model().emptyState(), Model::EmptyState{Model::EmptyState::NoMatches{"absent"}});
+    model().setSearchText(QString());
+    EXPECT_EQ(model().emptyState(), Model::EmptyState{});
+}
+
+TEST_F(SnippetsWindowModelTest, DeletingTheSelectedRowSelectsTheRowThatTakesItsPlace) {
+    struct Case {
+        const char* name;
+        int count;
+        int deleted;
+        std::optional<int> selected;
+    };
+    const std::vector<Case> cases = {
+        {"the third of five", 5, 2, 2},
+        {"the last of five", 5, 4, 3},
+        {"the only row", 1, 0, std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        store().setSnippets({});
+        const QList<Snippet> added = addNumbered(row.count);
+        model().setSelectedID(added.at(row.deleted).id);
+        model().deleteSelected(&undo());
+        const QList<Snippet>& left = store().snippets();
+        EXPECT_EQ(left.size(), row.count - 1);
+        EXPECT_EQ(model().selectedID(),
+                  row.selected ? std::optional<QUuid>(left.at(*row.selected).id) : std::optional<QUuid>());
+        EXPECT_EQ(undo().undoActionName(), QStringLiteral("Delete Snippet"));
+        undo().undo();
+        EXPECT_EQ(store().snippets().size(), row.count);
+        undo().removeAllActions();
+    }
+}
+
+TEST_F(SnippetsWindowModelTest, ApplyEditSendsNameAndShortcutToTheLibraryAndTheTextOnlyToTheDraft) {
+    const Snippet snippet = add(QStringLiteral("Greeting"), QStringLiteral("Hello"));
+    model().setSelectedID(snippet.id);
+    store().setDraft(QStringLiteral("Hello there"), snippet.id, true);
+    Snippet change = edited(snippet.id);
+    change.label = QStringLiteral("Welcome");
+    change.keyCode = keyG;
+    change.modifiers = controlOption;
+    model().applyEdit(change, &undo());
+    EXPECT_EQ(this->snippet(snippet.id).label, QStringLiteral("Welcome"));
+    EXPECT_EQ(this->snippet(snippet.id).keyCode, keyG);
+    EXPECT_EQ(this->snippet(snippet.id).text, QStringLiteral("Hello"));
+    EXPECT_EQ(store().drafts().draft(snippet.id), QStringLiteral("Hello there"));
+    type(snippet.id, QStringLiteral("Hello, world"));
+    EXPECT_EQ(this->snippet(snippet.id).text, QStringLiteral("Hello"));
+    EXPECT_EQ(store().drafts().draft(snippet.id), QStringLiteral("Hello, world"));
+    EXPECT_FALSE(undo().canUndo());
+}
+
+TEST_F(SnippetsWindowModelTest, TheUsageResetIsOfferedOncePerSelectionAndNeverWhileUndoing) {
+    const Snippet pasted = add(QStringLiteral("Pasted"), QStringLiteral("text"));
+    const Snippet fresh = add(QStringLiteral("Fresh"), QStringLiteral("text"));
+    store().usage().recordUse(pasted.id, pasted.label);
+    model().setSelectedID(fresh.id);
+    type(fresh.id, QStringLiteral("fresh edit"));
+    EXPECT_FALSE(model().showsUsageReset());
+
+    model().setSelectedID(pasted.id);
+    undo().registerUndo(static_cast<const void*>(this),
+                        [&] { type(pasted.id, QStringLiteral("while undoing")); });
+    undo().undo();
+    EXPECT_FALSE(model().showsUsageReset());
+
+    type(pasted.id, QStringLiteral("first edit"));
+    EXPECT_TRUE(model().showsUsageReset());
+    model().setShowsUsageReset(false);
+    type(pasted.id, QStringLiteral("second edit"));
+    EXPECT_FALSE(model().showsUsageReset());
+
+    model().setSelectedID(fresh.id);
+    model().setSelectedID(pasted.id);
+    type(pasted.id, QStringLiteral("third edit"));
+    EXPECT_TRUE(model().showsUsageReset());
+    model().resetUsageCount(&undo());
+    EXPECT_FALSE(model().showsUsageReset());
+    EXPECT_EQ(store().usage().data().snippets.value(UsageStore::recordKey(pasted.id)).lifetimeCount, 0);
+    EXPECT_EQ(undo().undoActionName(), QStringLiteral("Reset Count"));
+}
+
+TEST_F(SnippetsWindowModelTest, NewSnippetAndDuplicateAreSelectedWithSearchAndFilterCleared) {
+    const Snippet greeting = add(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlOption);
+    const Snippet unnamed = add(QString(), QStringLiteral("plain"));
+    for (const Snippet& original : {greeting, unnamed}) {
+        model().setSearchText(QStringLiteral("nothing matches"));
+        model().setShortcutFilter(Model::ShortcutFilter{keyK, controlOption});
+        model().duplicate(original);
+        const Snippet copy = store().snippets().last();
+        EXPECT_NE(copy.id, original.id);
+        EXPECT_EQ(copy.label, original.displayLabel() + " copy");
+        EXPECT_EQ(copy.text, original.text);
+        EXPECT_EQ(copy.keyCode, original.keyCode);
+        EXPECT_EQ(model().selectedID(), copy.id);
+        EXPECT_TRUE(model().searchText().isEmpty());
+        EXPECT_FALSE(model().shortcutFilter().has_value());
+    }
+    model().setSearchText(QStringLiteral("greeting"));
+    model().setShortcutFilter(Model::ShortcutFilter{0, 0x100});
+    model().newSnippet();
+    EXPECT_EQ(model().selectedID(), store().snippets().last().id);
+    EXPECT_TRUE(model().searchText().isEmpty());
+    EXPECT_FALSE(model().shortcutFilter().has_value());
+    EXPECT_FALSE(undo().canUndo());
+}
+
+TEST(SnippetsWindowModelReadOnlyTest, AReadOnlyLibraryChangesNothing) {
     TestLibrary library({.openAtOnce = false});
     // A library path that cannot be read as a file keeps the library read-only.
     ASSERT_TRUE(QDir(library.folder.path()).mkdir(QStringLiteral("snippets.json")));
     SnippetStore& store = library.open();
     ASSERT_TRUE(store.isReadOnly());
-    QSettings defaults{library.folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-    UndoManager undoManager;
-    SnippetsWindowModel model{
-        {store, defaults, [](const QString&) {}, library.scheduler, library.board, undoManager, {}}};
+    TestSnippetsWindow window(store, library.scheduler, library.board, library.pathOf("defaults.ini"));
+    SnippetsWindowModel& model = window.model;
     model.setSearchText(QStringLiteral("kept"));
     model.newSnippet();
+    model.duplicate(Snippet::makeNew());
     EXPECT_TRUE(store.snippets().isEmpty());
     EXPECT_EQ(model.searchText(), QStringLiteral("kept"));
     EXPECT_FALSE(model.canSaveVersion());
@@ -64,20 +297,77 @@ TEST_F(SnippetsWindowModelTest, SaveVersionAndRevertNeedASelectedDraft) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        const Snippet snippet = store->newSnippet();
-        model.setSelectedID(row.select ? std::optional<QUuid>(snippet.id) : std::nullopt);
+        const Snippet snippet = store().newSnippet();
+        // A search that lists nothing leaves nothing selected.
+        model().setSearchText(row.select ? QString() : QStringLiteral("no such snippet"));
+        if (row.select)
+            model().setSelectedID(snippet.id);
+        ASSERT_EQ(model().selectedID().has_value(), row.select);
         if (row.draft)
-            store->drafts().setDraft(QStringLiteral("edited"), snippet.id);
+            store().drafts().setDraft(QStringLiteral("edited"), snippet.id);
         if (row.nextNumber) {
-            VersionStore::File file = store->versions().data();
             VersionStore::History history;
             history.nextNumber = *row.nextNumber;
-            file.snippets.insert(VersionStore::historyKey(snippet.id), history);
-            store->versions().setData(file);
+            store().versions().replaceHistories({snippet.id},
+                                                {{VersionStore::historyKey(snippet.id), history}});
         }
-        EXPECT_EQ(model.canSaveVersion(), row.canSave);
-        EXPECT_EQ(model.canRevert(), row.canRevert);
+        EXPECT_EQ(model().canSaveVersion(), row.canSave);
+        EXPECT_EQ(model().canRevert(), row.canRevert);
+        if (row.nextNumber && !row.canSave) {
+            model().saveVersion(&undo());
+            EXPECT_EQ(store().drafts().draft(snippet.id), QStringLiteral("edited"));
+        }
     }
+}
+
+TEST(SnippetsWindowShortcutTexts, TheSpokenShortcutNamesTheFirstProblemInPrecedence) {
+    Snippet snippet = Snippet::makeNew();
+    snippet.keyCode = SnippetsWindowRig::keyK;
+    snippet.modifiers = SnippetsWindowRig::controlOption;
+    struct Case {
+        bool conflicted, invalid, duplicate;
+        QString spoken;
+    };
+    const std::vector<Case> cases = {
+        {false, false, false, "Control-Alt-K"},
+        {true, false, false, "Control-Alt-K, couldn't register"},
+        {true, false, true, "Control-Alt-K, another snippet already uses this shortcut"},
+        {true, true, true, u"Control-Alt-K, can't be used \u2014 record it again"_qs},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.spoken.toStdString());
+        EXPECT_EQ(Model::spokenShortcut(snippet, row.conflicted, row.invalid, row.duplicate), row.spoken);
+    }
+    snippet.modifiers.reset();
+    EXPECT_EQ(Model::spokenShortcut(snippet, false, false, false), QStringLiteral("No shortcut"));
+    EXPECT_EQ(Model::spokenShortcut(snippet, false, true, false),
+              u"No shortcut, can't be used \u2014 record it again"_qs);
+}
+
+TEST(SnippetsWindowShortcutTexts, TheRegistrationStatusPutsThePermissionFirst) {
+    struct Case {
+        bool granted;
+        qint64 failures;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {false, 4, "Paste permission off"},
+        {true, 0, "Ready to paste"},
+        {true, -1, "Ready to paste"},
+        {true, 1, "1 shortcut couldn't register"},
+        {true, 3, "3 shortcuts couldn't register"},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ(Model::registrationStatusText(row.granted, row.failures), row.text);
+}
+
+TEST(SnippetsWindowUndoNames, AnAbsentNameLeavesThePlainUndo) {
+    UndoManager manager;
+    manager.registerUndo(static_cast<const void*>(&manager), [] {});
+    setLocalizedActionName(manager, QStringLiteral("Save All"));
+    EXPECT_EQ(manager.undoActionName(), QStringLiteral("Save All"));
+    setLocalizedActionName(manager, std::nullopt);
+    EXPECT_EQ(manager.undoActionName(), QString());
 }
 
 } // namespace
