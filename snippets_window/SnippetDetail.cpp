@@ -480,6 +480,8 @@ void SnippetDetail::refresh() {
     m_testPaste->setText(draft ? testPasteDraftTitle : testPasteTitle);
     const SnippetsWindowModel::VersionFooter footer = footerFor(snippet);
     m_saveState->setState(m_saveStateValue, footer.status);
+    // The status wraps inside its fixed width; the row grows with it.
+    m_saveState->setMinimumHeight(m_saveState->heightForWidth(statusWidth));
     m_revert->setEnabled(m_model.canRevert());
     m_saveVersion->setEnabled(footer.canSave);
     refreshUsage();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "snippets_window/SnippetDetail.h"
 #include "snippets_window/SnippetDetailServices.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "snippets_window/VersionCompareView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,10 +12,9 @@
 class QFrame;
 class QHBoxLayout;
 class QShortcut;
-class SnippetDetail;
+
 class SnippetHistoryInspector;
 class UndoManager;
-class VersionCompareView;
 
 // The detail side of the Snippets window: the selected snippet's editor, or the comparison of the version
 // selected in the history, and the history column beside it while History is shown.

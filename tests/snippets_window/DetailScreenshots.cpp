@@ -3,11 +3,13 @@
 #include "snippets_window/SnippetHistoryArea.h"
 #include "snippets_window/SnippetHistoryInspector.h"
 #include "snippets_window/SnippetTextEdit.h"
+#include "snippets_window/VersionCompareView.h"
 #include "tests/snippets_window/DetailRig.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,7 +61,11 @@ protected:
         model.applyEdit(edited, &undoManager, &undoManager);
     }
     void save(const QString& name) {
-        QApplication::processEvents();
+        // Layouts that change with the width settle over a few turns of the event loop.
+        for (int turn = 0; turn < 4; ++turn) {
+            area->grab();
+            QApplication::processEvents();
+        }
         const QString path = folder + QStringLiteral("/detailside-") + name +
                              (GetParam() ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"));
         EXPECT_TRUE(area->grab().save(path)) << path.toStdString();
