@@ -6,9 +6,11 @@
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/WindowOpenDispatcher.h"
+#include "controls/ShortcutSearchRecorder.h"
 #include "hotkeys/HotKeyManager.h"
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
+#include "import_export/SnippetIO.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
@@ -28,6 +30,7 @@
 #include "preferences/XdgAutostartEntry.h"
 #include "quick_picker/QuickPickerController.h"
 #include "snippets_window/MessageBoxAlertPresenter.h"
+#include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include "window_requests/WindowFront.h"
@@ -66,6 +69,7 @@ AppServices::~AppServices() {
     m_quickPicker.reset();
     m_sceneWindows.reset();
     m_windowRouter.reset();
+    m_snippetIO.reset();
     m_snippetsWindow.reset();
     m_snippetsUndoManager.reset();
     m_userDefaults.reset();
@@ -200,10 +204,44 @@ void AppServices::buildWindows() {
     m_windowRouter = std::make_unique<WindowOpenDispatcher>(
         *m_windowRequests, *m_scheduler, *m_windowFront,
         [this] { return m_sceneWindows->makeSnippetsWindow(); }, [this] { m_preferences->syncMenuIcon(); });
-    m_sceneWindows =
-        std::make_unique<SceneWindows>(*m_windowRouter, *m_windowFront,
-                                       SceneWindows::Models{*m_snippetsWindow, *m_statusBoard,
-                                                            *m_settingsWindow, *m_welcome, *m_preferences});
+    m_sceneWindows = std::make_unique<SceneWindows>(
+        *m_windowRouter, *m_windowFront,
+        SceneWindows::Models{*m_snippetsWindow, *m_statusBoard, *m_settingsWindow, *m_welcome, *m_preferences,
+                             *m_windowRequests,
+                             [this](QWidget* parent, std::function<void(int, int)> onCombo,
+                                    std::function<void(RecordingEndReason)> onEnd) -> QWidget* {
+                                 auto* recorder =
+                                     new ShortcutSearchRecorder(*m_hotKeys, m_announcer.get(), parent);
+                                 recorder->onCombo = std::move(onCombo);
+                                 recorder->onEnd = std::move(onEnd);
+                                 return recorder;
+                             }});
+    buildImportExport();
+}
+
+void AppServices::buildImportExport() {
+    m_snippetIO = std::make_unique<SnippetIO>(*m_scheduler, *m_statusBoard,
+                                              !m_parts.arguments.contains(QStringLiteral("--selftest")));
+    m_snippetIO->announce = [&announcer = *m_announcer](const QString& text) {
+        announcer.announce(text, AccessibilityAnnouncer::mediumPriority);
+    };
+    m_snippetIO->snippetsWindow = [] { return SnippetsWindowModel::window(); };
+    m_snippetIO->snippetsUndoManager = [this]() -> UndoManager* {
+        return SnippetsWindowModel::window() ? &m_snippetsWindow->undoManager() : nullptr;
+    };
+    m_snippetIO->openSnippetsWindow = [this] { m_windowRequests->post(); };
+    m_snippetIO->bringToFront = [this](QWidget* window) { m_windowFront->bringToFront(window); };
+    m_sceneWindows->snippetsWindowShown = [this](QWidget*) {
+        m_snippetIO->attachPendingImportUndo(&m_snippetsWindow->undoManager());
+    };
+    // The Snippets window's toolbar and menu bar import and export through the same flow as the tray.
+    m_sceneWindows->snippetsViewMade = [this](SettingsView& view) {
+        view.setImportExport([this] { m_snippetIO->beginImport(*m_store); },
+                             [this] { m_snippetIO->exportAll(*m_store); });
+        view.setExportMessage(m_snippetIO->exportMessage());
+        QObject::connect(m_snippetIO.get(), &SnippetIO::exportMessageChanged, &view,
+                         [this, &view] { view.setExportMessage(m_snippetIO->exportMessage()); });
+    };
 }
 
 QuickPickerController& AppServices::quickPicker() {
@@ -246,4 +284,6 @@ void AppServices::connectTray(MenuBarView& view) {
     view.orderOutQuickPicker = [this] { quickPicker().orderOut(); };
     view.quickPickerIsKeyWindow = [this] { return quickPicker().isKeyWindow(); };
     view.paste = [this](const QUuid& id, SnippetStore& library) { pasteSnippet(id, library); };
+    view.beginImport = [this](SnippetStore& library) { m_snippetIO->beginImport(library); };
+    view.exportAll = [this](SnippetStore& library) { m_snippetIO->exportAll(library); };
 }

@@ -22,6 +22,7 @@ class QuickPickerController;
 class QuickPickerShortcut;
 class SceneWindows;
 class Scheduler;
+class SnippetIO;
 class SnippetStore;
 class SnippetsShortcut;
 class SnippetsWindowModel;
@@ -45,7 +46,8 @@ class X11WindowActivation;
 // command line: the scheduler, the screen-reader announcer, the window requests and the window front, the
 // status board, the Dock rule, the Welcome and settings window models and the updater. `openLibrary` builds
 // the library and everything that stands on it or on the desktop: the X11 pieces, the preferences, the hot
-// keys and shortcuts, the paste service and its notifier, the Snippets window model and the window router.
+// keys and shortcuts, the paste service and its notifier, the Snippets window model, the import and export
+// flow and the window router.
 // The launch opens the library once the command line is answered (or for a status report of this process), so
 // that `--status` beside a running Keyquill never reads the library or connects to the clipboard. The Quick
 // Picker comes once the shortcuts work. A snippet's hot key, the Quick Picker and the tray menu all paste
@@ -106,6 +108,8 @@ public:
     SnippetsWindowModel& snippetsWindow() const { return *m_snippetsWindow; }
     SceneWindows& sceneWindows() const { return *m_sceneWindows; }
     WindowOpenDispatcher& windowRouter() const { return *m_windowRouter; }
+    // The import and export commands of the tray menu and the Snippets window.
+    SnippetIO& snippetIO() const { return *m_snippetIO; }
     // Made at its first use: filling its rows from a large library takes a noticeable moment.
     QuickPickerController& quickPicker();
 
@@ -127,6 +131,7 @@ private:
     void buildShortcuts();
     void buildPasteService();
     void buildWindows();
+    void buildImportExport();
 
     Parts m_parts;
     std::unique_ptr<LiveScheduler> m_liveScheduler;
@@ -159,6 +164,7 @@ private:
     std::unique_ptr<QSettings> m_userDefaults;
     std::unique_ptr<UndoManager> m_snippetsUndoManager;
     std::unique_ptr<SnippetsWindowModel> m_snippetsWindow;
+    std::unique_ptr<SnippetIO> m_snippetIO;
     std::unique_ptr<WindowOpenDispatcher> m_windowRouter;
     std::unique_ptr<SceneWindows> m_sceneWindows;
     std::unique_ptr<QuickPickerController> m_quickPicker;

@@ -79,7 +79,19 @@ std::optional<int> KeyquillApp::launch() {
     if (const std::optional<int> status = m_appDelegate.applicationDidFinishLaunching())
         return status;
     showMenuBarExtra();
+    m_services.sceneWindows().shellCommands = [this] {
+        return WindowMenuBar::ShellCommands{.saveVersion = m_saveVersion,
+                                            .revert = m_revert,
+                                            .about = m_menuCommands[2],
+                                            .settings = m_menuCommands[3],
+                                            .help = m_menuCommands[4],
+                                            .quit = m_menuCommands[5]};
+    };
     SnippetsWindowModel& snippetsWindow = m_services.snippetsWindow();
+    connect(m_saveVersion, &QAction::triggered, &snippetsWindow,
+            [&snippetsWindow] { snippetsWindow.saveVersion(&snippetsWindow.undoManager()); });
+    connect(m_revert, &QAction::triggered, &snippetsWindow,
+            [&snippetsWindow] { snippetsWindow.revert(SnippetsWindowModel::window()); });
     connect(&snippetsWindow, &SnippetsWindowModel::selectedIDChanged, this,
             &KeyquillApp::updateCommandStates);
     connect(&snippetsWindow.store(), &SnippetStore::snippetsChanged, this, &KeyquillApp::updateCommandStates);

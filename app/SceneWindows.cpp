@@ -14,6 +14,8 @@
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
 
+#include <QLayout>
+
 SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, Models models,
                            QObject* parent)
     : QObject(parent), m_dispatcher(dispatcher), m_front(front), m_models(models) {}
@@ -40,16 +42,21 @@ QWidget* SceneWindows::window(const QString& sceneIdentifier) const {
 }
 
 QWidget* SceneWindows::makeSnippetsWindow() {
-    auto* root = new SettingsView(m_models.snippets.store(), m_models.statusCenter, m_models.snippets);
+    auto* root = new SettingsView(m_models.snippets, m_models.requests, m_models.makeShortcutRecorder);
+    snippetsViewMade(*root);
     SettingsOpener* opener = makeOpener(root);
     auto* window = new SceneWindow(
-        root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
+        root, [this, opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
             preferences.syncMenuIcon();
             opener->appear();
             front.frontIfPending(shown, AppWindow::snippets);
+            snippetsWindowShown(shown);
         });
     window->setWindowTitle(QStringLiteral("Snippets"));
     window->setObjectName(SnippetsWindowModel::windowIdentifier);
+    auto* menuBar = new WindowMenuBar(shellCommands(), &m_models.snippets.undoManager(), window);
+    menuBar->addFileActions(root->fileActions());
+    window->layout()->setMenuBar(menuBar);
     window->resize(SettingsView::minimumFrame);
     return window;
 }

@@ -1,20 +1,25 @@
 #pragma once
 
 #include "app/SettingsOpener.h"
+#include "controls/WindowMenuBar.h"
+#include "snippets_window/FindByShortcutControls.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class OneWindowModel;
 class PreferencesModel;
+class SettingsView;
 class SnippetsWindowModel;
 class StatusCenter;
 class WelcomeWindowModel;
 class WindowFront;
 class WindowOpenDispatcher;
+class WindowRequests;
 
 // The windows of the program's scenes: "snippets" (titled "Snippets"), "preferences" ("Keyquill"),
 // "whatsNew" ("What's New") and "welcome" ("Welcome to Keyquill"). A scene's window is built when the scene
@@ -29,6 +34,10 @@ public:
         OneWindowModel& settings;
         WelcomeWindowModel& welcome;
         PreferencesModel& preferences;
+        // The Snippets window posts its requests for other windows here.
+        WindowRequests& requests;
+        // Makes the Snippets window's Find by Shortcut recorder.
+        FindByShortcutControls::RecorderFactory makeShortcutRecorder;
     };
 
     static constexpr QSize settingsDefaultSize{1000, 700};
@@ -46,8 +55,18 @@ public:
     // The Snippets window's frame around its root view, with its opener, front check and menu-icon sync;
     // the stand-alone Snippets window is one of these too.
     QWidget* makeSnippetsWindow();
+    // The shell's menu commands that the windows' menu bars carry; none until the shell sets them.
+    std::function<WindowMenuBar::ShellCommands()> shellCommands = [] {
+        return WindowMenuBar::ShellCommands();
+    };
+
     // A SettingsOpener bound to `open`, owned by `parent`.
     SettingsOpener* makeOpener(QObject* parent);
+
+    // Runs each time the Snippets window is shown, with that window.
+    std::function<void(QWidget* window)> snippetsWindowShown = [](QWidget*) {};
+    // Runs for each new root view of a Snippets window, before the window shows.
+    std::function<void(SettingsView& view)> snippetsViewMade = [](SettingsView&) {};
 
 private:
     QWidget* makeWindow(const QString& sceneIdentifier);

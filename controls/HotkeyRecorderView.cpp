@@ -35,7 +35,7 @@ HotkeyRecorderView::HotkeyRecorderView(HotKeyManager& manager, AccessibilityAnno
 }
 
 HotkeyRecorderView::~HotkeyRecorderView() {
-    m_capture->onEnd = onRecordingEnded;
+    // The host is not told of an end that comes after the view has gone: it may be going away too.
     m_capture->cancelCapture(m_field);
 }
 
@@ -48,6 +48,5 @@ void HotkeyRecorderView::refresh() {
 }
 
 void HotkeyRecorderView::startRecording() {
-    if (m_field->isEnabled())
-        m_field->setFocus(Qt::OtherFocusReason);
+    m_field->press();
 }

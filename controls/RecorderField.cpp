@@ -156,7 +156,7 @@ void RecorderField::keyPressEvent(QKeyEvent* event) {
     // Idle with the focus: Space or Return starts a recording, as a click does.
     const int key = event->key();
     if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        beginRecording();
+        press();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -178,6 +178,10 @@ void RecorderField::focusOutEvent(QFocusEvent* event) {
 
 void RecorderField::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
+    press();
+}
+
+void RecorderField::press() {
     if (!isEnabled())
         return;
     if (hasFocus())

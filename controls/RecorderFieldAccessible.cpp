@@ -34,8 +34,8 @@ QStringList RecorderFieldAccessible::actionNames() const {
 }
 
 void RecorderFieldAccessible::doAction(const QString& actionName) {
-    if (actionName == pressAction() && field()->isEnabled())
-        field()->setFocus(Qt::OtherFocusReason);
+    if (actionName == pressAction())
+        field()->press();
 }
 
 RecorderField* RecorderFieldAccessible::field() const {

@@ -130,7 +130,6 @@ ShortcutSearchRecorder::ShortcutSearchRecorder(HotKeyManager& manager, Accessibi
 }
 
 ShortcutSearchRecorder::~ShortcutSearchRecorder() {
-    // The host still hears how a recording ended when the recorder goes away during it.
-    m_coordinator->onEnd = onEnd;
+    // The host is not told of an end that comes after the recorder has gone: it may be going away too.
     m_coordinator->cancelCapture(m_field);
 }

@@ -28,7 +28,8 @@ public:
         ~Coordinator() override;
 
         // Where an accepted combination and the end of a recording go. The end is reported on the next turn
-        // of the event loop.
+        // of the event loop, possibly after the field has gone: `onEnd` must not reach a host that has gone
+        // (guard it with a QPointer).
         std::function<void(int keyCode, int modifiers)> onCombo;
         std::function<void(RecordingEndReason reason)> onEnd;
 

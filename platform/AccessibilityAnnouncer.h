@@ -10,6 +10,7 @@ class AccessibilityAnnouncer : public QObject {
     Q_OBJECT
 public:
     static constexpr int highPriority = 90;
+    static constexpr int mediumPriority = 50;
 
     void announce(const QString& text, int priority = highPriority);
     const QStringList& announcements() const { return m_announcements; }

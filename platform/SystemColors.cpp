@@ -12,6 +12,10 @@ QColor SystemColors::orange() {
     return isDark() ? QColor(255, 159, 10) : QColor(255, 149, 0);
 }
 
+QColor SystemColors::green() {
+    return isDark() ? QColor(48, 209, 88) : QColor(52, 199, 89);
+}
+
 QColor SystemColors::secondaryLabel() {
     return isDark() ? QColor(255, 255, 255, 140) : QColor(0, 0, 0, 128);
 }
@@ -38,10 +42,6 @@ QColor SystemColors::unemphasizedSelectedContentBackground() {
 
 QColor SystemColors::alternateSelectedControlText() {
     return QColor(255, 255, 255);
-}
-
-QColor SystemColors::green() {
-    return isDark() ? QColor(48, 209, 88) : QColor(40, 167, 69);
 }
 
 QColor SystemColors::red() {

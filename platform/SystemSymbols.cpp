@@ -16,6 +16,126 @@ struct Symbol {
     std::function<void(QPainter&)> draw;
 };
 
+// Stand-ins for the Snippets window's symbols.
+QPen strokePen(qreal width = 0.1) {
+    return QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void drawXmark(QPainter& painter) {
+    painter.setPen(strokePen(0.12));
+    painter.drawLine(QPointF(0.22, 0.22), QPointF(0.78, 0.78));
+    painter.drawLine(QPointF(0.78, 0.22), QPointF(0.22, 0.78));
+}
+
+void drawPlus(QPainter& painter) {
+    painter.setPen(strokePen(0.12));
+    painter.drawLine(QPointF(0.5, 0.14), QPointF(0.5, 0.86));
+    painter.drawLine(QPointF(0.14, 0.5), QPointF(0.86, 0.5));
+}
+
+void drawMagnifyingGlass(QPainter& painter) {
+    painter.setPen(strokePen(0.1));
+    painter.drawEllipse(QRectF(0.1, 0.1, 0.54, 0.54));
+    painter.setPen(strokePen(0.14));
+    painter.drawLine(QPointF(0.62, 0.62), QPointF(0.88, 0.88));
+}
+
+void drawChartBars(QPainter& painter) {
+    painter.fillRect(QRectF(0.1, 0.52, 0.2, 0.38), Qt::black);
+    painter.fillRect(QRectF(0.4, 0.28, 0.2, 0.62), Qt::black);
+    painter.fillRect(QRectF(0.7, 0.1, 0.2, 0.8), Qt::black);
+}
+
+void drawQuestionCircle(QPainter& painter) {
+    painter.setPen(strokePen(0.08));
+    painter.drawEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+    QPainterPath hook;
+    hook.moveTo(0.36, 0.38);
+    hook.cubicTo(0.36, 0.2, 0.64, 0.2, 0.64, 0.38);
+    hook.cubicTo(0.64, 0.5, 0.5, 0.5, 0.5, 0.62);
+    painter.setPen(strokePen(0.09));
+    painter.drawPath(hook);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QRectF(0.445, 0.7, 0.11, 0.11));
+}
+
+void drawGear(QPainter& painter) {
+    painter.save();
+    painter.translate(0.5, 0.5);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        painter.fillRect(QRectF(-0.08, -0.47, 0.16, 0.2), Qt::black);
+        painter.rotate(45);
+    }
+    painter.restore();
+    QPainterPath ring;
+    ring.addEllipse(QRectF(0.17, 0.17, 0.66, 0.66));
+    painter.fillPath(ring, Qt::black);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    QPainterPath hole;
+    hole.addEllipse(QRectF(0.36, 0.36, 0.28, 0.28));
+    painter.fillPath(hole, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void drawClockArrow(QPainter& painter) {
+    painter.setPen(strokePen(0.08));
+    painter.drawArc(QRectF(0.1, 0.1, 0.8, 0.8), 100 * 16, 290 * 16);
+    QPainterPath head;
+    head.moveTo(0.06, 0.26);
+    head.lineTo(0.34, 0.2);
+    head.lineTo(0.16, 0.44);
+    head.closeSubpath();
+    painter.fillPath(head, Qt::black);
+    painter.drawPolyline(QPolygonF({QPointF(0.5, 0.28), QPointF(0.5, 0.52), QPointF(0.66, 0.62)}));
+}
+
+void drawSidebar(QPainter& painter) {
+    painter.setPen(strokePen(0.08));
+    painter.drawRoundedRect(QRectF(0.08, 0.16, 0.84, 0.68), 0.1, 0.1);
+    painter.fillRect(QRectF(0.08, 0.16, 0.3, 0.68), Qt::black);
+}
+
+void drawTableCells(QPainter& painter) {
+    painter.setPen(strokePen(0.08));
+    painter.drawRoundedRect(QRectF(0.08, 0.16, 0.84, 0.68), 0.08, 0.08);
+    painter.drawLine(QPointF(0.08, 0.39), QPointF(0.92, 0.39));
+    painter.drawLine(QPointF(0.08, 0.61), QPointF(0.92, 0.61));
+    painter.drawLine(QPointF(0.42, 0.16), QPointF(0.42, 0.84));
+}
+
+void drawUpDownArrows(QPainter& painter) {
+    painter.setPen(strokePen(0.09));
+    painter.drawLine(QPointF(0.32, 0.14), QPointF(0.32, 0.86));
+    painter.drawPolyline(QPolygonF({QPointF(0.14, 0.32), QPointF(0.32, 0.14), QPointF(0.5, 0.32)}));
+    painter.drawLine(QPointF(0.68, 0.14), QPointF(0.68, 0.86));
+    painter.drawPolyline(QPolygonF({QPointF(0.5, 0.68), QPointF(0.68, 0.86), QPointF(0.86, 0.68)}));
+}
+
+void drawKeyboard(QPainter& painter) {
+    painter.setPen(strokePen(0.07));
+    painter.drawRoundedRect(QRectF(0.06, 0.22, 0.88, 0.56), 0.1, 0.1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (int row = 0; row < 2; ++row) {
+        for (int key = 0; key < 5; ++key)
+            painter.drawRect(QRectF(0.17 + key * 0.14, 0.32 + row * 0.13, 0.09, 0.08));
+    }
+    painter.drawRect(QRectF(0.3, 0.6, 0.4, 0.07));
+}
+
+void drawSquaresWithPlus(QPainter& painter) {
+    painter.setPen(strokePen(0.08));
+    painter.drawRoundedRect(QRectF(0.08, 0.08, 0.56, 0.56), 0.1, 0.1);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(0.36, 0.36, 0.56, 0.56), 0.1, 0.1);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setPen(strokePen(0.08));
+    painter.drawLine(QPointF(0.64, 0.5), QPointF(0.64, 0.78));
+    painter.drawLine(QPointF(0.5, 0.64), QPointF(0.78, 0.64));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 void drawWarningTriangle(QPainter& painter) {
     QPainterPath triangle;
     triangle.moveTo(0.5, 0.04);
@@ -121,8 +241,45 @@ void drawPlay(QPainter& painter) {
     painter.fillPath(play, Qt::black);
 }
 
+void drawArrowIntoTray(QPainter& painter) {
+    QPen pen(Qt::black, 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath tray;
+    tray.moveTo(0.3, 0.4);
+    tray.lineTo(0.15, 0.4);
+    tray.lineTo(0.15, 0.92);
+    tray.lineTo(0.85, 0.92);
+    tray.lineTo(0.85, 0.4);
+    tray.lineTo(0.7, 0.4);
+    painter.drawPath(tray);
+    painter.drawLine(QPointF(0.5, 0.06), QPointF(0.5, 0.68));
+    QPainterPath head;
+    head.moveTo(0.32, 0.5);
+    head.lineTo(0.5, 0.68);
+    head.lineTo(0.68, 0.5);
+    painter.drawPath(head);
+}
+
 const std::map<QString, Symbol>& table() {
     static const std::map<QString, Symbol> symbols = {
+        {QStringLiteral("arrow.up.arrow.down"),
+         {QStringLiteral("mail-send-receive-symbolic"), drawUpDownArrows}},
+        {QStringLiteral("chart.bar"), {QStringLiteral("x-office-spreadsheet-symbolic"), drawChartBars}},
+        {QStringLiteral("clock.arrow.circlepath"),
+         {QStringLiteral("document-open-recent-symbolic"), drawClockArrow}},
+        {QStringLiteral("command"), {QStringLiteral("input-keyboard-symbolic"), drawKeyboard}},
+        {QStringLiteral("gearshape"), {QStringLiteral("emblem-system-symbolic"), drawGear}},
+        {QStringLiteral("keyboard.macwindow"), {QStringLiteral("input-keyboard-symbolic"), drawKeyboard}},
+        {QStringLiteral("magnifyingglass"), {QStringLiteral("edit-find-symbolic"), drawMagnifyingGlass}},
+        {QStringLiteral("plus"), {QStringLiteral("list-add-symbolic"), drawPlus}},
+        {QStringLiteral("plus.square.on.square"),
+         {QStringLiteral("edit-copy-symbolic"), drawSquaresWithPlus}},
+        {QStringLiteral("questionmark.circle"),
+         {QStringLiteral("dialog-question-symbolic"), drawQuestionCircle}},
+        {QStringLiteral("sidebar.left"), {QStringLiteral("sidebar-show-symbolic"), drawSidebar}},
+        {QStringLiteral("tablecells"), {QStringLiteral("view-grid-symbolic"), drawTableCells}},
+        {QStringLiteral("xmark"), {QStringLiteral("window-close-symbolic"), drawXmark}},
         {QStringLiteral("exclamationmark.triangle.fill"),
          {QStringLiteral("dialog-warning-symbolic"), drawWarningTriangle}},
         {QStringLiteral("exclamationmark.circle.fill"),
@@ -135,6 +292,8 @@ const std::map<QString, Symbol>& table() {
         {QStringLiteral("trash"), {QStringLiteral("user-trash-symbolic"), drawTrash}},
         {QStringLiteral("doc.on.doc"), {QStringLiteral("edit-copy-symbolic"), drawDocuments}},
         {QStringLiteral("play.fill"), {QStringLiteral("media-playback-start-symbolic"), drawPlay}},
+        {QStringLiteral("square.and.arrow.down"),
+         {QStringLiteral("document-import-symbolic"), drawArrowIntoTray}},
     };
     return symbols;
 }

@@ -1,15 +1,256 @@
 #include "snippets_window/SettingsView.h"
 
+#include "library/SnippetStore.h"
+#include "library/StatusCenter.h"
+#include "snippets_window/NoSelectionPlaceholder.h"
+#include "snippets_window/SnippetRowActions.h"
+#include "snippets_window/SnippetRowsModel.h"
+#include "snippets_window/SnippetsCloseGuard.h"
+#include "snippets_window/SnippetsFooter.h"
+#include "snippets_window/SnippetsSidebar.h"
+#include "snippets_window/SnippetsTablePane.h"
+#include "snippets_window/SnippetsToolbar.h"
+#include "snippets_window/SnippetsWindowSymbols.h"
 #include "window_requests/WindowMarker.h"
+#include "window_requests/WindowRequests.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-SettingsView::SettingsView(SnippetStore& store, StatusCenter& statusCenter, SnippetsWindowModel& model,
-                           QWidget* parent)
-    : QWidget(parent), m_store(store), m_statusCenter(statusCenter), m_model(model) {
+SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
+                           FindByShortcutControls::RecorderFactory makeRecorder, QWidget* parent)
+    : QWidget(parent), m_model(model), m_requests(requests) {
     setMinimumSize(minimumFrame);
+    m_rows = new SnippetRowsModel(model, this);
+    m_rowActions = new SnippetRowActions(model, this);
+    m_findControls = new FindByShortcutControls(model, std::move(makeRecorder), this);
+
+    m_newSnippet = new QAction(
+        SnippetsWindowSymbols::icon(QStringLiteral("plus"), palette().color(QPalette::HighlightedText)),
+        QStringLiteral("New Snippet"), this);
+    m_newSnippet->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    m_newSnippet->setToolTip(QStringLiteral("Add a new snippet (%1)")
+                                 .arg(m_newSnippet->shortcut().toString(QKeySequence::NativeText)));
+    m_newSnippet->setEnabled(!model.store().isReadOnly());
+    connect(m_newSnippet, &QAction::triggered, &model, &SnippetsWindowModel::newSnippet);
+    m_importSnippets = new QAction(QStringLiteral("Import Snippets…"), this);
+    connect(m_importSnippets, &QAction::triggered, this, [this] {
+        if (m_beginImport)
+            m_beginImport();
+    });
+    m_exportSnippets = new QAction(QStringLiteral("Export Snippets…"), this);
+    connect(m_exportSnippets, &QAction::triggered, this, [this] {
+        if (m_exportAll)
+            m_exportAll();
+    });
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Snippets"), this), 0, Qt::AlignCenter);
-    new WindowMarker(this, AppWindow::snippets);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolbar =
+        new SnippetsToolbar(model,
+                            {.newSnippet = m_newSnippet,
+                             .importSnippets = m_importSnippets,
+                             .exportSnippets = m_exportSnippets,
+                             .postWindowRequest = [this](const AppWindow& kind) { m_requests.post(kind); },
+                             .openSettings = [this] { m_requests.post(QStringLiteral("preferences")); }},
+                            this);
+    layout->addWidget(m_toolbar);
+
+    m_layouts = new QStackedWidget(this);
+    layout->addWidget(m_layouts, 1);
+    m_listSplit = new QSplitter(Qt::Horizontal, m_layouts);
+    m_listSplit->setChildrenCollapsible(false);
+    m_sidebar = new SnippetsSidebar(model, *m_rows, *m_rowActions, m_listSplit);
+    m_listSplit->addWidget(m_sidebar);
+    m_tableSplit = new QSplitter(Qt::Vertical, m_layouts);
+    m_tableSplit->setChildrenCollapsible(false);
+    m_tablePane = new SnippetsTablePane(model, *m_rows, *m_rowActions, m_tableSplit);
+    m_tablePane->setMinimumHeight(tablePaneMinimumHeight);
+    m_tableSplit->addWidget(m_tablePane);
+    m_tableDetail = new QScrollArea(m_tableSplit);
+    m_tableDetail->setWidgetResizable(true);
+    m_tableDetail->setFrameShape(QFrame::NoFrame);
+    m_tableSplit->addWidget(m_tableDetail);
+    m_layouts->addWidget(m_listSplit);
+    m_layouts->addWidget(m_tableSplit);
+
+    m_detailColumn = new QWidget;
+    m_detailColumn->setObjectName(QStringLiteral("snippets.detail"));
+    m_detailLayout = new QVBoxLayout(m_detailColumn);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailLayout->setSpacing(0);
+    m_placeholder = new NoSelectionPlaceholder(model, m_detailColumn);
+    m_detailLayout->addWidget(m_placeholder, 1);
+
+    m_sidebar->footer()->openAccessibilitySettings = [this] { m_requests.post(AppWindow(AppWindow::help)); };
+    m_tablePane->footer()->openAccessibilitySettings = m_sidebar->footer()->openAccessibilitySettings;
+    setImportExport({}, {});
+
+    connect(&model, &SnippetsWindowModel::viewModeChanged, this, &SettingsView::showViewMode);
+    connect(&model, &SnippetsWindowModel::selectedIDChanged, this, &SettingsView::showSelection);
+    connect(&model.store(), &SnippetStore::snippetsChanged, this, &SettingsView::showSelection);
+    connect(&model, &SnippetsWindowModel::changed, this, &SettingsView::showTitleAndSaveState);
+    SnippetStore& store = model.store();
+    connect(&store, &SnippetStore::saveErrorChanged, this, &SettingsView::showTitleAndSaveState);
+    connect(&store, &SnippetStore::isDirtyChanged, this, &SettingsView::showTitleAndSaveState);
+    connect(&model.statusCenter(), &StatusCenter::lastErrorChanged, this,
+            &SettingsView::showTitleAndSaveState);
+
+    new WindowMarker(this, AppWindow::snippets, [this](QWidget* window) {
+        SnippetsCloseGuard::install(window, m_model);
+        m_model.setColumnVisibility(SnippetsWindowModel::ColumnVisibility::all);
+        windowLanded(window);
+        showTitleAndSaveState();
+    });
+    showViewMode();
+    showSelection();
+}
+
+SettingsView::~SettingsView() {
+    // The detail column lives in whichever layout shows it; make sure it goes with the view.
+    if (!m_detailColumn->parent())
+        delete m_detailColumn;
+}
+
+void SettingsView::setImportExport(std::function<void()> beginImport, std::function<void()> exportAll) {
+    m_beginImport = std::move(beginImport);
+    m_exportAll = std::move(exportAll);
+    m_importSnippets->setEnabled(m_beginImport && !m_model.store().isReadOnly());
+    m_exportSnippets->setEnabled(bool(m_exportAll));
+}
+
+void SettingsView::setExportMessage(const std::optional<QString>& message) {
+    m_sidebar->footer()->setExportMessage(message);
+    m_tablePane->footer()->setExportMessage(message);
+}
+
+QList<QAction*> SettingsView::fileActions() const {
+    return {m_newSnippet, m_importSnippets, m_exportSnippets};
+}
+
+QWidget* SettingsView::editorArea() const {
+    return m_editor ? m_editor.data() : static_cast<QWidget*>(m_placeholder);
+}
+
+std::optional<Snippet> SettingsView::selectedSnippet() const {
+    const std::optional<QUuid>& id = m_model.selectedID();
+    if (!id)
+        return std::nullopt;
+    for (const Snippet& snippet : m_model.store().snippets()) {
+        if (snippet.id == *id)
+            return snippet;
+    }
+    return std::nullopt;
+}
+
+QString SettingsView::windowTitle() const {
+    const std::optional<Snippet> snippet = selectedSnippet();
+    if (!snippet)
+        return QStringLiteral("Snippets");
+    return snippet->displayLabel();
+}
+
+SnippetsWindowModel::SaveState SettingsView::currentSaveState() const {
+    const SnippetStore& store = m_model.store();
+    const std::optional<QString>& lastError = m_model.statusCenter().lastError();
+    const std::optional<QUuid>& id = m_model.selectedID();
+    // A history problem that the selected snippet's own note reports is not repeated.
+    const bool historyNoteShown =
+        id && store.publicationNote(*id) && lastError &&
+        (*lastError == QStringLiteral("Saved without a version: History can't be written.") ||
+         lastError->startsWith(QStringLiteral("Could not save or load snippet history:")));
+    return SnippetsWindowModel::saveState(store.isReadOnly(), store.saveError(),
+                                          historyNoteShown ? std::nullopt : lastError, store.isDirty());
+}
+
+void SettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_sizedSplits)
+        return;
+    m_sizedSplits = true;
+    m_listSplit->setSizes({SnippetsSidebar::idealWidth, std::max(0, width() - SnippetsSidebar::idealWidth)});
+    m_listSplit->setStretchFactor(0, 0);
+    m_listSplit->setStretchFactor(1, 1);
+    const int half = m_layouts->height() / 2;
+    m_tableSplit->setSizes({half, m_layouts->height() - half});
+}
+
+void SettingsView::showViewMode() {
+    const bool table = m_model.viewMode() == SnippetsWindowModel::ViewMode::table;
+    QLayout* tableItem = m_toolbar->tableItem()->layout();
+    if (table) {
+        m_findControls->chip()->setContentsMargins(0, 0, 0, 0);
+        tableItem->addWidget(m_findControls->chip());
+        tableItem->addWidget(m_findControls->findButton());
+        if (m_tableDetail->widget() != m_detailColumn)
+            m_tableDetail->setWidget(m_detailColumn);
+        m_detailColumn->show();
+        m_layouts->setCurrentWidget(m_tableSplit);
+    } else {
+        m_sidebar->placeFindControls(*m_findControls);
+        if (m_tableDetail->widget() == m_detailColumn)
+            m_tableDetail->takeWidget();
+        m_listSplit->insertWidget(1, m_detailColumn);
+        m_detailColumn->show();
+        m_layouts->setCurrentWidget(m_listSplit);
+    }
+    m_findControls->findButton()->show();
+    m_findControls->refresh();
+    showTitleAndSaveState();
+}
+
+void SettingsView::showSelection() {
+    const std::optional<Snippet> snippet = selectedSnippet();
+    const std::optional<QUuid> id = snippet ? std::optional<QUuid>(snippet->id) : std::nullopt;
+    if (id != m_editorID) {
+        if (m_editor)
+            m_editor->deleteLater();
+        m_editor = nullptr;
+        m_editorID = id;
+        if (snippet) {
+            m_editor = makeEditor ? makeEditor(snippet->id) : makeStandInEditor(*snippet);
+            m_detailLayout->insertWidget(0, m_editor, 1);
+        }
+        m_placeholder->setVisible(!snippet);
+    }
+    const int detailMinimum = snippet ? detailPaneMinimumHeightWithSelection : detailPaneMinimumHeight;
+    m_tableDetail->setMinimumHeight(detailMinimum);
+    m_detailColumn->setMinimumHeight(snippet ? editorMinimumHeight : 0);
+    showTitleAndSaveState();
+}
+
+QWidget* SettingsView::makeStandInEditor(const Snippet& snippet) {
+    // Until the editor is placed: the name and the text as the editor would show them (the draft, if any).
+    auto* standIn = new QWidget;
+    standIn->setObjectName(QStringLiteral("snippets.detail.standIn"));
+    auto* layout = new QVBoxLayout(standIn);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(10);
+    auto* name = new QLabel(snippet.displayLabel(), standIn);
+    QFont bold = name->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    name->setFont(bold);
+    auto* text = new QLabel(m_model.store().drafts().draft(snippet.id).value_or(snippet.text), standIn);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel* label : {name, text})
+        label->setTextFormat(Qt::PlainText);
+    layout->addWidget(name);
+    layout->addWidget(text, 1);
+    return standIn;
+}
+
+void SettingsView::showTitleAndSaveState() {
+    const SnippetsWindowModel::SaveState state = currentSaveState();
+    m_placeholder->setSaveState(state.text, state.detail);
+    if (window() != this)
+        window()->setWindowTitle(windowTitle());
 }

@@ -1,22 +1,100 @@
 #pragma once
 
+#include "snippets_window/FindByShortcutControls.h"
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
-class SnippetStore;
-class SnippetsWindowModel;
-class StatusCenter;
+class NoSelectionPlaceholder;
+class QAction;
+class QScrollArea;
+class QSplitter;
+class QStackedWidget;
+class QVBoxLayout;
+class SnippetRowActions;
+class SnippetRowsModel;
+class SnippetsSidebar;
+class SnippetsTablePane;
+class SnippetsToolbar;
+class WindowRequests;
 
-// The root view of the Snippets window, hosted by its scene and by the stand-alone window.
+// The root view of the Snippets window (not the settings window): the toolbar over either the list mode
+// (sidebar beside the detail column) or the table mode (table above the detail column), bound to the
+// window model, which keeps every state that outlives the window.
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize minimumFrame{900, 560};
+    static constexpr int tablePaneMinimumHeight = 120;
+    static constexpr int detailPaneMinimumHeight = 120;
+    static constexpr int detailPaneMinimumHeightWithSelection = 414;
+    static constexpr int editorMinimumHeight = 378;
 
-    SettingsView(SnippetStore& store, StatusCenter& statusCenter, SnippetsWindowModel& model,
-                 QWidget* parent = nullptr);
+    // `makeRecorder` makes the Find by Shortcut recorder.
+    SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
+                 FindByShortcutControls::RecorderFactory makeRecorder, QWidget* parent = nullptr);
+    ~SettingsView() override;
+
+    // The editor of the selected snippet, built anew for each selection; without one the detail column shows
+    // the snippet's name and text.
+    std::function<QWidget*(const QUuid& id)> makeEditor;
+    // Import and export of the library; the window's commands stay disabled while these are not set.
+    void setImportExport(std::function<void()> beginImport, std::function<void()> exportAll);
+    // The last export's message, under the footer's count while present.
+    void setExportMessage(const std::optional<QString>& message);
+    // Runs each time the view lands in a window, after the close guard is installed.
+    std::function<void(QWidget* window)> windowLanded = [](QWidget*) {};
+
+    std::optional<Snippet> selectedSnippet() const;
+    QString windowTitle() const;
+    SnippetsWindowModel::SaveState currentSaveState() const;
+
+    // New Snippet, Import Snippets… and Export Snippets…, which the window's menu bar carries too.
+    QList<QAction*> fileActions() const;
+    QAction* newSnippetAction() const { return m_newSnippet; }
+
+    SnippetsToolbar* toolbar() const { return m_toolbar; }
+    SnippetsSidebar* sidebar() const { return m_sidebar; }
+    SnippetsTablePane* tablePane() const { return m_tablePane; }
+    FindByShortcutControls& findControls() const { return *m_findControls; }
+    NoSelectionPlaceholder* placeholder() const { return m_placeholder; }
+    SnippetRowsModel& rows() const { return *m_rows; }
+    // The detail column's editor area: the placeholder, or the editor of the selected snippet.
+    QWidget* editorArea() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    SnippetStore& m_store;
-    StatusCenter& m_statusCenter;
+    void showViewMode();
+    void showSelection();
+    void showTitleAndSaveState();
+    QWidget* makeStandInEditor(const Snippet& snippet);
+
     SnippetsWindowModel& m_model;
+    WindowRequests& m_requests;
+    SnippetRowsModel* m_rows;
+    SnippetRowActions* m_rowActions;
+    FindByShortcutControls* m_findControls;
+    QAction* m_newSnippet;
+    QAction* m_importSnippets;
+    QAction* m_exportSnippets;
+    std::function<void()> m_beginImport;
+    std::function<void()> m_exportAll;
+    SnippetsToolbar* m_toolbar;
+    QStackedWidget* m_layouts;
+    QSplitter* m_listSplit;
+    QSplitter* m_tableSplit;
+    SnippetsSidebar* m_sidebar;
+    SnippetsTablePane* m_tablePane;
+    QScrollArea* m_tableDetail;
+    QWidget* m_detailColumn;
+    QVBoxLayout* m_detailLayout;
+    NoSelectionPlaceholder* m_placeholder;
+    QPointer<QWidget> m_editor;
+    std::optional<QUuid> m_editorID;
+    bool m_sizedSplits = false;
 };

@@ -12,8 +12,8 @@
 #include "tests/app/FakeLogind.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
 #include "tests/app/KeyquillProcess.h"
-#include "tests/support/X11TestClient.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/X11TestClient.h"
 #include "tests/support/XvfbServer.h"
 
 #include <QDBusConnection>
@@ -189,8 +189,7 @@ TEST_F(DesktopProcessTest, ALaterLaunchBringsTheClosedSnippetsWindowBackInFrontW
     observer.askToClose(window);
     ASSERT_TRUE(waitUntil([&] { return !observer.isViewable(window); }));
     const unsigned long other = observer.openFocusedWindow();
-    ASSERT_TRUE(waitUntil(
-        [&] { return observer.frontWindow() == other && observer.inputFocus() == other; }));
+    ASSERT_TRUE(waitUntil([&] { return observer.frontWindow() == other && observer.inputFocus() == other; }));
 
     KeyquillProcess second(home.path(), server.display());
     second.start();
@@ -331,4 +330,118 @@ TEST(DesktopProcess, TheXServerGoingAwayWritesTheLatestEditsAndEndsWithItsOwnSta
         QJsonDocument::fromJson(readFile(home.filePath("data/Keyquill/snippets.json"))).array();
     EXPECT_EQ(library.size(), 2);
     EXPECT_TRUE(QFile::exists(home.filePath("data/Keyquill/usage.json")));
+}
+
+namespace {
+
+// xdotool on the test display, typing through XTest as a keyboard would, while the event loop runs.
+bool xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }))
+        return false;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Types a path into the file dialog titled `title`, which has the keyboard, and accepts it.
+bool chooseInFileDialog(DisplayObserver& observer, const QString& title, const QString& path) {
+    unsigned long dialog = 0;
+    if (!waitUntil([&] {
+            dialog = observer.findWindow(title);
+            return observer.isViewable(dialog) && observer.inputFocus() == dialog;
+        }))
+        return false;
+    return xdotool({"type", "--delay", "5", path}) && xdotool({"key", "Return"});
+}
+
+QStringList labelsIn(const QByteArray& file) {
+    QJsonValue snippets = QJsonDocument::fromJson(file).object().value("snippets");
+    if (snippets.isUndefined())
+        snippets = QJsonDocument::fromJson(file).array();
+    QStringList labels;
+    for (const QJsonValue& snippet : snippets.toArray())
+        labels.append(snippet.toObject().value("label").toString());
+    return labels;
+}
+
+Snippet labelled(const QString& label) {
+    Snippet snippet = Snippet::makeNew();
+    snippet.label = label;
+    snippet.text = label.toLower();
+    return snippet;
+}
+
+} // namespace
+
+TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandaloneWindow) {
+    writeLibrary({labelled(QStringLiteral("Kept"))});
+    markWelcomeSeen();
+    const QString importFile = home.filePath("in.json");
+    {
+        QFile file(importFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SnippetJSON::encodeArray(
+            {labelled(QStringLiteral("First")), labelled(QStringLiteral("Second"))}, false));
+    }
+    TrayHostOnTheBus tray;
+    ASSERT_TRUE(tray.isRegistered());
+    KeyquillProcess keyquill(home.path(), server.display());
+    keyquill.start();
+    const std::optional<DBusMenuClient> menu = exportedMenu(tray);
+    ASSERT_TRUE(menu.has_value()) << keyquill.process.readAllStandardError().toStdString();
+    const std::optional<DBusMenuClient::Node> layout = menu->layout();
+    ASSERT_TRUE(layout.has_value());
+    const std::optional<int> importItem = menuItem(*layout, MenuBarView::importTitle);
+    ASSERT_TRUE(importItem.has_value());
+    ASSERT_TRUE(menu->click(*importItem));
+
+    ASSERT_TRUE(chooseInFileDialog(
+        observer, QStringLiteral("Choose a Keyquill export file to add its snippets"), importFile));
+    // No Snippets window is shown, so the preview comes in a window of its own, with the keyboard.
+    unsigned long preview = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        preview = observer.findWindow(QStringLiteral("Import Snippets"));
+        return observer.isViewable(preview) && observer.inputFocus() == preview;
+    })) << keyquill.process.readAllStandardError().toStdString();
+    EXPECT_EQ(observer.size(preview), QSize(760, 560));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+
+    // An import is written at once.
+    EXPECT_TRUE(waitUntil([&] {
+        return labelsIn(readFile(dataFile("snippets.json"))) ==
+               QStringList{QStringLiteral("Kept"), QStringLiteral("First"), QStringLiteral("Second")};
+    })) << labelsIn(readFile(dataFile("snippets.json"))).join(", ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !observer.isViewable(preview); }));
+    quit(keyquill);
+}
+
+TEST_F(DesktopProcessTest, ExportFromTheTrayThroughTheSaveDialog) {
+    writeLibrary({labelled(QStringLiteral("Kept")), labelled(QStringLiteral("Other"))});
+    markWelcomeSeen();
+    TrayHostOnTheBus tray;
+    ASSERT_TRUE(tray.isRegistered());
+    KeyquillProcess keyquill(home.path(), server.display());
+    keyquill.start();
+    const std::optional<DBusMenuClient> menu = exportedMenu(tray);
+    ASSERT_TRUE(menu.has_value()) << keyquill.process.readAllStandardError().toStdString();
+    const std::optional<DBusMenuClient::Node> layout = menu->layout();
+    ASSERT_TRUE(layout.has_value());
+    const std::optional<int> exportItem = menuItem(*layout, MenuBarView::exportTitle);
+    ASSERT_TRUE(exportItem.has_value());
+    ASSERT_TRUE(menu->click(*exportItem));
+
+    const QString destination = home.filePath("out.json");
+    ASSERT_TRUE(chooseInFileDialog(
+        observer, QStringLiteral("Export all snippets for backup or transfer to another computer"),
+        destination));
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonObject written = QJsonDocument::fromJson(readFile(destination)).object();
+        return written.value("format").toString() == QStringLiteral("keyquill-snippets") &&
+               written.value("version").toInt() == 2 &&
+               labelsIn(readFile(destination)) ==
+                   QStringList{QStringLiteral("Kept"), QStringLiteral("Other")};
+    })) << readFile(destination).toStdString();
+    // The feedback line needs the Snippets window, so the export opens it.
+    EXPECT_NE(waitForSnippetsWindow(), 0ul);
+    quit(keyquill);
 }

@@ -1,6 +1,9 @@
 #include "library/UsageStore.h"
 #include "platform/TerminationSignalSource.h"
+#include "snippets_window/SettingsView.h"
+#include "snippets_window/SnippetsCloseGuard.h"
 #include "tests/app/LaunchRig.h"
+#include "tests/support/TestSnippetsWindow.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -244,4 +247,41 @@ TEST(TerminationSignalSource, DeliversSigtermAsAnEventOfTheLoop) {
     EXPECT_TRUE(received.isEmpty());
     EXPECT_TRUE(received.wait(5000));
     EXPECT_EQ(received.size(), 1);
+}
+
+// Ctrl+Q in a window with the tray icon shown closes the windows, so the real Snippets window's guard asks
+// about unsaved drafts and keeps its window open until the answer.
+TEST(QuitRule, QuittingGoesThroughTheSnippetsWindowsCloseGuard) {
+    LaunchRig rig;
+    TestSnippetsWindow snippets(*rig.store, rig.scheduler, rig.board,
+                                rig.pathOf(QStringLiteral("defaults.ini")));
+    Snippet draft = Snippet::makeNew();
+    draft.label = QStringLiteral("Greeting");
+    rig.store->setSnippets({draft});
+    rig.store->setDraft(QStringLiteral("Hello there"), draft.id, true);
+    QWidget window;
+    window.setObjectName(SnippetsWindowModel::windowIdentifier);
+    new SettingsView(
+        snippets.model, rig.windowRequests,
+        [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
+            return new QWidget(parent);
+        },
+        &window);
+    window.show();
+    QList<AlertRequest> alerts;
+    std::function<void(int)> answer;
+    SnippetsCloseGuard::of(&window)->present = [&](QWidget*, const AlertRequest& alert,
+                                                   std::function<void(int)> completion) {
+        alerts.append(alert);
+        answer = std::move(completion);
+    };
+
+    rig.delegate->requestQuit();
+    EXPECT_TRUE(rig.exits.isEmpty());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.front().messageText, QStringLiteral("1 snippet has unsaved changes."));
+    EXPECT_TRUE(window.isVisible());
+    answer(0);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(rig.store->drafts().draft(draft.id), QStringLiteral("Hello there"));
 }

@@ -5,7 +5,11 @@
 #include <QEvent>
 
 WindowRoutingRig::WindowRoutingRig()
-    : scenes(dispatcher, front, {snippetsModel, board, settings, welcome, preferences}),
+    : scenes(dispatcher, front,
+             {snippetsModel, board, settings, welcome, preferences, requests,
+              [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
+                  return new QWidget(parent);
+              }}),
       m_windowsBefore(QApplication::topLevelWidgets()) {
     welcome.readSeen = [] { return true; };
     front.activate = [this] { ++activations; };

@@ -1,3 +1,58 @@
+#include "controls/BuildInfo.h"
 #include "controls/CopyrightLine.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
+
+namespace {
+
+QVariantMap noticeOf(const QVariant& notice) {
+    return {{BuildInfo::copyrightKey, notice}};
+}
+
+TEST(CopyrightLine, TakesTheFourDigitYearAfterTheSignAndNamesTheMakerItself) {
+    struct Case {
+        QVariantMap info;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {noticeOf(u"X © 2025 Y Z."_qs), u". © 2025 Ostrevane"_qs},
+        {noticeOf(u"X ©2025 Y"_qs), u". © 2025 Ostrevane"_qs},
+        {noticeOf(u"Copyright ©\t 2026 \t"_qs), u". © 2026 Ostrevane"_qs},
+        {noticeOf(u"© 2024 Y © 1999 Z"_qs), u". © 2024 Ostrevane"_qs},
+        {noticeOf(u"© ٢٠٢٥ Y"_qs), u". © ٢٠٢٥ Ostrevane"_qs},
+        {noticeOf(u"© 2024-2025 Y"_qs), u"."_qs},
+        {noticeOf(u"© 99 Y"_qs), u"."_qs},
+        {noticeOf(u"© 20x5 Y"_qs), u"."_qs},
+        {noticeOf(u"Copyright 2025 Y"_qs), u"."_qs},
+        {noticeOf(u"Copyright ©   "_qs), u"."_qs},
+        {noticeOf(u"© \n2025 Y"_qs), u"."_qs},
+        {noticeOf(2025), u"."_qs},
+        {QVariantMap(), u"."_qs},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.info.value(BuildInfo::copyrightKey).toString().toStdString());
+        EXPECT_EQ(copyrightLine(test.info), test.expected);
+    }
+}
+
+TEST(BuildInfo, GivesTheProjectVersionAndUnknownForABuildWithoutANumber) {
+    const QVariantMap info = BuildInfo::mainBundleInfo();
+    EXPECT_EQ(appShortVersion(), QStringLiteral(KEYQUILL_VERSION));
+    EXPECT_EQ(info.value(BuildInfo::shortVersionKey), QStringLiteral(KEYQUILL_VERSION));
+    EXPECT_EQ(appBuildNumber(), QStringLiteral(KEYQUILL_BUILD_NUMBER).isEmpty()
+                                    ? u"Unknown"_qs
+                                    : QStringLiteral(KEYQUILL_BUILD_NUMBER));
+    // The notice the build carries yields its year.
+    EXPECT_TRUE(copyrightLine(info).startsWith(u". © "_qs)) << copyrightLine(info).toStdString();
+    EXPECT_TRUE(BuildInfo::makerSite().isValid());
+    EXPECT_FALSE(BuildInfo::makerSite().host().isEmpty());
+
+    EXPECT_EQ(BuildInfo::textOrUnknown({}, BuildInfo::buildNumberKey), "Unknown");
+    EXPECT_EQ(BuildInfo::textOrUnknown({{BuildInfo::buildNumberKey, 42}}, BuildInfo::buildNumberKey),
+              "Unknown");
+    EXPECT_EQ(BuildInfo::textOrUnknown({{BuildInfo::buildNumberKey, u"421"_qs}}, BuildInfo::buildNumberKey),
+              "421");
+}
+
+} // namespace

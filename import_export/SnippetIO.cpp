@@ -1,0 +1,253 @@
+#include "import_export/SnippetIO.h"
+
+#include "import_export/ImportSelection.h"
+#include "import_export/ImportWindow.h"
+#include "library/SnippetStore.h"
+#include "platform/Scheduler.h"
+#include "transfer/ImportFailure.h"
+#include "transfer/ImportReader.h"
+#include "transfer/ImportUndo.h"
+#include "transfer/SnippetExporter.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+QString counted(qint64 count, const QString& noun) {
+    return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+std::optional<QString> firstChosenFile(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+SnippetIO::SnippetIO(Scheduler& scheduler, StatusCenter& statusBoard, bool interactive, QObject* parent)
+    : QObject(parent), m_scheduler(scheduler), m_statusBoard(statusBoard), m_interactive(interactive) {
+    const auto shownWindow = [this]() -> QWidget* {
+        return snippetsWindowVisible() ? snippetsWindow() : nullptr;
+    };
+    savePanel = [shownWindow] { return runSaveDialog(shownWindow()); };
+    openPanel = [shownWindow] { return runOpenDialog(shownWindow()); };
+    exportAlert = [shownWindow](const QString& title, const QString& message) {
+        runAlert(shownWindow(), title, message);
+    };
+    importAlert = exportAlert;
+    announce = [](const QString&) {};
+}
+
+SnippetIO::~SnippetIO() {
+    delete m_window.data();
+}
+
+ImportWindow* SnippetIO::previewWindow() const {
+    return m_window.data();
+}
+
+bool SnippetIO::snippetsWindowVisible() const {
+    const QWidget* window = snippetsWindow();
+    return window != nullptr && window->isVisible();
+}
+
+void SnippetIO::alert(const Alert& presenter, const QString& title, const QString& message) const {
+    if (m_interactive && presenter)
+        presenter(title, message);
+}
+
+void SnippetIO::exportAll(SnippetStore& store) {
+    if (!m_interactive)
+        return;
+    const std::optional<QString> destination = savePanel();
+    if (!destination)
+        return;
+    const SnippetExporter exporter(store, store.versions(), store.drafts(), store.usage(), m_scheduler);
+    if (const std::optional<ExportError> error = exporter.exportAll(*destination)) {
+        alert(exportAlert, exportFailedTitle, error->errorDescription());
+        return;
+    }
+    if (!snippetsWindowVisible())
+        openSnippetsWindow();
+    showExportFeedback(store.snippets().size());
+}
+
+QString SnippetIO::exportedText(qint64 count) {
+    return QStringLiteral("Exported ") + counted(count, QStringLiteral("snippet"));
+}
+
+void SnippetIO::showExportFeedback(qint64 count) {
+    m_feedbackID = QUuid::createUuid();
+    const QString text = exportedText(count);
+    setExportMessage(text);
+    announce(text);
+    // A later export takes a new token, so this timer leaves its message alone.
+    m_scheduler.after(feedbackSeconds, [instance = QPointer<SnippetIO>(this), token = m_feedbackID] {
+        if (instance && instance->m_feedbackID == token)
+            instance->setExportMessage(std::nullopt);
+    });
+}
+
+void SnippetIO::setExportMessage(const std::optional<QString>& message) {
+    m_exportMessage = message;
+    emit exportMessageChanged();
+}
+
+QString SnippetIO::importErrorTitle(const ImportFailure& failure) {
+    switch (failure.kind()) {
+    case ImportFailure::Kind::import:
+        switch (failure.importError()->errorCase()) {
+        case ImportError::Case::fileTooLarge:
+            return QStringLiteral("This file is too large to import");
+        case ImportError::Case::libraryReadOnly:
+            return QStringLiteral("Your snippet library is read-only");
+        case ImportError::Case::unsupportedVersion:
+        case ImportError::Case::wrongFormat:
+        case ImportError::Case::unrecognisedWriter:
+            break;
+        }
+        return QStringLiteral("This file isn't a Keyquill export");
+    case ImportFailure::Kind::decoding:
+        return QStringLiteral("This file isn't a Keyquill export");
+    case ImportFailure::Kind::fileSystem:
+        break;
+    }
+    return QStringLiteral("Couldn't read the import file");
+}
+
+void SnippetIO::beginImport(SnippetStore& store) {
+    // One preview at a time: a second request while one is open is dropped.
+    if (!m_interactive || m_selection)
+        return;
+    const std::optional<QString> path = openPanel();
+    if (!path)
+        return;
+    std::variant<ImportPreview, ImportFailure> read = ImportReader(store).previewImport(*path);
+    if (const auto* failure = std::get_if<ImportFailure>(&read)) {
+        alert(importAlert, importErrorTitle(*failure), failure->errorDescription());
+        return;
+    }
+    m_selection =
+        std::make_unique<ImportSelection>(std::get<ImportPreview>(std::move(read)),
+                                          QFileInfo(*path).fileName(), store, m_statusBoard, m_scheduler);
+    ImportSelection* selection = m_selection.get();
+    QWidget* sheetParent = snippetsWindowVisible() ? snippetsWindow() : nullptr;
+    m_standalone = sheetParent == nullptr;
+    m_window = new ImportWindow(
+        *selection, sheetParent, [this] { closeImport(); }, [this, selection] { confirmImport(*selection); });
+    // A Snippets window that goes away takes its sheet along; the import ends with it.
+    connect(m_window, &QObject::destroyed, this, [this, selection] {
+        if (m_selection.get() != selection)
+            return;
+        m_window.clear();
+        closeImport();
+    });
+    if (m_standalone) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+        bringToFront(m_window);
+    } else {
+        m_window->open();
+    }
+    emit previewChanged();
+}
+
+void SnippetIO::closeImport() {
+    if (!m_selection)
+        return;
+    if (m_window)
+        m_window->dismiss();
+    m_window = nullptr;
+    m_standalone = false;
+    // The window may still be unwinding a click on its buttons; both go once it has.
+    m_selection.release()->deleteLater();
+    emit previewChanged();
+}
+
+void SnippetIO::confirmImport(ImportSelection& selection) {
+    SnippetStore& store = selection.store();
+    const ImportUndo undo(store, store.versions(), store.drafts(), m_statusBoard);
+    const ImportUndo::Capture before = undo.capture(Snippet::idsOf(store.snippets()));
+    const std::optional<std::variant<ImportPreview, ImportError>> applied = selection.apply();
+    if (!applied)
+        return;
+    if (const auto* error = std::get_if<ImportError>(&*applied)) {
+        alert(importAlert, importErrorTitle(ImportFailure(*error)), error->errorDescription());
+        return;
+    }
+    const ImportPreview& result = std::get<ImportPreview>(*applied);
+    closeImport();
+
+    // An import that changed nothing makes no undo step and leaves a kept one alone.
+    if (std::optional<ImportUndoStep> step = undo.stepAfterImport(before, nullptr)) {
+        m_pendingImportUndo.reset();
+        UndoManager* undoManager = m_interactive ? snippetsUndoManager() : nullptr;
+        if (undoManager != nullptr)
+            registerImportUndo(store, std::move(*step), *undoManager);
+        else
+            m_pendingImportUndo =
+                PendingImportUndo{&store, std::move(*step), store.versions().data().snippets};
+    }
+    if (result.saveFailed)
+        alert(importAlert, savingFailedTitle, savingFailedMessage(result.added + result.changed));
+}
+
+QString SnippetIO::savingFailedMessage(qint64 count) {
+    return QStringLiteral("Imported ") + counted(count, QStringLiteral("snippet")) +
+           QStringLiteral(", but saving failed. Keyquill will retry.");
+}
+
+void SnippetIO::registerImportUndo(SnippetStore& store, ImportUndoStep step, UndoManager& undoManager) const {
+    step.generation = store.versions().clearGeneration();
+    step.undoManager = &undoManager;
+    ImportUndo(store, store.versions(), store.drafts(), m_statusBoard).registerStep(std::move(step));
+}
+
+void SnippetIO::attachPendingImportUndo(UndoManager* undoManager) {
+    if (undoManager == nullptr || !m_pendingImportUndo)
+        return;
+    PendingImportUndo pending = std::move(*m_pendingImportUndo);
+    m_pendingImportUndo.reset();
+    SnippetStore& store = *pending.store;
+    // Anything changed since the import would make its undo put back the wrong state.
+    if (store.snippets() != pending.step.expectedLibrary ||
+        store.versions().data().snippets != pending.afterHistory)
+        return;
+    registerImportUndo(store, std::move(pending.step), *undoManager);
+}
+
+std::optional<QString> SnippetIO::runSaveDialog(QWidget* parent) {
+    QFileDialog dialog(parent, exportDialogTitle);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(jsonFilter);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    dialog.selectFile(exportDefaultName);
+    return firstChosenFile(dialog);
+}
+
+std::optional<QString> SnippetIO::runOpenDialog(QWidget* parent) {
+    QFileDialog dialog(parent, importDialogTitle);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(jsonFilter);
+    return firstChosenFile(dialog);
+}
+
+void SnippetIO::runAlert(QWidget* parent, const QString& title, const QString& message) {
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setText(title);
+    box.setInformativeText(message);
+    // Messages carry text from the file, such as its format tag: never rich text.
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    box.exec();
+}

@@ -1,0 +1,80 @@
+#include "snippets_window/EmptyStateOverlay.h"
+
+#include "platform/SystemColors.h"
+#include "platform/SystemSymbols.h"
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+EmptyStateOverlay::EmptyStateOverlay(SnippetsWindowModel& model, QWidget* viewport)
+    : QWidget(viewport), m_model(model) {
+    setObjectName(QStringLiteral("snippets.emptyState"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(6);
+    layout->addStretch(1);
+    m_icon = new QLabel(this);
+    m_icon->setAlignment(Qt::AlignCenter);
+    m_title = new QLabel(this);
+    m_detail = new QLabel(this);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    for (QLabel* label : {m_title, m_detail}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setForegroundRole(QPalette::PlaceholderText);
+    }
+    layout->addWidget(m_icon);
+    layout->addWidget(m_title);
+    layout->addWidget(m_detail);
+    layout->addStretch(1);
+    viewport->installEventFilter(this);
+    setGeometry(viewport->rect());
+    connect(&model, &SnippetsWindowModel::filteredRowsChanged, this, &EmptyStateOverlay::update);
+    connect(&model, &SnippetsWindowModel::searchTextChanged, this, &EmptyStateOverlay::update);
+    connect(&model, &SnippetsWindowModel::shortcutFilterChanged, this, &EmptyStateOverlay::update);
+    update();
+}
+
+QString EmptyStateOverlay::title() const {
+    return isHidden() ? QString() : m_title->text();
+}
+
+QString EmptyStateOverlay::detail() const {
+    return isHidden() ? QString() : m_detail->text();
+}
+
+bool EmptyStateOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(static_cast<QWidget*>(watched)->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void EmptyStateOverlay::update() {
+    using EmptyState = SnippetsWindowModel::EmptyState;
+    const EmptyState state = m_model.emptyState();
+    if (const auto* free = std::get_if<EmptyState::FreeShortcut>(&state.value)) {
+        m_icon->setPixmap(SystemSymbols::image(QStringLiteral("magnifyingglass"), QSize(32, 32),
+                                               SystemColors::secondaryLabel(), devicePixelRatioF()));
+        m_icon->show();
+        m_title->setText(QStringLiteral("No snippet uses ") + free->displayString);
+        m_detail->setText(QStringLiteral("This shortcut is free."));
+        m_detail->show();
+        show();
+        raise();
+    } else if (std::holds_alternative<EmptyState::NoMatches>(state.value)) {
+        m_icon->hide();
+        m_title->setText(QStringLiteral("No matching snippets"));
+        m_detail->clear();
+        m_detail->hide();
+        show();
+        raise();
+    } else {
+        hide();
+    }
+}

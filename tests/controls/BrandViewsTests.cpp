@@ -1,0 +1,166 @@
+#include "controls/BrandEndorsement.h"
+#include "controls/BrandFooter.h"
+#include "controls/BrandMarker.h"
+#include "controls/BuildInfo.h"
+#include "tests/controls/Palettes.h"
+#include "tests/support/QStringPrinting.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The texts of the labels under `widget`, left to right.
+QStringList labelTexts(QWidget& widget) {
+    QList<QLabel*> labels = widget.findChildren<QLabel*>();
+    std::sort(labels.begin(), labels.end(), [&](QLabel* left, QLabel* right) {
+        return left->mapTo(&widget, QPoint()).x() < right->mapTo(&widget, QPoint()).x();
+    });
+    QStringList texts;
+    for (QLabel* label : labels) {
+        if (!label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+TEST(BrandMarker, CoversItsRegionBehindEverythingAndTakesNoClicks) {
+    QWidget region;
+    auto* child = new QLabel(u"content"_qs, &region);
+    BrandMarker* marker = BrandMarker::attach(&region, u"statistics.tile.Last 7 days"_qs);
+    region.resize(120, 40);
+    region.show();
+    EXPECT_EQ(marker->objectName(), u"statistics.tile.Last 7 days"_qs);
+    EXPECT_EQ(marker->geometry(), QRect(0, 0, 120, 40));
+    EXPECT_TRUE(marker->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(region.children().indexOf(marker), 0) << "behind the region's other children";
+    EXPECT_EQ(region.findChild<QWidget*>(u"statistics.tile.Last 7 days"_qs), marker);
+    region.resize(200, 30);
+    EXPECT_EQ(marker->geometry(), QRect(0, 0, 200, 30));
+    Q_UNUSED(child);
+}
+
+TEST(BrandEndorsement, SplitsTheSentenceIntoPrefixMakerAndSuffix) {
+    const BrandEndorsement::Parts& parts = BrandEndorsement::parts();
+    EXPECT_EQ(parts.prefix, u"An "_qs);
+    EXPECT_EQ(parts.maker, u"Ostrevane"_qs);
+    EXPECT_EQ(parts.suffix, u" product"_qs);
+
+    BrandEndorsement endorsement;
+    endorsement.adjustSize();
+    EXPECT_EQ(labelTexts(endorsement), QStringList({u"An "_qs, u"Ostrevane"_qs, u" product"_qs}));
+    for (const char* id : {"brand.endorsement", "brand.endorsement.prefix", "brand.endorsement.link"})
+        EXPECT_NE(endorsement.findChild<BrandMarker*>(QLatin1String(id)), nullptr) << id;
+}
+
+TEST(BrandEndorsement, UnderlinesTheMakerAndShowsTheHandOnlyWhileThePointerIsOverIt) {
+    BrandEndorsement endorsement;
+    std::vector<QUrl> opened;
+    endorsement.openURL = [&](const QUrl& url) { opened.push_back(url); };
+    endorsement.show();
+    QLabel* link = endorsement.link();
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(link, &enter);
+    EXPECT_TRUE(endorsement.isHovered());
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    EXPECT_FALSE(endorsement.isHovered());
+    EXPECT_FALSE(link->font().underline());
+    EXPECT_FALSE(link->testAttribute(Qt::WA_SetCursor)) << "the cursor of what lies below again";
+
+    // A link that goes away under the pointer leaves nothing behind.
+    QApplication::sendEvent(link, &enter);
+    endorsement.hide();
+    EXPECT_FALSE(endorsement.isHovered());
+    EXPECT_FALSE(link->font().underline());
+
+    endorsement.show();
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<QUrl>{BuildInfo::makerSite()});
+}
+
+QVariantMap noticeOf(const QString& notice) {
+    return {{BuildInfo::copyrightKey, notice}};
+}
+
+TEST(BrandFooter, EndsTheCreditWithTheCopyrightYearOnlyWhenAsked) {
+    struct Case {
+        bool showsCopyright;
+        QVariantMap info;
+        QStringList texts;
+    };
+    const std::vector<Case> cases = {
+        {false,
+         noticeOf(u"Copyright © 2026 Ostrevane."_qs),
+         {u"Keyquill"_qs, u"An "_qs, u"Ostrevane"_qs, u" product"_qs}},
+        {true,
+         noticeOf(u"Copyright © 2026 Ostrevane."_qs),
+         {u"Keyquill"_qs, u"An "_qs, u"Ostrevane"_qs, u" product"_qs, u". © 2026 Ostrevane"_qs}},
+        {true, QVariantMap(), {u"Keyquill"_qs, u"An "_qs, u"Ostrevane"_qs, u" product"_qs, u"."_qs}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.texts.join(QString()).toStdString());
+        BrandFooter footer(test.showsCopyright, nullptr, test.info);
+        footer.resize(700, 36);
+        footer.show();
+        EXPECT_EQ(labelTexts(footer), test.texts);
+        EXPECT_EQ(footer.height(), 36);
+        EXPECT_EQ(footer.copyright() != nullptr, test.showsCopyright);
+        BrandMarker* marker = footer.findChild<BrandMarker*>(u"brand.footer"_qs);
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->geometry(), footer.rect());
+        // Right-aligned, 26 points in from the edge.
+        QWidget* last =
+            test.showsCopyright ? static_cast<QWidget*>(footer.copyright()) : footer.endorsement();
+        EXPECT_EQ(last->mapTo(&footer, QPoint(last->width(), 0)).x(), 700 - 26);
+    }
+}
+
+// A stand-in for the program's icon while a test runs: a teal square.
+class TealApplicationIcon {
+public:
+    TealApplicationIcon() {
+        QPixmap teal(64, 64);
+        teal.fill(QColor(18, 63, 79));
+        QGuiApplication::setWindowIcon(QIcon(teal));
+    }
+    ~TealApplicationIcon() { QGuiApplication::setWindowIcon(QIcon()); }
+    TealApplicationIcon(const TealApplicationIcon&) = delete;
+    TealApplicationIcon& operator=(const TealApplicationIcon&) = delete;
+};
+
+TEST(BrandFooter, LooksRightInTheLightAndDarkPalettes) {
+    const TealApplicationIcon icon;
+    for (const auto& [name, palette] :
+         {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
+        const PaletteScope scope(palette);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        window.setBackgroundRole(QPalette::Base);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addStretch();
+        layout->addWidget(new BrandFooter(false, &window, noticeOf(u"Copyright © 2026 Ostrevane."_qs)));
+        layout->addSpacing(12);
+        layout->addWidget(new BrandFooter(true, &window, noticeOf(u"Copyright © 2026 Ostrevane."_qs)));
+        window.resize(560, 120);
+        const QImage image = window.grab().toImage();
+        const QString path = QStringLiteral(KEYQUILL_SHOTS_DIR "/controls-brand-footer-%1.png").arg(name);
+        ASSERT_TRUE(image.save(path));
+        std::printf("brand footer (%s): %s\n", name, qPrintable(path));
+    }
+}
+
+} // namespace

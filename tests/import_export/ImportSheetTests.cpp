@@ -1,0 +1,169 @@
+#include "import_export/ImportSelection.h"
+#include "import_export/ImportSheet.h"
+#include "import_export/ImportWindow.h"
+#include "library/SnippetStore.h"
+#include "tests/import_export/ImportFiles.h"
+#include "tests/import_export/SnippetIORig.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 keyG = 5;
+constexpr qint64 keyK = 40;
+constexpr qint64 controlOption = Snippet::controlModifier | Snippet::optionModifier;
+
+// The library and file of the screenshots: a new, a changed, a duplicate and two conflicting rows.
+struct MixedImport {
+    QList<Snippet> library = {numberedSnippet(1, "Greeting", "Hello there", keyG, controlOption),
+                              numberedSnippet(2, "Address", "1 Main St"),
+                              numberedSnippet(3, "Sign-off", "Best wishes")};
+    QList<Snippet> file = {numberedSnippet(10, "Meeting notes", "Agenda:", keyK, controlOption),
+                           numberedSnippet(2, "Address", "2 High St, Springfield"),
+                           numberedSnippet(3, "Sign-off", "Best wishes"),
+                           numberedSnippet(11, "Greeting, formal", "Dear Sir or Madam,", keyG, controlOption),
+                           numberedSnippet(12, "", "untitled text")};
+};
+
+class ImportSheetTest : public testing::Test {
+protected:
+    ImportWindow& openSheet(const QList<Snippet>& library, const QList<Snippet>& file,
+                            const QString& name = QStringLiteral("in.json")) {
+        rig.store().setSnippets(library);
+        rig.showSnippetsWindow(true);
+        rig.chooseImportFile(name, ImportFiles::exportOf(file));
+        rig.io->beginImport(rig.store());
+        EXPECT_NE(rig.io->previewWindow(), nullptr);
+        return *rig.io->previewWindow();
+    }
+
+    SnippetIORig rig;
+};
+
+TEST_F(ImportSheetTest, ReturnImportsAndEscapeCancels) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        qsizetype snippets;
+    };
+    for (const Case& c : {Case{"Return", Qt::Key_Return, 2}, Case{"Escape", Qt::Key_Escape, 0}}) {
+        SnippetIORig rig;
+        rig.showSnippetsWindow(true);
+        rig.chooseImportFile(
+            QStringLiteral("in.json"),
+            ImportFiles::exportOf({numberedSnippet(1, "A", "a"), numberedSnippet(2, "B", "b")}));
+        rig.io->beginImport(rig.store());
+        ImportWindow* window = rig.io->previewWindow();
+        ASSERT_NE(window, nullptr) << c.name;
+        window->sheet().list().setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, c.key);
+        EXPECT_EQ(rig.io->previewWindow(), nullptr) << c.name;
+        EXPECT_EQ(rig.store().snippets().size(), c.snippets) << c.name;
+    }
+}
+
+TEST_F(ImportSheetTest, ClickingACheckBoxFollowsInTheCountsAndTheButton) {
+    ImportWindow& window = openSheet({}, {numberedSnippet(1, "A", "a", keyG, controlOption),
+                                          numberedSnippet(2, "B", "b", keyG, controlOption)});
+    ImportSheet& sheet = window.sheet();
+    QTableView& list = sheet.list();
+    ASSERT_TRUE(waitUntil([&] { return list.isVisible(); }));
+    EXPECT_EQ(sheet.importButton().text(), QStringLiteral("Import 2 snippets"));
+
+    const QRect cell = list.visualRect(list.model()->index(0, 0));
+    const int indicator = list.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &list);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      QPoint(cell.left() + 12 + indicator / 2 + 3, cell.center().y()));
+    EXPECT_EQ(sheet.model().selectedCount(), 1);
+    EXPECT_EQ(sheet.importButton().text(), QStringLiteral("Import 1 snippet"));
+    EXPECT_EQ(sheet.footerLabel().text(), QStringLiteral("1 selected · 1 skipped"));
+    EXPECT_EQ(sheet.summaryLabel().text(),
+              QStringLiteral("2 new · 0 duplicates skipped · 0 conflicting shortcuts"));
+
+    sheet.model().setSelected({});
+    EXPECT_FALSE(sheet.importButton().isEnabled());
+    EXPECT_EQ(sheet.importButton().text(), QStringLiteral("Import 0 snippets"));
+
+    sheet.option().setChecked(false);
+    EXPECT_FALSE(sheet.model().clearConflicts());
+}
+
+TEST_F(ImportSheetTest, TextFromTheFileStaysPlain) {
+    ImportWindow& window =
+        openSheet({}, {numberedSnippet(1, "<b>bold</b>", "a")}, QStringLiteral("<b>x.json"));
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+    }
+    const QList<QLabel*> labels = window.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text() == QStringLiteral("Import “<b>x.json”");
+    }));
+}
+
+TEST_F(ImportSheetTest, ManyRowsScrollInsideTheListBox) {
+    QList<Snippet> file;
+    for (int n = 1; n <= 40; ++n)
+        file.append(numberedSnippet(n, QStringLiteral("Snippet %1").arg(n), "text"));
+    ImportWindow& window = openSheet({}, file);
+    QTableView& list = window.sheet().list();
+    ASSERT_TRUE(waitUntil([&] { return list.isVisible(); }));
+    EXPECT_LE(list.height() - list.horizontalHeader()->height(), ImportSheet::maximumListHeight);
+    EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
+}
+
+// Pictures of the sheet and the stand-alone window for review, kept next to the test output.
+TEST(ImportSheetPictures, SheetAndStandaloneWindow) {
+    const QString folder =
+        qEnvironmentVariable("KEYQUILL_SHOTS", QDir::currentPath() + QStringLiteral("/shots"));
+    QDir().mkpath(folder);
+    struct Case {
+        const char* name;
+        bool standalone;
+        bool dark;
+    };
+    const QPalette light = QApplication::palette();
+    for (const Case& c :
+         {Case{"sheet", false, false}, Case{"sheet-dark", false, true}, Case{"standalone", true, false}}) {
+        if (c.dark) {
+            QPalette dark;
+            dark.setColor(QPalette::Window, QColor(50, 50, 52));
+            dark.setColor(QPalette::WindowText, Qt::white);
+            dark.setColor(QPalette::Base, QColor(30, 30, 32));
+            dark.setColor(QPalette::Text, Qt::white);
+            dark.setColor(QPalette::Button, QColor(70, 70, 72));
+            dark.setColor(QPalette::ButtonText, Qt::white);
+            dark.setColor(QPalette::Mid, QColor(90, 90, 92));
+            dark.setColor(QPalette::Midlight, QColor(70, 70, 72));
+            dark.setColor(QPalette::Highlight, QColor(10, 132, 255));
+            QApplication::setPalette(dark);
+        }
+        SnippetIORig rig;
+        MixedImport mixed;
+        rig.store().setSnippets(mixed.library);
+        rig.setSnippetsWindowExists(!c.standalone);
+        rig.showSnippetsWindow(!c.standalone);
+        rig.chooseImportFile(QStringLiteral("Keyquill Snippets.json"), ImportFiles::exportOf(mixed.file));
+        rig.io->beginImport(rig.store());
+        ImportWindow* window = rig.io->previewWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+        const QString path = folder + QStringLiteral("/importui-%1.png").arg(QLatin1String(c.name));
+        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+        QApplication::setPalette(light);
+    }
+}
+
+} // namespace

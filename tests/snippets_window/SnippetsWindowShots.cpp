@@ -1,0 +1,105 @@
+#include "library/StatusCenter.h"
+#include "snippets_window/MessageBoxAlertPresenter.h"
+#include "snippets_window/SnippetsSidebar.h"
+#include "tests/snippets_window/SnippetsWindowViewRig.h"
+#include "tests/support/PrivateDesktop.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 keyG = 5;
+constexpr qint64 keyS = 1;
+constexpr qint64 keyD = 2;
+constexpr qint64 keyK = 40;
+constexpr qint64 controlAlt = Snippet::controlModifier | Snippet::optionModifier;
+constexpr qint64 controlShift = Snippet::controlModifier | Snippet::shiftModifier;
+
+// The real window on a private X server, written next to the test's output for people to look at.
+class SnippetsWindowShots : public testing::Test, protected SnippetsWindowViewRig {
+protected:
+    void SetUp() override {
+        greeting = addSnippet(QStringLiteral("Greeting"),
+                              QStringLiteral("Hello, and thanks for writing!\nBest,\nSam"), keyG, controlAlt);
+        signature = addSnippet(QStringLiteral("Signature"), QStringLiteral("Sam Lee\nOstrevane Support"),
+                               keyS, controlAlt);
+        duplicate = addSnippet(QStringLiteral("Address"), QStringLiteral("14 Harbour Lane, Dunmore"), keyS,
+                               controlAlt);
+        conflicted = addSnippet(QStringLiteral("Date line"), QStringLiteral("Date: "), keyD, controlShift);
+        addSnippet(QStringLiteral("Meeting notes template"), QStringLiteral("Attendees:\nAgenda:\nActions:"));
+        addSnippet(QString(), QStringLiteral("unnamed text"));
+        build();
+        store->setDraft(QStringLiteral("Hello, and many thanks for writing!\nBest,\nSam"), greeting.id, true);
+        board.setDuplicateShortcutIDs({signature.id, duplicate.id});
+        board.setConflictedSnippetIDs({conflicted.id});
+        window->resize(1000, 640);
+        window->move(0, 0);
+        showWindow();
+    }
+
+    void save(const QString& what, const QImage& image) {
+        const QString path =
+            QDir(QStringLiteral(KEYQUILL_SNIPPETS_SHOTS)).filePath(what + QStringLiteral(".png"));
+        ASSERT_TRUE(image.save(path));
+        std::printf("%s: %s\n", qPrintable(what), qPrintable(path));
+    }
+
+    QImage shownWindow() {
+        EXPECT_TRUE(waitUntil([&] { return window->windowHandle()->isExposed(); }));
+        QCoreApplication::processEvents();
+        return window->grab().toImage();
+    }
+
+    Snippet greeting, signature, duplicate, conflicted;
+};
+
+TEST_F(SnippetsWindowShots, ListModeWithADraftADuplicateAndAConflict) {
+    model->setSelectedID(greeting.id);
+    save(QStringLiteral("list"), shownWindow());
+}
+
+TEST_F(SnippetsWindowShots, TableModeSortedAToZ) {
+    window->resize(1000, 760);
+    model->setViewMode(SnippetsWindowModel::ViewMode::table);
+    model->setSortOrder(SnippetsWindowModel::SortOrder::alphabetical);
+    model->setSelectedID(signature.id);
+    save(QStringLiteral("table"), shownWindow());
+}
+
+TEST_F(SnippetsWindowShots, FreeShortcutOverlayWithPastePermissionOff) {
+    board.setAccessibilityGranted(false);
+    model->setShortcutFilter(SnippetsWindowModel::ShortcutFilter{keyK, controlAlt});
+    save(QStringLiteral("overlay"), shownWindow());
+}
+
+TEST_F(SnippetsWindowShots, EmptyLibrary) {
+    store->setSnippets({});
+    save(QStringLiteral("empty"), shownWindow());
+}
+
+TEST_F(SnippetsWindowShots, CloseGuardAlert) {
+    guard()->present = MessageBoxAlertPresenter::present;
+    window->close();
+    QMessageBox* alert = window->findChild<QMessageBox*>();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return alert->windowHandle() && alert->windowHandle()->isExposed(); }));
+    QCoreApplication::processEvents();
+    const QRect frame = window->geometry();
+    save(QStringLiteral("close-guard"),
+         QGuiApplication::primaryScreen()
+             ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+             .toImage());
+    alert->reject();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return PrivateDesktop().withXServer().runTests(argc, argv);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "controls/WindowMenuBar.h"
+#include "library/SnippetStore.h"
+#include "platform/UndoManager.h"
+#include "snippets_window/SettingsView.h"
+#include "snippets_window/SnippetsCloseGuard.h"
+#include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/TestLibrary.h"
+#include "tests/support/TestSnippetsWindow.h"
+#include "window_requests/WindowRequests.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+
+// Stands in for the Find by Shortcut recorder: it takes the focus when shown, and the test says what the user
+// did. Leaving it with the focus ends the recording as the real one does.
+class FakeShortcutRecorder : public QLineEdit {
+public:
+    FakeShortcutRecorder(QWidget* parent, std::function<void(int, int)> onCombo,
+                         std::function<void(RecordingEndReason)> onEnd)
+        : QLineEdit(parent), m_onCombo(std::move(onCombo)), m_onEnd(std::move(onEnd)) {}
+
+    void pressEscape() { end(RecordingEndReason::escape); }
+    void capture(int keyCode, int modifiers) {
+        m_onCombo(keyCode, modifiers);
+        end(RecordingEndReason::capture);
+    }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        end(RecordingEndReason::focusTransfer);
+    }
+
+private:
+    void end(RecordingEndReason reason) {
+        if (m_ended)
+            return;
+        m_ended = true;
+        m_onEnd(reason);
+    }
+
+    std::function<void(int, int)> m_onCombo;
+    std::function<void(RecordingEndReason)> m_onEnd;
+    bool m_ended = false;
+};
+
+// A Snippets window over a library in a temporary folder: the window model of TestSnippetsWindow, the root
+// view in a window with its menu bar, and the close guard's alerts answered by the test.
+class SnippetsWindowViewRig : public TestLibrary {
+public:
+    explicit SnippetsWindowViewRig(TestLibrary::Options options = {}) : TestLibrary(std::move(options)) {}
+
+    // Builds the model and the window; a test may first fill the library.
+    void build() {
+        snippets = std::make_unique<TestSnippetsWindow>(*store, scheduler, board,
+                                                        folder.filePath(QStringLiteral("defaults.ini")));
+        model = &snippets->model;
+        undo = &snippets->undoManager;
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new SettingsView(*model, requests,
+                                [this](QWidget* parent, std::function<void(int, int)> onCombo,
+                                       std::function<void(RecordingEndReason)> onEnd) {
+                                    auto* made = new FakeShortcutRecorder(parent, std::move(onCombo),
+                                                                          std::move(onEnd));
+                                    recorder = made;
+                                    return made;
+                                });
+        menuBar = new WindowMenuBar({}, undo, window.get());
+        menuBar->addFileActions(view->fileActions());
+        layout->setMenuBar(menuBar);
+        layout->addWidget(view);
+        window->resize(SettingsView::minimumFrame);
+    }
+
+    void showWindow() {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        guard()->present = [this](QWidget*, const AlertRequest& alert, std::function<void(int)> answer) {
+            presented(alert, std::move(answer));
+        };
+    }
+
+    SnippetsCloseGuard* guard() const { return SnippetsCloseGuard::of(window.get()); }
+
+    // Answers the newest alert with the button's index.
+    void answerAlert(int button) {
+        auto answer = std::exchange(pendingAnswer, {});
+        answer(button);
+    }
+
+    Snippet addSnippet(const QString& label, const QString& text,
+                       std::optional<qint64> keyCode = std::nullopt,
+                       std::optional<qint64> modifiers = std::nullopt) {
+        Snippet snippet = Snippet::makeNew();
+        snippet.label = label;
+        snippet.text = text;
+        snippet.keyCode = keyCode;
+        snippet.modifiers = modifiers;
+        QList<Snippet> snippets = store->snippets();
+        snippets.append(snippet);
+        store->setSnippets(snippets);
+        return snippet;
+    }
+
+    WindowRequests requests;
+    QList<AlertRequest> alerts;
+    std::function<void(int)> pendingAnswer;
+    std::unique_ptr<TestSnippetsWindow> snippets;
+    SnippetsWindowModel* model = nullptr;
+    UndoManager* undo = nullptr;
+    std::unique_ptr<QWidget> window;
+    SettingsView* view = nullptr;
+    WindowMenuBar* menuBar = nullptr;
+    QPointer<FakeShortcutRecorder> recorder;
+
+private:
+    void presented(const AlertRequest& alert, std::function<void(int)> answer) {
+        alerts.append(alert);
+        pendingAnswer = std::move(answer);
+    }
+};
