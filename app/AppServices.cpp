@@ -31,14 +31,10 @@
 #include "quick_picker/QuickPickerController.h"
 #include "snippets_window/MessageBoxAlertPresenter.h"
 #include "snippets_window/SettingsView.h"
-#include "snippets_window/SnippetDetailServices.h"
-#include "snippets_window/SnippetHistoryArea.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
-#include <QApplication>
-#include <QGuiApplication>
 #include <QSettings>
 
 AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
@@ -74,7 +70,6 @@ AppServices::~AppServices() {
     m_sceneWindows.reset();
     m_windowRouter.reset();
     m_snippetIO.reset();
-    m_detailServices.reset();
     m_snippetsWindow.reset();
     m_snippetsUndoManager.reset();
     m_userDefaults.reset();
@@ -205,25 +200,6 @@ void AppServices::buildWindows() {
     m_snippetsWindow = std::make_unique<SnippetsWindowModel>(
         SnippetsWindowModel::Services{*m_store, *m_userDefaults, announce(), *m_scheduler, *m_statusBoard,
                                       *m_snippetsUndoManager, &MessageBoxAlertPresenter::present});
-    // The editor's Copy and Test paste and its shortcut recorder. A test paste counts no use.
-    m_detailServices = std::make_unique<SnippetDetailServices>(
-        SnippetDetailServices{*m_scheduler,
-                              *m_pasteboard,
-                              [this](const QString& text) { m_pasteService->paste(text); },
-                              [] {
-                                  // Linux has no "hide application": the keyboard goes back to the window
-                                  // before.
-                                  for (QWidget* window : QApplication::topLevelWidgets()) {
-                                      if (window->isVisible() && !window->isMinimized())
-                                          window->showMinimized();
-                                  }
-                              },
-                              [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
-                              *m_hotKeys,
-                              m_announcer.get(),
-                              [this] { return m_quickPickerShortcut->registeredShortcut(); },
-                              &MessageBoxAlertPresenter::present,
-                              {}});
     // The router builds the Snippets window through the scenes, which hand their openers to the router.
     m_windowRouter = std::make_unique<WindowOpenDispatcher>(
         *m_windowRequests, *m_scheduler, *m_windowFront,
@@ -260,14 +236,6 @@ void AppServices::buildImportExport() {
     };
     // The Snippets window's toolbar and menu bar import and export through the same flow as the tray.
     m_sceneWindows->snippetsViewMade = [this](SettingsView& view) {
-        // The detail column: the editor or a comparison, with the history beside it.
-        view.makeEditor = [this, &view](const QUuid&) -> QWidget* {
-            auto* area =
-                new SnippetHistoryArea(*m_snippetsWindow, m_snippetsWindow->undoManager(), *m_detailServices);
-            area->setEditingDisabled(m_store->isReadOnly());
-            area->setSaveState(view.currentSaveState());
-            return area;
-        };
         view.setImportExport([this] { m_snippetIO->beginImport(*m_store); },
                              [this] { m_snippetIO->exportAll(*m_store); });
         view.setExportMessage(m_snippetIO->exportMessage());

@@ -22,7 +22,6 @@ class QuickPickerController;
 class QuickPickerShortcut;
 class SceneWindows;
 class Scheduler;
-struct SnippetDetailServices;
 class SnippetIO;
 class SnippetStore;
 class SnippetsShortcut;
@@ -165,7 +164,6 @@ private:
     std::unique_ptr<QSettings> m_userDefaults;
     std::unique_ptr<UndoManager> m_snippetsUndoManager;
     std::unique_ptr<SnippetsWindowModel> m_snippetsWindow;
-    std::unique_ptr<SnippetDetailServices> m_detailServices;
     std::unique_ptr<SnippetIO> m_snippetIO;
     std::unique_ptr<WindowOpenDispatcher> m_windowRouter;
     std::unique_ptr<SceneWindows> m_sceneWindows;

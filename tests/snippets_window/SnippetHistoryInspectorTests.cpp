@@ -11,10 +11,12 @@
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -210,43 +212,49 @@ TEST_F(HistoryTest, DeleteOlderAndClearAskFirstAndCanBeUndone) {
     EXPECT_EQ(store->versions().versions(snippet.id).size(), 1);
 }
 
-TEST_F(HistoryTest, ARestoredVersionIsHighlightedAndScrolledToWithA200msAnimation) {
-    const Snippet snippet = addSnippet(QStringLiteral("Plain"), QStringLiteral("zero"));
-    showArea(snippet);
-    area->resize(1100, 260);
-    saveVersions(
-        {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
-    const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
-    model.setSelectedVersionNumber(versions.front().number);
-    area->restoreSelectedVersion();
-    ASSERT_TRUE(model.highlightedRestoreVersionNumber());
-    HistoryRow* row = inspector().versionRow(*model.highlightedRestoreVersionNumber());
+// The history column alone, short enough that its list scrolls.
+class ShortHistoryTest : public HistoryTest {
+protected:
+    HistoryRow* restoreOldest() {
+        const Snippet snippet = addSnippet(QStringLiteral("Plain"), QStringLiteral("zero"));
+        saveVersions(
+            {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
+        column = std::make_unique<SnippetHistoryInspector>(model, undoManager, scheduler,
+                                                           services.presentAlert, services.animationsEnabled);
+        column->resize(SnippetHistoryInspector::columnWidth, 300);
+        column->show();
+        column->setSnippet(*EditorBinding::current(*store, snippet.id));
+        QApplication::processEvents();
+        const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
+        model.restoreVersion(versions.front(), &undoManager);
+        column->setSnippet(*EditorBinding::current(*store, snippet.id));
+        return model.highlightedRestoreVersionNumber()
+                   ? column->versionRow(*model.highlightedRestoreVersionNumber())
+                   : nullptr;
+    }
+    std::unique_ptr<SnippetHistoryInspector> column;
+};
+
+TEST_F(ShortHistoryTest, ARestoredVersionIsHighlightedAndScrolledToWithA200msAnimation) {
+    HistoryRow* row = restoreOldest();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->style(), Style::restored);
     EXPECT_LT(row->restoredStrength(), 1);
-    ASSERT_NE(inspector().scrollAnimation(), nullptr);
-    EXPECT_EQ(inspector().scrollAnimation()->duration(), 200);
-    EXPECT_TRUE(waitUntil([&] { return row->restoredStrength() == 1 && !inspector().scrollAnimation(); }));
+    ASSERT_NE(column->scrollAnimation(), nullptr);
+    EXPECT_EQ(column->scrollAnimation()->duration(), 200);
+    EXPECT_TRUE(waitUntil([&] { return row->restoredStrength() == 1 && !column->scrollAnimation(); }));
 }
 
-TEST_F(HistoryTest, WithAnimationsOffTheHighlightAndTheScrollAreImmediate) {
+TEST_F(ShortHistoryTest, WithAnimationsOffTheHighlightAndTheScrollAreImmediate) {
     animations = false;
-    const Snippet snippet = addSnippet(QStringLiteral("Plain"), QStringLiteral("zero"));
-    showArea(snippet);
-    area->resize(1100, 260);
-    saveVersions(
-        {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
-    const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
-    model.setSelectedVersionNumber(versions.front().number);
-    area->restoreSelectedVersion();
-    ASSERT_TRUE(model.highlightedRestoreVersionNumber());
-    HistoryRow* row = inspector().versionRow(*model.highlightedRestoreVersionNumber());
+    HistoryRow* row = restoreOldest();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->restoredStrength(), 1);
-    EXPECT_EQ(inspector().scrollAnimation(), nullptr);
-    const QRect shown = inspector().scrollArea().viewport()->rect();
-    const QPoint top = row->mapTo(inspector().scrollArea().viewport(), QPoint());
+    EXPECT_EQ(column->scrollAnimation(), nullptr);
+    const QRect shown = column->scrollArea().viewport()->rect();
+    const QPoint top = row->mapTo(column->scrollArea().viewport(), QPoint());
     EXPECT_TRUE(shown.contains(top));
+    EXPECT_GT(column->scrollArea().verticalScrollBar()->value(), 0);
 }
 
 class UnwritableHistoryTest : public HistoryTest {
