@@ -437,6 +437,9 @@ bool SnippetDetail::hasDraft() const {
 }
 
 void SnippetDetail::refresh() {
+    // A written edit reports in several steps; the editor refreshes once when it is through.
+    if (m_writingText)
+        return;
     const Snippet snippet = m_snippet.get();
     const std::optional<QString>& restoreMessage = m_model.restoreMessage();
     m_banner->setVisible(restoreMessage.has_value());
@@ -452,9 +455,7 @@ void SnippetDetail::refresh() {
     refreshWarnings(snippet);
 
     m_counts->setText(SnippetsWindowModel::textCountsLine(snippet.text));
-    // While an edit is written back the library reports in steps; the editor already shows the result.
-    if (!m_writingText)
-        m_editor->replaceText(snippet.text);
+    m_editor->replaceText(snippet.text);
     const bool editable = !m_editingDisabled && m_model.store().drafts().isWritable();
     m_editor->setReadOnly(!editable);
     m_editor->setEnabled(editable);
