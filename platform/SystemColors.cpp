@@ -47,3 +47,23 @@ QColor SystemColors::unemphasizedSelectedContentBackground() {
 QColor SystemColors::alternateSelectedControlText() {
     return QColor(255, 255, 255);
 }
+
+QColor SystemColors::red() {
+    return isDark() ? QColor(255, 69, 58) : QColor(255, 59, 48);
+}
+
+QColor SystemColors::accent() {
+    return isDark() ? QColor(10, 132, 255) : QColor(0, 122, 255);
+}
+
+QColor SystemColors::textBackground() {
+    return isDark() ? QColor(30, 30, 30) : QColor(255, 255, 255);
+}
+
+QColor SystemColors::controlBackground() {
+    return isDark() ? QColor(40, 40, 40) : QColor(255, 255, 255);
+}
+
+QColor SystemColors::windowBackground() {
+    return isDark() ? QColor(50, 50, 50) : QColor(236, 236, 236);
+}

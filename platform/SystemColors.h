@@ -8,6 +8,8 @@ public:
     static QColor orange();
     static QColor green();
     static QColor red();
+    // The highlight colour of controls and selections.
+    static QColor accent();
     // Text of lesser weight, such as counts under a list.
     static QColor secondaryLabel();
     // Primary text, and text of still less weight than the secondary.
@@ -20,6 +22,10 @@ public:
     static QColor unemphasizedSelectedContentBackground();
     // Text on a selected, emphasised row.
     static QColor alternateSelectedControlText();
+    // Behind text that can be edited or read at length.
+    static QColor textBackground();
+    static QColor controlBackground();
+    static QColor windowBackground();
     // True while the application's palette is a dark one.
     static bool isDark();
 };

@@ -1,0 +1,12 @@
+#include "snippets_window/DraftMark.h"
+
+#include "platform/SystemColors.h"
+#include "platform/SystemSymbols.h"
+
+DraftMark::DraftMark(QWidget* parent, int side) : QLabel(parent) {
+    setPixmap(SystemSymbols::image(QStringLiteral("pencil"), QSize(side, side), SystemColors::orange(),
+                                   devicePixelRatioF()));
+    setFixedSize(side, side);
+    setAccessibleName(accessibilityLabel);
+    setToolTip(accessibilityLabel);
+}

@@ -1,0 +1,92 @@
+#include "snippets_window/RestoreEditorFocus.h"
+
+#include "platform/Scheduler.h"
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QPlainTextEdit>
+
+RestoreEditorFocus::RestoreEditorFocus(SnippetsWindowModel& model, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_model(&model), m_scheduler(scheduler) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(0, 0);
+}
+
+void RestoreEditorFocus::setSnippetID(const QUuid& id) {
+    m_snippetID = id;
+    scheduleFocus();
+}
+
+void RestoreEditorFocus::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    scheduleFocus();
+}
+
+bool RestoreEditorFocus::windowMatches() const {
+    return SnippetsWindowModel::window() && SnippetsWindowModel::window() == window();
+}
+
+void RestoreEditorFocus::scheduleFocus() {
+    if (m_focusScheduled || !isVisible() || !m_model || !m_model->restoreEditorNeedsFocus())
+        return;
+    if (!windowMatches())
+        return;
+    m_focusScheduled = true;
+    poll(m_scheduler.uptime() + giveUpAfter);
+}
+
+void RestoreEditorFocus::poll(double deadline) {
+    if (!m_model || !isVisible()) {
+        finish();
+        return;
+    }
+    if (m_model->selectedID() != m_snippetID || !windowMatches() || !m_model->restoreEditorNeedsFocus() ||
+        !m_model->restoreMessage()) {
+        finish();
+        return;
+    }
+    const std::optional<QString> savedText = m_model->savedText(m_snippetID);
+    if (!savedText) {
+        finish();
+        return;
+    }
+    if (QPlainTextEdit* editor = findEditor(*window(), *savedText)) {
+        m_model->setRestoreEditorNeedsFocus(false);
+        editor->setFocus(Qt::OtherFocusReason);
+        QTextCursor start = editor->textCursor();
+        start.setPosition(0);
+        editor->setTextCursor(start);
+        editor->ensureCursorVisible();
+        finish();
+        return;
+    }
+    const double now = m_scheduler.uptime();
+    if (now >= deadline) {
+        m_model->setRestoreEditorNeedsFocus(false);
+        finish();
+        return;
+    }
+    QPointer<RestoreEditorFocus> marker(this);
+    m_task = m_scheduler.after(std::min(pollInterval, deadline - now), [marker, deadline] {
+        if (marker)
+            marker->poll(deadline);
+    });
+}
+
+void RestoreEditorFocus::finish() {
+    m_focusScheduled = false;
+}
+
+QPlainTextEdit* RestoreEditorFocus::findEditor(QWidget& root, const QString& text) {
+    auto* editor = qobject_cast<QPlainTextEdit*>(&root);
+    if (editor && !editor->isReadOnly() && root.isVisible() && editor->toPlainText() == text)
+        return editor;
+    for (QObject* child : root.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow() || widget->isHidden())
+            continue;
+        if (QPlainTextEdit* found = findEditor(*widget, text))
+            return found;
+    }
+    return nullptr;
+}

@@ -1,0 +1,166 @@
+#include "snippets_window/SaveStateView.h"
+
+#include "library/StatusCenter.h"
+#include "platform/SystemColors.h"
+#include "platform/SystemSymbols.h"
+#include "snippets_window/DraftMark.h"
+#include "snippets_window/SymbolLabel.h"
+#include "snippets_window/WindowFonts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString savingText = QStringLiteral("Saving…");
+const QString editedHelp = QStringLiteral(
+    "Save Version makes your changes the text the shortcut pastes and keeps a version in History.");
+
+} // namespace
+
+SaveStateView::SaveStateView(StatusCenter& status, SnippetsWindowModel::AlertPresenter presentAlert,
+                             QWidget* parent)
+    : QWidget(parent), m_status(status), m_presentAlert(std::move(presentAlert)) {
+    setFont(WindowFonts::system(11.5));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    m_pasteError = new QLabel(this);
+    WindowFonts::makeSecondary(*m_pasteError);
+    m_pasteError->setWordWrap(true);
+    layout->addWidget(m_pasteError);
+
+    m_failure = new QPushButton(this);
+    m_failure->setFlat(true);
+    m_failure->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
+    connect(m_failure, &QPushButton::clicked, this, &SaveStateView::showDetails);
+    layout->addWidget(m_failure);
+
+    m_edited = new QWidget(this);
+    m_edited->setObjectName(QStringLiteral("snippets.version.edited"));
+    auto* editedLayout = new QHBoxLayout(m_edited);
+    editedLayout->setContentsMargins(0, 0, 0, 0);
+    editedLayout->setSpacing(6);
+    editedLayout->addWidget(new DraftMark(m_edited), 0, Qt::AlignTop);
+    m_editedText = new QLabel(m_edited);
+    WindowFonts::makeSecondary(*m_editedText);
+    m_editedText->setWordWrap(true);
+    editedLayout->addWidget(m_editedText, 1);
+    m_edited->setToolTip(editedHelp);
+    m_edited->setAccessibleDescription(editedHelp);
+    layout->addWidget(m_edited);
+
+    m_plain = new SymbolLabel(this);
+    WindowFonts::makeSecondary(m_plain->textLabel());
+    m_plain->setWordWrap(true);
+    layout->addWidget(m_plain);
+    layout->addStretch(1);
+
+    connect(&m_status, &StatusCenter::pasteErrorChanged, this, &SaveStateView::refresh);
+    refresh();
+}
+
+SaveStateView::Form SaveStateView::formFor(const SnippetsWindowModel::SaveState& state,
+                                           const std::optional<QString>& versionStatus) {
+    if (state.detail)
+        return Form::failure;
+    if (versionStatus && *versionStatus == historyNotWrittenNote)
+        return Form::warning;
+    if (versionStatus && !versionStatus->startsWith(QStringLiteral("Saved")))
+        return Form::edited;
+    if (!versionStatus && state.text == savingText)
+        return Form::saving;
+    return Form::saved;
+}
+
+void SaveStateView::setState(const SnippetsWindowModel::SaveState& state,
+                             const std::optional<QString>& versionStatus) {
+    m_state = state;
+    m_versionStatus = versionStatus;
+    refresh();
+}
+
+void SaveStateView::refresh() {
+    const std::optional<QString>& pasteError = m_status.pasteError();
+    m_pasteError->setVisible(pasteError.has_value());
+    m_pasteError->setText(pasteError.value_or(QString()));
+
+    m_form = formFor(m_state, m_versionStatus);
+    m_failure->setVisible(m_form == Form::failure);
+    m_edited->setVisible(m_form == Form::edited);
+    m_plain->setVisible(m_form != Form::failure && m_form != Form::edited);
+    switch (m_form) {
+    case Form::failure: {
+        const int side = QFontMetrics(font()).height() - 2;
+        m_failure->setIcon(SystemSymbols::image(QStringLiteral("exclamationmark.circle.fill"),
+                                                QSize(side, side), SystemColors::red(), devicePixelRatioF()));
+        m_failure->setText(m_state.text);
+        break;
+    }
+    case Form::edited:
+        m_editedText->setText(*m_versionStatus);
+        m_edited->setAccessibleName(DraftMark::accessibilityLabel + QStringLiteral(", ") + *m_versionStatus);
+        break;
+    case Form::warning:
+        m_plain->setSymbol(QStringLiteral("exclamationmark.triangle.fill"), SystemColors::orange());
+        m_plain->setText(*m_versionStatus);
+        break;
+    case Form::saving:
+        m_plain->setSymbol(QStringLiteral("clock"), SystemColors::secondaryLabel());
+        m_plain->setText(m_state.text);
+        break;
+    case Form::saved:
+        m_plain->setSymbol(QStringLiteral("checkmark.circle.fill"), SystemColors::green());
+        m_plain->setText(m_versionStatus.value_or(m_state.text));
+        break;
+    }
+}
+
+QString SaveStateView::shownText() const {
+    switch (m_form) {
+    case Form::failure:
+        return m_failure->text();
+    case Form::edited:
+        return m_editedText->text();
+    default:
+        return m_plain->text();
+    }
+}
+
+QString SaveStateView::shownSymbol() const {
+    switch (m_form) {
+    case Form::failure:
+        return QStringLiteral("exclamationmark.circle.fill");
+    case Form::edited:
+        return QStringLiteral("pencil");
+    default:
+        return m_plain->symbol();
+    }
+}
+
+QColor SaveStateView::shownSymbolColour() const {
+    switch (m_form) {
+    case Form::failure:
+        return SystemColors::red();
+    case Form::edited:
+        return SystemColors::orange();
+    default:
+        return m_plain->symbolColour();
+    }
+}
+
+QString SaveStateView::pasteErrorText() const {
+    return m_pasteError->isHidden() ? QString() : m_pasteError->text();
+}
+
+void SaveStateView::showDetails() {
+    if (!m_state.detail || !m_presentAlert)
+        return;
+    m_presentAlert(
+        window(),
+        AlertRequest{QStringLiteral("Snippet library"), *m_state.detail, {QStringLiteral("OK")}, 0, 0},
+        [](int) {});
+}

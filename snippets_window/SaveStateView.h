@@ -1,0 +1,54 @@
+#pragma once
+
+#include "snippets_window/SnippetsWindowModel.h"
+
+#include <QWidget>
+#include <optional>
+
+class DraftMark;
+class QLabel;
+class QPushButton;
+class StatusCenter;
+class SymbolLabel;
+
+// The save and version status: a paste problem above, then the library's failure (which opens its detail),
+// the unsaved-changes line with its pencil, or a quiet check with the last save.
+class SaveStateView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Form { failure, edited, warning, saving, saved };
+
+    // The note of a Save Version whose history could not be written. It begins with "Saved" but reports a
+    // problem, so it shows as a warning.
+    static inline const QString historyNotWrittenNote =
+        QStringLiteral("Saved without a version: History can't be written.");
+
+    SaveStateView(StatusCenter& status, SnippetsWindowModel::AlertPresenter presentAlert,
+                  QWidget* parent = nullptr);
+
+    void setState(const SnippetsWindowModel::SaveState& state, const std::optional<QString>& versionStatus);
+
+    static Form formFor(const SnippetsWindowModel::SaveState& state,
+                        const std::optional<QString>& versionStatus);
+    Form form() const { return m_form; }
+    QString shownText() const;
+    QString shownSymbol() const;
+    QColor shownSymbolColour() const;
+    QString pasteErrorText() const;
+    // Opens the "Snippet library" alert with the failure's detail.
+    void showDetails();
+
+private:
+    void refresh();
+
+    StatusCenter& m_status;
+    SnippetsWindowModel::AlertPresenter m_presentAlert;
+    SnippetsWindowModel::SaveState m_state;
+    std::optional<QString> m_versionStatus;
+    Form m_form = Form::saved;
+    QLabel* m_pasteError;
+    QPushButton* m_failure;
+    QWidget* m_edited;
+    QLabel* m_editedText;
+    SymbolLabel* m_plain;
+};
