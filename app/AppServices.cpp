@@ -36,10 +36,13 @@
 #include "quick_picker/QuickPickerController.h"
 #include "snippets_window/MessageBoxAlertPresenter.h"
 #include "snippets_window/SettingsView.h"
+#include "snippets_window/SnippetDetailServices.h"
+#include "snippets_window/SnippetHistoryArea.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
+#include <QApplication>
 #include <QSettings>
 
 #include <QSysInfo>
@@ -78,6 +81,7 @@ AppServices::~AppServices() {
     m_sceneWindows.reset();
     m_windowRouter.reset();
     m_snippetIO.reset();
+    m_detailServices.reset();
     m_snippetsWindow.reset();
     m_snippetsUndoManager.reset();
     m_userDefaults.reset();
@@ -228,7 +232,29 @@ void AppServices::buildWindows() {
                              *m_hotKeys, *m_announcer, *m_updater, [this] { return shellCommands(); },
                              [this](QWidget* parent) { return makeStatistics(parent); },
                              [this](QWidget* parent) { return makeHelp(parent); }});
+    buildSnippetEditor();
     buildImportExport();
+}
+
+void AppServices::buildSnippetEditor() {
+    m_detailServices = std::make_unique<SnippetDetailServices>(SnippetDetailServices{
+        .scheduler = *m_scheduler,
+        .pasteboard = *m_pasteboard,
+        .pasteText = [this](const QString& text) { m_pasteService->paste(text); },
+        .minimiseWindows =
+            [] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (window->isVisible() && window->isWindow())
+                        window->showMinimized();
+                }
+            },
+        .isApplicationActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
+        .hotKeys = *m_hotKeys,
+        .announcer = m_announcer.get(),
+        .quickPickerShortcut = [this] { return m_quickPickerShortcut->registeredShortcut(); },
+        .presentAlert = &MessageBoxAlertPresenter::present,
+        .animationsEnabled = {},
+    });
 }
 
 void AppServices::buildImportExport() {
@@ -248,6 +274,10 @@ void AppServices::buildImportExport() {
     };
     // The Snippets window's toolbar and menu bar import and export through the same flow as the tray.
     m_sceneWindows->snippetsViewMade = [this](SettingsView& view) {
+        view.makeEditor = [this](const QUuid&) {
+            return new SnippetHistoryArea(*m_snippetsWindow, m_snippetsWindow->undoManager(),
+                                          *m_detailServices);
+        };
         view.setImportExport([this] { m_snippetIO->beginImport(*m_store); },
                              [this] { m_snippetIO->exportAll(*m_store); });
         view.setExportMessage(m_snippetIO->exportMessage());

@@ -26,6 +26,7 @@ class QuickPickerShortcut;
 class SceneWindows;
 class Scheduler;
 class SnippetIO;
+struct SnippetDetailServices;
 class SnippetStore;
 class SnippetsShortcut;
 class SnippetsWindowModel;
@@ -141,6 +142,7 @@ private:
     void buildPasteService();
     void buildWindows();
     void buildImportExport();
+    void buildSnippetEditor();
     // The settings window's Statistics and Help panes.
     QWidget* makeStatistics(QWidget* parent);
     QWidget* makeHelp(QWidget* parent);
@@ -178,6 +180,7 @@ private:
     std::unique_ptr<UndoManager> m_snippetsUndoManager;
     std::unique_ptr<SnippetsWindowModel> m_snippetsWindow;
     std::unique_ptr<SnippetIO> m_snippetIO;
+    std::unique_ptr<SnippetDetailServices> m_detailServices;
     std::unique_ptr<WindowOpenDispatcher> m_windowRouter;
     std::unique_ptr<SceneWindows> m_sceneWindows;
     std::unique_ptr<QuickPickerController> m_quickPicker;

@@ -48,10 +48,6 @@ QColor SystemColors::alternateSelectedControlText() {
     return QColor(255, 255, 255);
 }
 
-QColor SystemColors::red() {
-    return isDark() ? QColor(255, 69, 58) : QColor(255, 59, 48);
-}
-
 QColor SystemColors::accent() {
     return isDark() ? QColor(10, 132, 255) : QColor(0, 122, 255);
 }

@@ -1,5 +1,7 @@
 #include "snippets_window/SettingsView.h"
 
+#include "snippets_window/SnippetHistoryArea.h"
+
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "snippets_window/NoSelectionPlaceholder.h"
@@ -251,6 +253,10 @@ QWidget* SettingsView::makeStandInEditor(const Snippet& snippet) {
 void SettingsView::showTitleAndSaveState() {
     const SnippetsWindowModel::SaveState state = currentSaveState();
     m_placeholder->setSaveState(state.text, state.detail);
+    if (auto* area = qobject_cast<SnippetHistoryArea*>(m_editor.data())) {
+        area->setSaveState(state);
+        area->setEditingDisabled(m_model.store().isReadOnly());
+    }
     if (window() != this)
         window()->setWindowTitle(windowTitle());
 }

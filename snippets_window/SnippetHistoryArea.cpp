@@ -12,6 +12,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QMenuBar>
 #include <QShortcut>
 
 namespace {
@@ -178,6 +179,12 @@ void SnippetHistoryArea::showComparison(const Snippet& snippet, const VersionSto
     inputs.savedText = m_model.savedText(snippet.id);
     inputs.now = m_services.scheduler.now();
     m_compare->setInputs(inputs);
+}
+
+void SnippetHistoryArea::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // In a window with a menu bar, its Save Version owns Ctrl+S; two owners would leave the key ambiguous.
+    m_saveShortcut->setEnabled(window()->findChild<QMenuBar*>() == nullptr);
 }
 
 void SnippetHistoryArea::saveVersion() {

@@ -37,6 +37,9 @@ public:
     VersionCompareView* comparison() const { return m_compare; }
     SnippetHistoryInspector& inspector() const { return *m_inspector; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::optional<Snippet> snippet() const;
     void selectionChanged();
