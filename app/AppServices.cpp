@@ -231,7 +231,11 @@ void AppServices::buildWindows() {
                              },
                              *m_hotKeys, *m_announcer, *m_updater, [this] { return shellCommands(); },
                              [this](QWidget* parent) { return makeStatistics(parent); },
-                             [this](QWidget* parent) { return makeHelp(parent); }});
+                             [this](QWidget* parent) { return makeHelp(parent); },
+                             [this](const QUuid&) {
+                                 return new SnippetHistoryArea(
+                                     *m_snippetsWindow, m_snippetsWindow->undoManager(), *m_detailServices);
+                             }});
     buildSnippetEditor();
     buildImportExport();
 }
@@ -274,10 +278,6 @@ void AppServices::buildImportExport() {
     };
     // The Snippets window's toolbar and menu bar import and export through the same flow as the tray.
     m_sceneWindows->snippetsViewMade = [this](SettingsView& view) {
-        view.makeEditor = [this](const QUuid&) {
-            return new SnippetHistoryArea(*m_snippetsWindow, m_snippetsWindow->undoManager(),
-                                          *m_detailServices);
-        };
         view.setImportExport([this] { m_snippetIO->beginImport(*m_store); },
                              [this] { m_snippetIO->exportAll(*m_store); });
         view.setExportMessage(m_snippetIO->exportMessage());

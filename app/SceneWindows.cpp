@@ -46,7 +46,8 @@ QWidget* SceneWindows::window(const QString& sceneIdentifier) const {
 }
 
 QWidget* SceneWindows::makeSnippetsWindow() {
-    auto* root = new SettingsView(m_models.snippets, m_models.requests, m_models.makeShortcutRecorder);
+    auto* root = new SettingsView(m_models.snippets, m_models.requests, m_models.makeShortcutRecorder,
+                                  m_models.makeSnippetEditor);
     snippetsViewMade(*root);
     SettingsOpener* opener = makeOpener(root);
     auto* window = new SceneWindow(

@@ -51,6 +51,8 @@ public:
         // The settings window's Statistics and Help panes.
         std::function<QWidget*(QWidget* parent)> makeStatistics = {};
         std::function<QWidget*(QWidget* parent)> makeHelp = {};
+        // The Snippets window's editor of one snippet.
+        std::function<QWidget*(const QUuid& id)> makeSnippetEditor = {};
     };
 
     static constexpr QSize settingsDefaultSize{1000, 700};

@@ -49,7 +49,8 @@ struct SnippetsWindow {
             *model, requests,
             [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
                 return new QWidget(parent);
-            });
+            },
+            SettingsView::EditorFactory());
         view->resize(SettingsView::minimumFrame);
         return view;
     }

@@ -17,7 +17,6 @@
 #include "window_requests/WindowRequests.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -25,8 +24,9 @@
 #include <QVBoxLayout>
 
 SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
-                           FindByShortcutControls::RecorderFactory makeRecorder, QWidget* parent)
-    : QWidget(parent), m_model(model), m_requests(requests) {
+                           FindByShortcutControls::RecorderFactory makeRecorder, EditorFactory makeEditor,
+                           QWidget* parent)
+    : QWidget(parent), m_model(model), m_requests(requests), m_makeEditor(std::move(makeEditor)) {
     setMinimumSize(minimumFrame);
     m_rows = new SnippetRowsModel(model, this);
     m_rowActions = new SnippetRowActions(model, this);
@@ -215,8 +215,8 @@ void SettingsView::showSelection() {
             m_editor->deleteLater();
         m_editor = nullptr;
         m_editorID = id;
-        if (snippet) {
-            m_editor = makeEditor ? makeEditor(snippet->id) : makeStandInEditor(*snippet);
+        if (snippet && m_makeEditor) {
+            m_editor = m_makeEditor(snippet->id);
             m_detailLayout->insertWidget(0, m_editor, 1);
         }
         m_placeholder->setVisible(!snippet);
@@ -225,29 +225,6 @@ void SettingsView::showSelection() {
     m_tableDetail->setMinimumHeight(detailMinimum);
     m_detailColumn->setMinimumHeight(snippet ? editorMinimumHeight : 0);
     showTitleAndSaveState();
-}
-
-QWidget* SettingsView::makeStandInEditor(const Snippet& snippet) {
-    // Until the editor is placed: the name and the text as the editor would show them (the draft, if any).
-    auto* standIn = new QWidget;
-    standIn->setObjectName(QStringLiteral("snippets.detail.standIn"));
-    auto* layout = new QVBoxLayout(standIn);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(10);
-    auto* name = new QLabel(snippet.displayLabel(), standIn);
-    QFont bold = name->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    name->setFont(bold);
-    auto* text = new QLabel(m_model.store().drafts().draft(snippet.id).value_or(snippet.text), standIn);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    for (QLabel* label : {name, text})
-        label->setTextFormat(Qt::PlainText);
-    layout->addWidget(name);
-    layout->addWidget(text, 1);
-    return standIn;
 }
 
 void SettingsView::showTitleAndSaveState() {

@@ -33,14 +33,15 @@ public:
     static constexpr int detailPaneMinimumHeightWithSelection = 414;
     static constexpr int editorMinimumHeight = 378;
 
-    // `makeRecorder` makes the Find by Shortcut recorder.
+    // Makes the editor of the selected snippet (its history area), anew for each selection.
+    using EditorFactory = std::function<QWidget*(const QUuid& id)>;
+
+    // `makeRecorder` makes the Find by Shortcut recorder; without `makeEditor` the detail column stays empty.
     SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
-                 FindByShortcutControls::RecorderFactory makeRecorder, QWidget* parent = nullptr);
+                 FindByShortcutControls::RecorderFactory makeRecorder, EditorFactory makeEditor,
+                 QWidget* parent = nullptr);
     ~SettingsView() override;
 
-    // The editor of the selected snippet, built anew for each selection; without one the detail column shows
-    // the snippet's name and text.
-    std::function<QWidget*(const QUuid& id)> makeEditor;
     // Import and export of the library; the window's commands stay disabled while these are not set.
     void setImportExport(std::function<void()> beginImport, std::function<void()> exportAll);
     // The last export's message, under the footer's count while present.
@@ -72,7 +73,6 @@ private:
     void showViewMode();
     void showSelection();
     void showTitleAndSaveState();
-    QWidget* makeStandInEditor(const Snippet& snippet);
 
     SnippetsWindowModel& m_model;
     WindowRequests& m_requests;
@@ -94,6 +94,7 @@ private:
     QWidget* m_detailColumn;
     QVBoxLayout* m_detailLayout;
     NoSelectionPlaceholder* m_placeholder;
+    EditorFactory m_makeEditor;
     QPointer<QWidget> m_editor;
     std::optional<QUuid> m_editorID;
     bool m_sizedSplits = false;

@@ -12,16 +12,19 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMenuBar>
 #include <QShortcut>
 
 namespace {
 
-// Views can go while one of their own signals runs (Back, Restore), so they leave on the next turn.
+// Views can go while one of their own signals runs (Back, Restore), so they leave on the next turn; they stay
+// children of the area meanwhile, so they never outlive the model they show.
 template <typename View> void discard(QPointer<View>& view) {
     if (view) {
         view->hide();
-        view->setParent(nullptr);
+        if (QLayout* layout = view->parentWidget() ? view->parentWidget()->layout() : nullptr)
+            layout->removeWidget(view);
         view->deleteLater();
     }
     view = nullptr;

@@ -266,7 +266,7 @@ TEST(QuitRule, QuittingGoesThroughTheSnippetsWindowsCloseGuard) {
         [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
             return new QWidget(parent);
         },
-        &window);
+        {}, &window);
     window.show();
     QList<AlertRequest> alerts;
     std::function<void(int)> answer;

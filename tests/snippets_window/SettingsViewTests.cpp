@@ -319,7 +319,7 @@ TEST_F(SettingsViewTest, TitleAndPlaceholderFollowTheSelectionTheLibraryAndTheMo
 
     view->newSnippetAction()->trigger();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled snippet"));
-    EXPECT_EQ(view->editorArea()->objectName(), QStringLiteral("snippets.detail.standIn"));
+    EXPECT_NE(qobject_cast<SnippetHistoryArea*>(view->editorArea()), nullptr);
     model->setSelectedID(std::nullopt);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Snippets"));
     EXPECT_EQ(placeholder->title(), QStringLiteral("No snippet selected"));

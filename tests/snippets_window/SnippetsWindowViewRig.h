@@ -1,13 +1,18 @@
 #pragma once
 
 #include "controls/WindowMenuBar.h"
+#include "hotkeys/HotKeyManager.h"
 #include "library/SnippetStore.h"
 #include "platform/UndoManager.h"
 #include "snippets_window/SettingsView.h"
+#include "snippets_window/SnippetDetailServices.h"
+#include "snippets_window/SnippetHistoryArea.h"
 #include "snippets_window/SnippetsCloseGuard.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/TestSnippetsWindow.h"
+#include "tests/support/fakes/FakeHotKeyBackend.h"
+#include "tests/support/fakes/FakePasteboard.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
@@ -65,14 +70,29 @@ public:
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        view = new SettingsView(*model, requests,
-                                [this](QWidget* parent, std::function<void(int, int)> onCombo,
-                                       std::function<void(RecordingEndReason)> onEnd) {
-                                    auto* made = new FakeShortcutRecorder(parent, std::move(onCombo),
-                                                                          std::move(onEnd));
-                                    recorder = made;
-                                    return made;
-                                });
+        hotKeys = std::make_unique<HotKeyManager>(backend, board, *store, [] { return std::nullopt; });
+        detailServices = std::make_unique<SnippetDetailServices>(SnippetDetailServices{
+            .scheduler = scheduler,
+            .pasteboard = pasteboard,
+            .pasteText = [](const QString&) {},
+            .minimiseWindows = [] {},
+            .isApplicationActive = [] { return true; },
+            .hotKeys = *hotKeys,
+            .announcer = nullptr,
+            .quickPickerShortcut = [] { return std::nullopt; },
+            .presentAlert = [this](QWidget*, const AlertRequest& alert,
+                                   std::function<void(int)> answer) { presented(alert, std::move(answer)); },
+            .animationsEnabled = [] { return false; },
+        });
+        view = new SettingsView(
+            *model, requests,
+            [this](QWidget* parent, std::function<void(int, int)> onCombo,
+                   std::function<void(RecordingEndReason)> onEnd) {
+                auto* made = new FakeShortcutRecorder(parent, std::move(onCombo), std::move(onEnd));
+                recorder = made;
+                return made;
+            },
+            [this](const QUuid&) { return new SnippetHistoryArea(*model, *undo, *detailServices); });
         menuBar = new WindowMenuBar({}, undo, window.get());
         menuBar->addFileActions(view->fileActions());
         layout->setMenuBar(menuBar);
@@ -111,6 +131,10 @@ public:
     }
 
     WindowRequests requests;
+    FakeHotKeyBackend backend;
+    FakePasteboard pasteboard;
+    std::unique_ptr<HotKeyManager> hotKeys;
+    std::unique_ptr<SnippetDetailServices> detailServices;
     QList<AlertRequest> alerts;
     std::function<void(int)> pendingAnswer;
     std::unique_ptr<TestSnippetsWindow> snippets;
