@@ -21,6 +21,8 @@ namespace {
 
 constexpr qint64 targetListBudget = 1 << 20;
 constexpr int serverTimeWaitMilliseconds = 1000;
+// Far less than the 49.7 days after which the server's clock wraps.
+constexpr qint64 latestTimeLifetimeMilliseconds = qint64(24) * 60 * 60 * 1000;
 // Property reads ask for everything at once: the length is counted in 32-bit units, so this is 2 GiB.
 constexpr long wholeProperty = 0x1FFFFFFF;
 
@@ -131,6 +133,15 @@ unsigned long X11ClipboardReader::owner() {
     return current;
 }
 
+unsigned long X11ClipboardReader::claimTime() {
+    // A report of a change is stamped no earlier than the change itself, so the latest stamp heard is late
+    // enough for a claim to stand against every change heard so far. An old stamp could be read as one from
+    // the future once the server's 32-bit clock has wrapped.
+    if (m_latestTime && m_latestTimeHeard.elapsed() < latestTimeLifetimeMilliseconds)
+        return *m_latestTime;
+    return serverTime();
+}
+
 unsigned long X11ClipboardReader::serverTime() {
     // Appending nothing to a property still produces a PropertyNotify stamped with the server's time.
     XChangeProperty(m_display, m_window, m_timeProperty, XA_STRING, 8, PropModeAppend, nullptr, 0);
@@ -221,7 +232,7 @@ std::vector<Pasteboard::DataRead> X11ClipboardReader::readAll(const QStringList&
         while (!m_connection.isLost() && XEventsQueued(m_display, QueuedAfterReading) > 0) {
             XPeekEvent(m_display, &event);
             if (!awaited(event)) {
-                XNextEvent(m_display, &event);
+                takeEvent(event);
                 dispatch(event);
                 continue;
             }
@@ -229,7 +240,7 @@ std::vector<Pasteboard::DataRead> X11ClipboardReader::readAll(const QStringList&
             // A second event for one transfer waits for the next round.
             if (std::find(batch.begin(), batch.end(), &transfer) != batch.end())
                 break;
-            XNextEvent(m_display, &event);
+            takeEvent(event);
             batch.push_back(&transfer);
             answers.push_back(event);
         }
@@ -331,7 +342,7 @@ bool X11ClipboardReader::waitForEvent(const std::function<bool(const XEvent&)>& 
                                       QDeadlineTimer deadline, XEvent& event) {
     for (;;) {
         while (!m_connection.isLost() && XPending(m_display) > 0) {
-            XNextEvent(m_display, &event);
+            takeEvent(event);
             if (wanted(event))
                 return true;
             dispatch(event);
@@ -348,10 +359,25 @@ bool X11ClipboardReader::waitForEvent(const std::function<bool(const XEvent&)>& 
     }
 }
 
+void X11ClipboardReader::takeEvent(XEvent& event) {
+    XNextEvent(m_display, &event);
+    Time stamp = CurrentTime;
+    if (event.type == PropertyNotify)
+        stamp = event.xproperty.time;
+    else if (event.type == m_fixesEventBase + XFixesSelectionNotify)
+        stamp = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event).timestamp;
+    if (stamp == CurrentTime)
+        return;
+    // Compared as a difference: the server's clock wraps after 49.7 days.
+    if (!m_latestTime || static_cast<int32_t>(static_cast<uint32_t>(stamp - *m_latestTime)) > 0)
+        m_latestTime = stamp;
+    m_latestTimeHeard.start();
+}
+
 void X11ClipboardReader::dispatchQueuedEvents() {
     while (!m_connection.isLost() && XPending(m_display) > 0) {
         XEvent event;
-        XNextEvent(m_display, &event);
+        takeEvent(event);
         dispatch(event);
     }
     // A closed connection stays readable; listening on would spin the event loop.

@@ -4,9 +4,11 @@
 #include "platform/X11ConnectionGuard.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +43,9 @@ public:
     // The server's current time, for claiming the clipboard; 0 (CurrentTime) when the server does not answer.
     // onOwnerChange has seen every change before it.
     unsigned long serverTime();
+    // A time for claiming the clipboard that no change heard so far is later than, without asking the server
+    // when an event has brought one: the latest time any event on this connection was stamped with.
+    unsigned long claimTime();
     // One item listing the owner's targets without the meta targets; no types when the owner lists none.
     Pasteboard::TypesRead readTargets(QDeadlineTimer deadline);
     Pasteboard::DataRead read(const QString& target, QDeadlineTimer deadline, qint64 maxBytes);
@@ -70,6 +75,8 @@ private:
     void finish(Transfer& transfer, Pasteboard::ReadStatus status, qint64& received);
     bool waitForEvent(const std::function<bool(const XEvent&)>& wanted, QDeadlineTimer deadline,
                       XEvent& event);
+    // The next event, noting the server time it was stamped with.
+    void takeEvent(XEvent& event);
     void dispatchQueuedEvents();
     void dispatch(const XEvent& event);
 
@@ -85,6 +92,8 @@ private:
     unsigned long m_incr = 0;
     unsigned long m_transferProperty = 0;
     unsigned long m_timeProperty = 0;
+    std::optional<unsigned long> m_latestTime;
+    QElapsedTimer m_latestTimeHeard;
     // Atom names never change while the server runs; asking once is enough.
     std::unordered_map<unsigned long, QString> m_atomNames;
 };

@@ -148,10 +148,10 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* mess
 
 void X11HotKeyBackend::handleKeyPress(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time) {
     // A passive grab turns into a grab of the whole keyboard on its press. End it now, or the keystrokes
-    // posted for the paste would come back to us instead of reaching the focused window. The sync makes sure
-    // the server has let go before anyone hears of the press.
+    // posted for the paste would come back to us instead of reaching the focused window. Sent at once, not
+    // waited for: the server takes it long before the paste's keystrokes, which follow a wait of their own.
     XUngrabKeyboard(m_display, time);
-    XSync(m_display, False);
+    XFlush(m_display);
     const bool isAutoRepeat = isRepeatOfHeldKey(keyCode, time);
     m_lastRelease = {};
     m_lastPress = {keyCode, time};

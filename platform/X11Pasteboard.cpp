@@ -54,10 +54,14 @@ X11Pasteboard::X11Pasteboard(const QByteArray& displayName) : m_reader(displayNa
 void X11Pasteboard::noteOwnerChange(unsigned long owner, unsigned long selectionTime, bool setByClient) {
     // Our own claims and releases were counted when we made them.
     if (owner != 0 && owner == m_owner.window())
-        return;
-    if (owner == 0 && setByClient && m_pendingReleases.removeOne(selectionTime))
-        return;
-    ++m_changeCount;
+        m_unheardClaims = std::max(0, m_unheardClaims - 1);
+    else if (!(owner == 0 && setByClient && m_pendingReleases.removeOne(selectionTime)))
+        ++m_changeCount;
+    // Reports come in the server's order, so the last one names the owner, unless one of our own changes,
+    // made on another connection, is yet to be reported: a report heard before it may be of a later change
+    // or an earlier one.
+    if (m_unheardClaims == 0 && m_pendingReleases.isEmpty())
+        m_knownOwner = KnownOwner{owner, m_changeCount};
 }
 
 qint64 X11Pasteboard::changeCount() {
@@ -169,8 +173,15 @@ bool X11Pasteboard::writeItems(const QList<Item>& items, bool) {
                 targets.append(entry);
         }
     }
-    if (!m_owner.own(targets, m_reader.serverTime()))
-        return false;
+    // The server's own time is asked for only when the claim at a time already known does not stand: another
+    // client claimed later, and the claim is made as it always was, over theirs.
+    const unsigned long knownTime = m_reader.claimTime();
+    if (!m_owner.own(targets, knownTime)) {
+        const unsigned long serverTime = m_reader.serverTime();
+        if (serverTime == knownTime || !m_owner.own(targets, serverTime))
+            return false;
+    }
+    ++m_unheardClaims;
     ++m_changeCount;
     return true;
 }

@@ -34,9 +34,9 @@ private:
     void noteOwnerChange(unsigned long owner, unsigned long selectionTime, bool setByClient);
     // What the clipboard holds when this process owns it, so that it is never asked for through X.
     std::optional<Item> contentsHeldHere(unsigned long owner);
-    // The clipboard's owner, asked of the server only when a change has been heard since it last answered:
-    // the snapshot reads the types and then the data, and asking twice would cost a round trip. A change not
-    // heard of yet shows in the change count afterwards.
+    // The clipboard's owner as the last report of a change or the server named it, asked of the server only
+    // when a change has been counted since: every round trip here delays the paste. A change not heard of
+    // yet shows in the change count afterwards.
     unsigned long currentOwner();
 
     X11ClipboardReader m_reader;
@@ -50,4 +50,6 @@ private:
     std::optional<KnownOwner> m_knownOwner;
     // Times of our own releases whose owner-change reports have not arrived yet.
     QList<unsigned long> m_pendingReleases;
+    // Our own claims whose owner-change reports have not arrived yet.
+    int m_unheardClaims = 0;
 };

@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -424,6 +425,39 @@ TEST_F(X11PasteboardTest, HeldContentsAnswerOnlyWhileThisProcessOwnsTheClipboard
     ASSERT_TRUE(pasteboard.writeItems({written}, true));
     pasteboard.clearContents();
     EXPECT_FALSE(pasteboard.heldContents().has_value());
+}
+
+TEST_F(X11PasteboardTest, WriteStandsOverACopyNotHeardOfYet) {
+    X11Pasteboard pasteboard(server.display());
+    ASSERT_TRUE(pasteboard.writeText(QStringLiteral("ours"), {}, true));
+    // Hears the report of our own claim, whose time the next claim starts from.
+    const qint64 start = pasteboard.changeCount();
+
+    // Another program copies once the server's clock has moved on, so its claim is later than any time we
+    // heard, and we do not hear of it before writing again.
+    Display* clock = XOpenDisplay(server.display().constData());
+    ASSERT_NE(clock, nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window window = XCreateWindow(clock, DefaultRootWindow(clock), 0, 0, 1, 1, 0, CopyFromParent,
+                                        InputOnly, CopyFromParent, CWEventMask, &attributes);
+    const Atom stamp = XInternAtom(clock, "KEYQUILL_TEST_TIME", False);
+    const auto serverTime = [&] {
+        XChangeProperty(clock, window, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XEvent event;
+        XWindowEvent(clock, window, PropertyChangeMask, &event);
+        return event.xproperty.time;
+    };
+    const Time heard = serverTime();
+    ASSERT_TRUE(waitUntil([&] { return serverTime() != heard; }));
+    SilentOwner other(server.display());
+
+    const Pasteboard::Item written{{Pasteboard::utf8StringType, "ours again"}};
+    ASSERT_TRUE(pasteboard.writeItems({written}, true));
+    EXPECT_EQ(pasteboard.heldContents(), written);
+    EXPECT_EQ(pasteWithXclip(Pasteboard::utf8StringType), "ours again");
+    EXPECT_EQ(pasteboard.changeCount(), start + 2);
+    XCloseDisplay(clock);
 }
 
 TEST_F(X11PasteboardTest, QtInThisProcessNeitherStallsNorIsStalled) {
