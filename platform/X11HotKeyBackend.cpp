@@ -148,21 +148,20 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* mess
 
 void X11HotKeyBackend::handleKeyPress(std::uint8_t keyCode, std::uint16_t state, std::uint32_t time) {
     // A passive grab turns into a grab of the whole keyboard on its press. End it now, or the keystrokes
-    // posted for the paste would come back to us instead of reaching the focused window. Sent at once, not
-    // waited for: the server takes it long before the paste's keystrokes, which follow a wait of their own.
+    // posted for the paste would come back to us instead of reaching the focused window.
     XUngrabKeyboard(m_display, time);
     XFlush(m_display);
     const bool isAutoRepeat = isRepeatOfHeldKey(keyCode, time);
     m_lastRelease = {};
     m_lastPress = {keyCode, time};
-    if (isAutoRepeat)
-        return;
     const std::optional<int> carbonKeyCode = KeyPositionTable::carbonKeyCode(keyCode);
-    if (!carbonKeyCode)
-        return;
     // Delivered right here, inside Qt's handling of the native event: a turn of the event loop in between
     // would delay the paste.
-    deliverPress({*carbonKeyCode, carbonModifiers(state)});
+    if (!isAutoRepeat && carbonKeyCode)
+        deliverPress({*carbonKeyCode, carbonModifiers(state)});
+    // The server has let go before anyone outside this handler hears of the press. Waited for only now: the
+    // paste starts at once, and its keystrokes follow a wait of their own, on this side of the sync.
+    XSync(m_display, False);
 }
 
 bool X11HotKeyBackend::isRepeatOfHeldKey(std::uint8_t keyCode, std::uint32_t time) {
