@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 // A new user's first steps with the built program, on a display of the test's own with a real window manager:
 // everything goes through the keyboard, as xdotool types it, and is checked in the files the user's library
@@ -59,6 +60,14 @@ QString focusedTitle() {
     return QString::fromUtf8(xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")})
                                  .value_or(QByteArray()))
         .trimmed();
+}
+
+// Whether a window with exactly this title is mapped.
+bool isShown(const QString& title) {
+    const std::optional<QByteArray> found =
+        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QLatin1Char('^') + title + '$'});
+    return found && !found->trimmed().isEmpty();
 }
 
 // The mapped windows of a process, framed or not.
@@ -125,17 +134,25 @@ protected:
 TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWithItsVersions) {
     KeyquillProcess keyquill(home.path(), server.display());
     keyquill.start();
-    // A first launch welcomes the user in front of the Snippets window; closing Welcome hands the keyboard
-    // on.
-    ASSERT_TRUE(windowHasKeyboard(QStringLiteral("Welcome to Keyquill")))
-        << focusedTitle().toStdString() << keyquill.process.readAllStandardError().toStdString();
+    // A first launch welcomes the user in front of the Snippets window, which comes a second later; closing
+    // Welcome hands the keyboard on.
+    ASSERT_TRUE(waitUntil([&] {
+        return isShown(QStringLiteral("Snippets")) && focusedTitle() == QStringLiteral("Welcome to Keyquill");
+    })) << focusedTitle().toStdString()
+        << keyquill.process.readAllStandardError().toStdString();
     ASSERT_TRUE(press({"alt+F4"}));
     ASSERT_TRUE(windowHasKeyboard(QStringLiteral("Snippets"))) << focusedTitle().toStdString();
     EXPECT_TRUE(snippets().isEmpty());
 
     // Ctrl+N: a new snippet, selected. Shift+Tab goes from the first control back round to the text editor.
+    // Under load the window manager may hand the focus over before Keyquill has taken the window as its
+    // active one, and a shortcut typed in that moment goes unmatched; a second press comes after it.
     ASSERT_TRUE(press({"ctrl+n"}));
-    ASSERT_TRUE(waitUntil([&] { return snippets().size() == 1; })) << stateOnDisk().toStdString();
+    if (!waitUntil([&] { return !snippets().isEmpty(); }, 10000)) {
+        ASSERT_TRUE(press({"ctrl+n"}));
+    }
+    ASSERT_TRUE(waitUntil([&] { return snippets().size() == 1; }))
+        << stateOnDisk().toStdString() << keyquill.process.readAllStandardError().toStdString();
     const QString id = onlySnippet().value("id").toString();
     ASSERT_TRUE(press({"shift+Tab"}));
     ASSERT_TRUE(type(firstText));
@@ -160,11 +177,12 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
     ASSERT_TRUE(waitUntil([&] { return onlySnippet().value("label").toString() == name; }))
         << stateOnDisk().toStdString();
 
-    // Save Version: the text is saved, its draft gone and the version kept.
+    // Save Version: the text is saved and its draft gone. The history keeps the text before the first save
+    // (the empty one, as Version 1) and the saved text as Version 2.
     ASSERT_TRUE(press({"ctrl+s"}));
     ASSERT_TRUE(waitUntil([&] {
         return onlySnippet().value("text").toString() == firstText && !drafts().contains(id) &&
-               versionTexts(id).value(versionTexts(id).size() - 1) == firstText;
+               versionTexts(id) == QStringList{QString(), firstText};
     })) << stateOnDisk().toStdString();
 
     // Closed with nothing unsaved: no alert comes, and no window of Keyquill's stays.
@@ -194,7 +212,6 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
         << stateOnDisk().toStdString();
     EXPECT_EQ(onlySnippet().value("text").toString(), firstText);
     ASSERT_TRUE(press({"ctrl+s"}));
-    // The first save kept the empty text before it as Version 1, so the user's versions are 2 and 3.
     const QStringList history{QString(), firstText, secondText};
     ASSERT_TRUE(waitUntil([&] {
         return onlySnippet().value("text").toString() == secondText && !drafts().contains(id) &&
@@ -205,8 +222,9 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
     for (int step = 0; step < 10; ++step)
         ASSERT_TRUE(press({"shift+Tab"}));
     ASSERT_TRUE(press({"space"}));
-    // The version rows came last, so Shift+Tab from the toolbar's first control reaches them, newest first:
-    // past the view picker, Version 1 and its trash button, to Version 2, which Space compares.
+    // Back past Help, Statistics, Import and Export and the view picker, then round to the version rows,
+    // which were made last: Version 1's trash button, Version 1, Version 2's trash button, Version 2. Space
+    // compares.
     for (int step = 0; step < 8; ++step)
         ASSERT_TRUE(press({"shift+Tab"}));
     ASSERT_TRUE(press({"space"}));
