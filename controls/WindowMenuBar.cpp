@@ -30,10 +30,12 @@ WindowMenuBar::WindowMenuBar(const ShellCommands& commands, UndoManager* undoMan
     }
 
     m_editMenu = addMenu(QStringLiteral("&Edit"));
-    m_undo = m_editMenu->addAction(undoTitle({}));
+    // Owned by the menu bar, not the menu: a menu is a pop-up window that can be freed on its own.
+    m_undo = new QAction(undoTitle({}), this);
     m_undo->setShortcuts(QKeySequence::Undo);
-    m_redo = m_editMenu->addAction(redoTitle({}));
+    m_redo = new QAction(redoTitle({}), this);
     m_redo->setShortcuts(QKeySequence::Redo);
+    m_editMenu->addActions({m_undo, m_redo});
     connect(m_undo, &QAction::triggered, this, [this] {
         if (m_undoManager && m_undoManager->canUndo())
             m_undoManager->undo();
@@ -94,6 +96,12 @@ QAction* WindowMenuBar::addEditAction(const QString& title, QKeySequence::Standa
         action->setEnabled(true);
     });
     return action;
+}
+
+WindowMenuBar::~WindowMenuBar() {
+    // A window's undo manager can still change while the window's children are freed.
+    if (m_undoManager)
+        disconnect(m_undoManager, nullptr, this, nullptr);
 }
 
 void WindowMenuBar::updateUndoTitles() {

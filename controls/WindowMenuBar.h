@@ -26,6 +26,7 @@ public:
 
     // `undoManager` may be null (Undo and Redo stay disabled) and may go before the menu bar.
     WindowMenuBar(const ShellCommands& commands, UndoManager* undoManager, QWidget* parent = nullptr);
+    ~WindowMenuBar() override;
 
     // Puts the window's own file commands (New Snippet, Import, Export) at the top of the File menu.
     void addFileActions(const QList<QAction*>& actions);

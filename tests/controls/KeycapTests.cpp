@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include <QFontDatabase>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,8 +114,9 @@ TEST(KeycapPainter, SizesANormalCapByItsTextAndALargeOneAtLeastThirtySquare) {
     EXPECT_EQ(KeycapPainter::cornerRadius(true), 7);
     EXPECT_EQ(KeycapPainter::font(true).pixelSize(), 13);
     EXPECT_EQ(KeycapPainter::font(false).pixelSize(), 11);
-    EXPECT_TRUE(KeycapPainter::font(false).fixedPitch() ||
-                QFontInfo(KeycapPainter::font(false)).fixedPitch());
+    // The desktop's monospaced font, whatever the installed fonts say of their own pitch.
+    EXPECT_EQ(KeycapPainter::font(false).family(),
+              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     EXPECT_GT(KeycapPainter::size({u"Ctrl+Shift+Page Down"_qs, true, true}).width(), 30);
 }
 
