@@ -66,7 +66,7 @@ void searchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMillisecond);
 
-// The minute's refresh: the day-based counts of every row and tile again.
+// The minute's refresh within one day, where the day-based counts cannot have changed.
 void minuteRefresh(benchmark::State& state) {
     Library& fixture = library();
     StatisticsView view(fixture.store, fixture.store.usage(), fixture.scheduler);
@@ -76,6 +76,24 @@ void minuteRefresh(benchmark::State& state) {
     }
 }
 BENCHMARK(minuteRefresh)->Unit(benchmark::kMillisecond);
+
+// The minute's refresh when the day has changed: the day-based counts of every row and tile again. The
+// days alternate and the prune is left out, so every turn counts the same usage.
+void minuteRefreshOnNewDay(benchmark::State& state) {
+    Library& fixture = library();
+    const double today = fixture.scheduler.now();
+    StatisticsView view(fixture.store, fixture.store.usage(), fixture.scheduler);
+    view.pruneUsage = [] {};
+    int turn = 0;
+    for (auto _ : state) {
+        turn ^= 1;
+        fixture.scheduler.setWallTime(today + turn * day);
+        fixture.scheduler.advance(StatisticsView::refreshInterval);
+        benchmark::DoNotOptimize(view.tiles().size());
+    }
+    fixture.scheduler.setWallTime(today);
+}
+BENCHMARK(minuteRefreshOnNewDay)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

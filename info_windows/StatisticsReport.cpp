@@ -4,6 +4,8 @@
 
 #include <QCollator>
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 namespace {
 const QString untitled = QStringLiteral("Untitled snippet");
@@ -21,6 +23,33 @@ const QCollator& nameCollator() {
 
 template <typename Value> int threeWay(const Value& a, const Value& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+qint64 saturatingAdd(qint64 a, qint64 b) {
+    qint64 sum;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+// Both counts in one walk back from the newest day; the week lies inside the recent window and both end
+// today. Day keys sort as their dates.
+std::pair<qint64, qint64> weekAndRecentUses(const UsageStore::Record& record,
+                                            const UsageStore::DayWindow& week,
+                                            const UsageStore::DayWindow& recent) {
+    qint64 weekUses = 0;
+    qint64 recentUses = 0;
+    for (auto day = record.days.cend(); day != record.days.cbegin();) {
+        --day;
+        if (day.key() > recent.to)
+            continue;
+        if (day.key() < recent.from)
+            break;
+        recentUses = saturatingAdd(recentUses, day.value());
+        if (day.key() >= week.from)
+            weekUses = saturatingAdd(weekUses, day.value());
+    }
+    return {weekUses, recentUses};
 }
 
 int compareColumn(const StatisticsReport::Row& a, const StatisticsReport::Row& b,
@@ -157,8 +186,7 @@ std::optional<StatisticsReport::Row> StatisticsReport::row(const QString& id,
         made.shortcut = QStringLiteral("No shortcut");
     else
         made.shortcut = Snippet::shortcutDisplayString(*snippet->keyCode, *snippet->modifiers);
-    made.week = UsageStore::usesIn(*record, windows.week);
-    made.recent = UsageStore::usesIn(*record, windows.recent);
+    std::tie(made.week, made.recent) = weekAndRecentUses(*record, windows.week, windows.recent);
     made.lifetime = record->lifetimeCount;
     if (made.lifetime == 0) {
         made.lastUsed = QStringLiteral("Never used");

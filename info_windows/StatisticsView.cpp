@@ -259,7 +259,10 @@ void StatisticsView::showEvent(QShowEvent* event) {
 void StatisticsView::scheduleRefresh() {
     m_refreshTask = m_scheduler.after(refreshInterval, [this] {
         scheduleRefresh();
-        refresh();
+        // Changes to the library and the usage refresh on their own signals; what is left to change with
+        // time is the day, and the zone it is read in.
+        if (m_usage.dayKey(m_scheduler.now()) != m_dayKey || m_usage.timeZone().id() != m_zoneID)
+            refresh();
     });
 }
 
@@ -268,6 +271,7 @@ void StatisticsView::refresh() {
     const QString dayKey = m_usage.dayKey(now);
     const bool newDay = !m_dayKey.isEmpty() && dayKey != m_dayKey;
     m_dayKey = dayKey;
+    m_zoneID = m_usage.timeZone().id();
     if (newDay)
         pruneUsage();
 

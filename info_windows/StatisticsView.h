@@ -67,6 +67,7 @@ private:
     QList<StatisticsReport::Row> m_allRows;
     QList<StatisticsReport::Tile> m_tiles;
     QString m_dayKey;
+    QByteArray m_zoneID;
     ScheduledTask m_refreshTask;
 
     QList<FittingLabel*> m_tileValues;

@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QLabel>
 #include <QLocale>
+#include <QTimeZone>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -300,6 +301,29 @@ TEST_F(StatisticsFixture, TheRefreshRunsEveryMinuteAndPrunesOnceWhenTheDayChange
     EXPECT_EQ(prunes, 1);
     // The new day's counts are shown: the café paste of "today" is now yesterday's.
     EXPECT_EQ(view.tiles()[0].value, 0);
+}
+
+TEST_F(StatisticsFixture, TheMinuteRefreshFollowsAChangeOfTimeZoneWithinTheSameDay) {
+    // Noon UTC, and a paste half an hour before midnight: yesterday in UTC, today two hours east.
+    const double noon = std::floor(scheduler.now() / day) * day + day / 2;
+    scheduler.setWallTime(noon);
+    QTimeZone zone = QTimeZone::utc();
+    UsageStore zoned(pathOf(QStringLiteral("zoned-usage.json")), scheduler, [&zone] { return zone; });
+    zoned.recordUse(cafe.id, cafe.label, noon - day / 2 - 1800);
+    StatisticsView view(*store, zoned, scheduler);
+    const auto lastUsedOfCafe = [&view] {
+        for (const StatisticsReport::Row& row : view.visibleRows()) {
+            if (row.name == QStringLiteral("Café Menu"))
+                return row.lastUsed;
+        }
+        return QString();
+    };
+    EXPECT_EQ(lastUsedOfCafe(), QStringLiteral("yesterday"));
+    scheduler.advance(StatisticsView::refreshInterval);
+    EXPECT_EQ(lastUsedOfCafe(), QStringLiteral("yesterday"));
+    zone = QTimeZone(2 * 3600);
+    scheduler.advance(StatisticsView::refreshInterval);
+    EXPECT_EQ(lastUsedOfCafe(), QStringLiteral("today"));
 }
 
 } // namespace
