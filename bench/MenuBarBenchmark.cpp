@@ -8,6 +8,7 @@
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowRequests.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -9,6 +9,7 @@
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowRequests.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QSettings>
