@@ -7,7 +7,6 @@
 #include "tests/support/fakes/ManualScheduler.h"
 #include "transfer/ImportReader.h"
 
-#include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -87,12 +86,3 @@ void toggleRow(benchmark::State& state) {
 BENCHMARK(toggleRow)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

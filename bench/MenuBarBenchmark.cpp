@@ -1,14 +1,14 @@
-#include "platform/AppUpdater.h"
 #include "app/MenuBarView.h"
 #include "bench/BenchmarkLibrary.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/AppUpdater.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestSnippetsWindow.h"
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowRequests.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -66,12 +66,3 @@ void afterOneRename(benchmark::State& state) {
 BENCHMARK(afterOneRename)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 #include "tests/support/fakes/FakeWindowActivation.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -91,12 +90,3 @@ void showAndHide(benchmark::State& state) {
 BENCHMARK(showAndHide)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

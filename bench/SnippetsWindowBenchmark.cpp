@@ -6,7 +6,6 @@
 #include "tests/support/TestSnippetsWindow.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -149,12 +148,3 @@ void saveVersion(benchmark::State& state) {
 BENCHMARK(saveVersion)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

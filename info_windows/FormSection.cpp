@@ -1,5 +1,7 @@
 #include "info_windows/FormSection.h"
 
+#include "controls/CaptionLabel.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -40,16 +42,4 @@ QLabel* FormSection::addCaption(const QString& text) {
     QLabel* caption = captionLabel(text, m_box);
     m_rows->addWidget(caption);
     return caption;
-}
-
-QLabel* FormSection::captionLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    // Text of lesser weight that follows the palette, light or dark.
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
 }

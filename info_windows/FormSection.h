@@ -18,9 +18,6 @@ public:
     // A caption under the row before it: small text of lesser weight that wraps.
     QLabel* addCaption(const QString& text);
 
-    // Small secondary text as the panes use it for captions and notes.
-    static QLabel* captionLabel(const QString& text, QWidget* parent);
-
 private:
     QWidget* m_box;
     QVBoxLayout* m_rows;

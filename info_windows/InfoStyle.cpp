@@ -7,15 +7,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-QString rgba(const QColor& color) {
+QString InfoStyle::styleSheetColor(const QColor& color) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(color.red())
         .arg(color.green())
         .arg(color.blue())
         .arg(color.alpha());
 }
-} // namespace
 
 QLabel* InfoStyle::text(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -65,8 +63,8 @@ QFrame* InfoStyle::card(const QString& objectName, int radius, const QColor& fil
     frame->setStyleSheet(
         QStringLiteral(
             "QFrame[infoCard=\"true\"] { border: 1px solid %1; border-radius: %2px; background: %3; }")
-            .arg(rgba(SystemColors::separator()))
+            .arg(styleSheetColor(SystemColors::separator()))
             .arg(radius)
-            .arg(fill.isValid() ? rgba(fill) : QStringLiteral("transparent")));
+            .arg(fill.isValid() ? styleSheetColor(fill) : QStringLiteral("transparent")));
     return frame;
 }

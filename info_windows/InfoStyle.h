@@ -19,6 +19,8 @@ public:
     static QLabel* secondaryText(const QString& text, QWidget* parent = nullptr);
     static void setPointSize(QWidget* widget, qreal pointSize, QFont::Weight weight = QFont::Normal);
     static void setColor(QWidget* widget, const QColor& color);
+    // `color` as a style sheet writes it, with its alpha.
+    static QString styleSheetColor(const QColor& color);
     // A button drawn as a link that opens `url` in the desktop's browser or mail program.
     static QPushButton* link(const QString& title, const QUrl& url, QWidget* parent = nullptr);
     // A card outlined by a one-pixel separator line with rounded corners, filled with `fill` (none when

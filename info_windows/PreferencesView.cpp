@@ -1,5 +1,6 @@
 #include "info_windows/PreferencesView.h"
 
+#include "controls/CaptionLabel.h"
 #include "info_windows/FormSection.h"
 #include "info_windows/WindowShortcutRecorder.h"
 #include "platform/AppUpdater.h"
@@ -73,14 +74,14 @@ PreferencesView::PreferencesView(SettingsPane pane, PreferencesModel& model, App
     layout->addLayout(form);
     layout->addSpacing(12);
 
-    m_loginError = FormSection::captionLabel(QString(), this);
+    m_loginError = captionLabel(QString(), this);
     m_loginError->setContentsMargins(8, 4, 8, 0);
     layout->addWidget(m_loginError);
-    m_shortcutError = FormSection::captionLabel(QString(), this);
+    m_shortcutError = captionLabel(QString(), this);
     m_shortcutError->setContentsMargins(8, 4, 8, 0);
     layout->addWidget(m_shortcutError);
     if (pane == SettingsPane::general) {
-        m_privacyNote = FormSection::captionLabel(privacyNote(updater.isInstalled()), this);
+        m_privacyNote = captionLabel(privacyNote(updater.isInstalled()), this);
         m_privacyNote->setContentsMargins(8, 8, 8, 8);
         layout->addWidget(m_privacyNote);
         connect(&updater, &AppUpdater::isInstalledChanged, this,

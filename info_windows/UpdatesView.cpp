@@ -2,6 +2,7 @@
 
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
+#include "controls/CaptionLabel.h"
 #include "info_windows/FormSection.h"
 #include "info_windows/UpdateHost.h"
 #include "platform/AppUpdater.h"
@@ -101,7 +102,7 @@ QWidget* UpdatesView::makeInstalledForm() {
     m_statusTitle = new QLabel(status);
     m_statusTitle->setTextFormat(Qt::PlainText);
     statusTexts->addWidget(m_statusTitle);
-    m_statusDetail = FormSection::captionLabel(QString(), status);
+    m_statusDetail = captionLabel(QString(), status);
     statusTexts->addWidget(m_statusDetail);
     statusRow->addLayout(statusTexts, 1);
     m_checkNow = new QPushButton(QStringLiteral("Check Now"), status);
@@ -138,7 +139,7 @@ QWidget* UpdatesView::makeInstalledForm() {
         QStringLiteral("Keyquill looks for a new version in the background and asks before installing it."));
     layout->addWidget(schedule);
 
-    auto* privacy = FormSection::captionLabel(
+    auto* privacy = captionLabel(
         QStringLiteral("The update check sends no snippet or usage data. Updates are signed by Ostrevane and "
                        "come from ") +
             QString::fromUtf8(updateHost) + QStringLiteral("."),

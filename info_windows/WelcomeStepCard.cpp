@@ -9,13 +9,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString rgba(QColor color, qreal alpha) {
-    color.setAlphaF(static_cast<float>(alpha));
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
+QString rgba(QColor color, float alpha) {
+    color.setAlphaF(alpha);
+    return InfoStyle::styleSheetColor(color);
 }
 } // namespace
 
@@ -57,9 +53,8 @@ void WelcomeStepCard::restyle() {
         QStringLiteral("WelcomeStepCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
                        "QLabel#number { background: %3; border-radius: 13px; }")
             .arg(palette().color(QPalette::Base).name(),
-                 m_active ? accent.name()
-                          : rgba(SystemColors::separator(), SystemColors::separator().alphaF()),
-                 m_active ? rgba(accent, 0.16) : rgba(text, 0.06)));
+                 m_active ? accent.name() : InfoStyle::styleSheetColor(SystemColors::separator()),
+                 m_active ? rgba(accent, 0.16f) : rgba(text, 0.06f)));
     if (m_active) {
         auto* glow = new QGraphicsDropShadowEffect(this);
         glow->setBlurRadius(6);

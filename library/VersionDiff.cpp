@@ -1,5 +1,7 @@
 #include "library/VersionDiff.h"
 
+#include "library/UnicodeText.h"
+
 #include <QHash>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -12,38 +14,11 @@ namespace {
 // compares at line level only.
 constexpr int wordTokenLimit = 5000;
 
-bool isLineBreak(char16_t unit) {
-    switch (unit) {
-    case 0x000A:
-    case 0x000B:
-    case 0x000C:
-    case 0x000D:
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The Unicode White_Space property. Every such code point is in the BMP, so one UTF-16 unit decides.
 bool isWhiteSpace(char16_t unit) {
     return (unit >= 0x0009 && unit <= 0x000D) || unit == 0x0020 || unit == 0x0085 || unit == 0x00A0 ||
            unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 ||
            unit == 0x202F || unit == 0x205F || unit == 0x3000;
-}
-
-int characterCount(const QString& text) {
-    if (text.isEmpty()) {
-        return 0;
-    }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-    }
-    return count;
 }
 
 // Interns a text by its canonical decomposition, so canonically equivalent texts get the same id.
@@ -277,7 +252,7 @@ QStringList VersionDiff::splitLines(const QString& text) {
     qsizetype pieceStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text.at(i).unicode();
-        if (!isLineBreak(unit)) {
+        if (!UnicodeText::isLineBreak(unit)) {
             continue;
         }
         pieces.append(text.mid(pieceStart, i - pieceStart));
@@ -334,8 +309,8 @@ VersionDiff::VersionDiff(const QString& oldText, const QString& newText) {
     }
 
     addWordSegments();
-    m_beforeCount = characterCount(oldText);
-    m_afterCount = characterCount(newText);
+    m_beforeCount = int(UnicodeText::characterCount(oldText));
+    m_afterCount = int(UnicodeText::characterCount(newText));
 }
 
 void VersionDiff::addWordSegments() {

@@ -1,5 +1,6 @@
 #include "snippets_window/HistorySettingsSection.h"
 
+#include "controls/CaptionLabel.h"
 #include "library/SnippetStore.h"
 #include "platform/UndoManager.h"
 
@@ -8,22 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* captionLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 0.85);
-    label->setFont(font);
-    // Text of lesser weight that follows the palette, light or dark.
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-} // namespace
 
 HistorySettingsSection::HistorySettingsSection(SnippetStore& store,
                                                std::function<UndoManager*()> snippetsWindowUndoManager,

@@ -1,6 +1,7 @@
 #include "snippets_window/SnippetHistoryInspector.h"
 
 #include "library/SnippetStore.h"
+#include "library/UnicodeText.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemColors.h"
 #include "platform/UndoManager.h"
@@ -227,8 +228,8 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
     const bool showCurrent = !versions.isEmpty() && !textIsSaved;
     m_currentRow->setVisible(showCurrent);
     if (showCurrent) {
-        const qint64 count = VersionHistoryTexts::characterCount(m_snippet.text);
-        const qint64 difference = count - VersionHistoryTexts::characterCount(versions.back().text);
+        const qint64 count = UnicodeText::characterCount(m_snippet.text);
+        const qint64 difference = count - UnicodeText::characterCount(versions.back().text);
         m_currentRow->setLines(QStringLiteral("Current text"), {},
                                {QStringLiteral("Not saved as a version · %1 characters · %2")
                                     .arg(count)

@@ -2,10 +2,10 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "library/UnicodeText.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include <QLocale>
-#include <QTextBoundaryFinder>
 
 SnippetRowsModel::SnippetRowsModel(SnippetsWindowModel& model, QObject* parent)
     : QAbstractTableModel(parent), m_model(model) {
@@ -89,9 +89,9 @@ QVariant SnippetRowsModel::data(const QModelIndex& index, int role) const {
         break;
     case lengthColumn:
         if (role == Qt::DisplayRole)
-            return QLocale().toString(qint64(characterCount(snippet->text)));
+            return QLocale().toString(qint64(UnicodeText::characterCount(snippet->text)));
         if (role == Qt::AccessibleTextRole)
-            return QStringLiteral("%1 characters").arg(characterCount(snippet->text));
+            return QStringLiteral("%1 characters").arg(UnicodeText::characterCount(snippet->text));
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         break;
@@ -151,28 +151,10 @@ QString SnippetRowsModel::keycapText(const Snippet& snippet) {
 QString SnippetRowsModel::firstLine(const QString& text) {
     // Line breaks always stand alone as characters, so the first one in the text ends the first line.
     for (qsizetype i = 0; i < text.size(); ++i) {
-        switch (text[i].unicode()) {
-        case 0x000A:
-        case 0x000B:
-        case 0x000C:
-        case 0x000D:
-        case 0x0085:
-        case 0x2028:
-        case 0x2029:
+        if (UnicodeText::isLineBreak(text[i].unicode()))
             return text.left(i);
-        default:
-            break;
-        }
     }
     return text;
-}
-
-qsizetype SnippetRowsModel::characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
 }
 
 void SnippetRowsModel::resetRows() {

@@ -47,8 +47,6 @@ public:
     static QString keycapText(const Snippet& snippet);
     // The text up to its first line break.
     static QString firstLine(const QString& text);
-    // User-perceived characters.
-    static qsizetype characterCount(const QString& text);
 
 private:
     bool hasDraft(const Snippet& snippet) const;

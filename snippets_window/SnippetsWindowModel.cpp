@@ -3,6 +3,7 @@
 #include "hotkeys/SpokenShortcut.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "library/UnicodeText.h"
 #include "library/VersionDiff.h"
 #include "platform/Scheduler.h"
 #include "platform/UndoManager.h"
@@ -876,7 +877,7 @@ bool SnippetsWindowModel::versionsContainText(const QString& text,
 QString SnippetsWindowModel::textCountsLine(const QString& text) {
     const qsizetype lines = text.isEmpty() ? 0 : VersionDiff::splitLines(text).size();
     return counted(lines, QStringLiteral("line"), QStringLiteral("lines")) + QStringLiteral(" \u00b7 ") +
-           counted(VersionHistoryTexts::characterCount(text), QStringLiteral("character"),
+           counted(UnicodeText::characterCount(text), QStringLiteral("character"),
                    QStringLiteral("characters"));
 }
 

@@ -1,11 +1,11 @@
 #include "snippets_window/VersionHistoryTexts.h"
 
+#include "library/UnicodeText.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QKeySequence>
-#include <QTextBoundaryFinder>
 #include <memory>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
@@ -113,7 +113,7 @@ QString VersionHistoryTexts::signedCountText(qint64 count) {
 
 QString VersionHistoryTexts::versionDetailText(const VersionStore::Version& version, const History& history,
                                                double now, const QTimeZone& zone, const QLocale& locale) {
-    const qint64 characters = characterCount(version.text);
+    const qint64 characters = UnicodeText::characterCount(version.text);
     QString text = versionDateText(version.date, now, zone, locale) + QStringLiteral(" \u00b7 ") +
                    QString::number(characters) + QStringLiteral(" characters");
     if (version.kind == VersionStore::Kind::baseline || version.kind == VersionStore::Kind::beforeRestore)
@@ -121,7 +121,7 @@ QString VersionHistoryTexts::versionDetailText(const VersionStore::Version& vers
     for (qsizetype index = 1; index < history.size(); ++index) {
         if (history.at(index).number == version.number) {
             text += QStringLiteral(" \u00b7 ") +
-                    signedCountText(characters - characterCount(history.at(index - 1).text));
+                    signedCountText(characters - UnicodeText::characterCount(history.at(index - 1).text));
             break;
         }
     }
@@ -159,14 +159,4 @@ QStringList VersionHistoryTexts::historyHints(FooterMode mode) {
                        "delete it."),
         QStringLiteral("Press ") + keyText(Qt::CTRL | saveKey) +
             QStringLiteral(" whenever you want to keep another version.")};
-}
-
-qint64 VersionHistoryTexts::characterCount(const QString& text) {
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qint64 count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
 }

@@ -29,7 +29,4 @@ public:
                                      const QLocale& locale = QLocale());
     static QString deleteOlderMessage(const History& history);
     static QStringList historyHints(FooterMode mode);
-
-    // User-perceived characters (grapheme clusters).
-    static qint64 characterCount(const QString& text);
 };

@@ -95,13 +95,31 @@ std::optional<DBusMenuClient> exportedMenu(const TrayHostOnTheBus& tray) {
     return DBusMenuClient(bus, item, *menuPath);
 }
 
-// Chooses New Snippet in the tray menu and waits until the running Keyquill reports `count` snippets. The
-// menu is read anew each time: its rows change with the library.
-bool createSnippetOverTheTray(const DBusMenuClient& menu, int count) {
+// Keyquill started beside the desktop's tray once the tray is up, and the menu it exports there.
+struct KeyquillBesideATray {
+    KeyquillBesideATray(const QString& home, const QByteArray& display) : keyquill(home, display) {
+        if (!tray.isRegistered())
+            return;
+        keyquill.start();
+        menu = exportedMenu(tray);
+    }
+
+    TrayHostOnTheBus tray;
+    KeyquillProcess keyquill;
+    std::optional<DBusMenuClient> menu;
+};
+
+// Chooses the item labelled `shown` in the tray menu. The menu is read anew each time: its rows change with
+// the library.
+bool clickTrayMenuItem(const DBusMenuClient& menu, const QString& shown) {
     const std::optional<DBusMenuClient::Node> layout = menu.layout();
-    const std::optional<int> newSnippet =
-        layout ? menuItem(*layout, MenuBarView::newSnippetTitle) : std::nullopt;
-    if (!newSnippet || !menu.click(*newSnippet))
+    const std::optional<int> item = layout ? menuItem(*layout, shown) : std::nullopt;
+    return item && menu.click(*item);
+}
+
+// Chooses New Snippet in the tray menu and waits until the running Keyquill reports `count` snippets.
+bool createSnippetOverTheTray(const DBusMenuClient& menu, int count) {
+    if (!clickTrayMenuItem(menu, MenuBarView::newSnippetTitle))
         return false;
     const QString reported = QStringLiteral(" snippets=%1 ").arg(count);
     return waitUntil([&] {
@@ -241,16 +259,13 @@ TEST_F(DesktopProcessTest, SigtermDuringAPendingLibrarySaveWritesEveryFileAndExi
     kept.label = QStringLiteral("Kept");
     writeLibrary({kept});
     markWelcomeSeen();
-    TrayHostOnTheBus tray;
-    ASSERT_TRUE(tray.isRegistered());
-    KeyquillProcess keyquill(home.path(), server.display());
-    keyquill.start();
-    const std::optional<DBusMenuClient> menu = exportedMenu(tray);
-    ASSERT_TRUE(menu.has_value()) << keyquill.process.readAllStandardError().toStdString();
+    KeyquillBesideATray running(home.path(), server.display());
+    ASSERT_TRUE(running.tray.isRegistered());
+    ASSERT_TRUE(running.menu.has_value()) << running.keyquill.process.readAllStandardError().toStdString();
     // The running Keyquill reports the new snippet; its library waits 0.3 s before it writes, and the signal
     // follows within milliseconds.
-    ASSERT_TRUE(createSnippetOverTheTray(*menu, 2));
-    quit(keyquill);
+    ASSERT_TRUE(createSnippetOverTheTray(*running.menu, 2));
+    quit(running.keyquill);
 
     const QJsonArray library = QJsonDocument::fromJson(readFile(dataFile("snippets.json"))).array();
     ASSERT_EQ(library.size(), 2);
@@ -337,21 +352,19 @@ TEST(DesktopProcess, TheXServerGoingAwayWritesTheLatestEditsAndEndsWithItsOwnSta
     XvfbServer server{keepRunning};
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
     QTemporaryDir home;
-    TrayHostOnTheBus tray;
-    ASSERT_TRUE(tray.isRegistered());
-    KeyquillProcess keyquill(home.path(), server.display());
-    keyquill.start();
-    const std::optional<DBusMenuClient> menu = exportedMenu(tray);
-    ASSERT_TRUE(menu.has_value()) << keyquill.process.readAllStandardError().toStdString();
+    KeyquillBesideATray running(home.path(), server.display());
+    ASSERT_TRUE(running.tray.isRegistered());
+    ASSERT_TRUE(running.menu.has_value()) << running.keyquill.process.readAllStandardError().toStdString();
     for (int count : {1, 2})
-        ASSERT_TRUE(createSnippetOverTheTray(*menu, count)) << count;
+        ASSERT_TRUE(createSnippetOverTheTray(*running.menu, count)) << count;
     // Within the library's 0.3 s wait before it writes.
     server.kill();
 
-    ASSERT_TRUE(keyquill.finish());
-    const QByteArray standardError = keyquill.process.readAllStandardError();
-    EXPECT_EQ(keyquill.process.exitStatus(), QProcess::NormalExit) << standardError.toStdString();
-    EXPECT_EQ(keyquill.process.exitCode(), DisplayLossExit::exitStatus) << standardError.toStdString();
+    ASSERT_TRUE(running.keyquill.finish());
+    const QByteArray standardError = running.keyquill.process.readAllStandardError();
+    EXPECT_EQ(running.keyquill.process.exitStatus(), QProcess::NormalExit) << standardError.toStdString();
+    EXPECT_EQ(running.keyquill.process.exitCode(), DisplayLossExit::exitStatus)
+        << standardError.toStdString();
     EXPECT_TRUE(standardError.endsWith(DisplayLossExit::message)) << standardError.toStdString();
     const QJsonArray library =
         QJsonDocument::fromJson(readFile(home.filePath("data/Keyquill/snippets.json"))).array();
@@ -410,17 +423,10 @@ TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandalone
         file.write(SnippetJSON::encodeArray(
             {labelled(QStringLiteral("First")), labelled(QStringLiteral("Second"))}, false));
     }
-    TrayHostOnTheBus tray;
-    ASSERT_TRUE(tray.isRegistered());
-    KeyquillProcess keyquill(home.path(), server.display());
-    keyquill.start();
-    const std::optional<DBusMenuClient> menu = exportedMenu(tray);
-    ASSERT_TRUE(menu.has_value()) << keyquill.process.readAllStandardError().toStdString();
-    const std::optional<DBusMenuClient::Node> layout = menu->layout();
-    ASSERT_TRUE(layout.has_value());
-    const std::optional<int> importItem = menuItem(*layout, MenuBarView::importTitle);
-    ASSERT_TRUE(importItem.has_value());
-    ASSERT_TRUE(menu->click(*importItem));
+    KeyquillBesideATray running(home.path(), server.display());
+    ASSERT_TRUE(running.tray.isRegistered());
+    ASSERT_TRUE(running.menu.has_value()) << running.keyquill.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(clickTrayMenuItem(*running.menu, MenuBarView::importTitle));
 
     ASSERT_TRUE(chooseInFileDialog(
         observer, QStringLiteral("Choose a Keyquill export file to add its snippets"), importFile));
@@ -429,7 +435,7 @@ TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandalone
     ASSERT_TRUE(waitUntil([&] {
         preview = observer.findWindow(QStringLiteral("Import Snippets"));
         return observer.isViewable(preview) && observer.inputFocus() == preview;
-    })) << keyquill.process.readAllStandardError().toStdString();
+    })) << running.keyquill.process.readAllStandardError().toStdString();
     EXPECT_EQ(observer.size(preview), QSize(760, 560));
     ASSERT_TRUE(xdotool({"key", "Return"}));
 
@@ -439,23 +445,16 @@ TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandalone
                QStringList{QStringLiteral("Kept"), QStringLiteral("First"), QStringLiteral("Second")};
     })) << labelsIn(readFile(dataFile("snippets.json"))).join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return !observer.isViewable(preview); }));
-    quit(keyquill);
+    quit(running.keyquill);
 }
 
 TEST_F(DesktopProcessTest, ExportFromTheTrayThroughTheSaveDialog) {
     writeLibrary({labelled(QStringLiteral("Kept")), labelled(QStringLiteral("Other"))});
     markWelcomeSeen();
-    TrayHostOnTheBus tray;
-    ASSERT_TRUE(tray.isRegistered());
-    KeyquillProcess keyquill(home.path(), server.display());
-    keyquill.start();
-    const std::optional<DBusMenuClient> menu = exportedMenu(tray);
-    ASSERT_TRUE(menu.has_value()) << keyquill.process.readAllStandardError().toStdString();
-    const std::optional<DBusMenuClient::Node> layout = menu->layout();
-    ASSERT_TRUE(layout.has_value());
-    const std::optional<int> exportItem = menuItem(*layout, MenuBarView::exportTitle);
-    ASSERT_TRUE(exportItem.has_value());
-    ASSERT_TRUE(menu->click(*exportItem));
+    KeyquillBesideATray running(home.path(), server.display());
+    ASSERT_TRUE(running.tray.isRegistered());
+    ASSERT_TRUE(running.menu.has_value()) << running.keyquill.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(clickTrayMenuItem(*running.menu, MenuBarView::exportTitle));
 
     const QString destination = home.filePath("out.json");
     ASSERT_TRUE(chooseInFileDialog(
@@ -470,5 +469,5 @@ TEST_F(DesktopProcessTest, ExportFromTheTrayThroughTheSaveDialog) {
     })) << readFile(destination).toStdString();
     // The feedback line needs the Snippets window, so the export opens it, with the first snippet selected.
     EXPECT_NE(waitForSnippetsWindow(QStringLiteral("Kept")), 0ul);
-    quit(keyquill);
+    quit(running.keyquill);
 }

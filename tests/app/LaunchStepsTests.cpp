@@ -2,6 +2,7 @@
 #include "hotkeys/SnippetsShortcut.h"
 #include "library/UsageStore.h"
 #include "tests/app/LaunchRig.h"
+#include "tests/support/TestSnippet.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "tests/support/fakes/FakeWindowActivation.h"
@@ -27,13 +28,6 @@ const QStringList allSteps{
     "subscribeHotKeysToSnippets",
     "showLaunchSplash",
 };
-
-Snippet snippetWithLabel(const QString& label) {
-    Snippet snippet = Snippet::makeNew();
-    snippet.label = label;
-    snippet.text = label + QStringLiteral(" text");
-    return snippet;
-}
 
 // Counts the requests for the Snippets window (no object) posted to `requests` while it lives.
 struct SnippetsWindowRequests {
@@ -122,7 +116,7 @@ TEST(LaunchSteps, WithoutAShownMenuIconTheSnippetsWindowOpensOneSecondLater) {
 
 TEST(LaunchSteps, HotKeysRegisterOnceOnTheNextTurnThenOnEveryChangeOfTheSnippets) {
     LaunchRig rig;
-    const Snippet first = snippetWithLabel("First");
+    const Snippet first = makeSnippet("First");
     rig.store->setSnippets({first});
     ASSERT_EQ(rig.delegate->applicationDidFinishLaunching(), std::nullopt);
     EXPECT_TRUE(rig.registrations.isEmpty());
@@ -132,7 +126,7 @@ TEST(LaunchSteps, HotKeysRegisterOnceOnTheNextTurnThenOnEveryChangeOfTheSnippets
     rig.scheduler.runDue();
     EXPECT_EQ(rig.registrations.size(), 1);
 
-    const Snippet second = snippetWithLabel("Second");
+    const Snippet second = makeSnippet("Second");
     rig.store->setSnippets({first, second});
     ASSERT_EQ(rig.registrations.size(), 2);
     EXPECT_EQ(rig.registrations[1], (QList{first, second}));
@@ -143,7 +137,7 @@ TEST(LaunchSteps, HotKeysRegisterOnceOnTheNextTurnThenOnEveryChangeOfTheSnippets
 
 TEST(LaunchSteps, OpeningTheLibraryReconcilesTheUsageCountsUnlessItIsReadOnly) {
     LaunchRig writable;
-    const Snippet snippet = snippetWithLabel("Greeting");
+    const Snippet snippet = makeSnippet("Greeting");
     // Written to the file behind the store's back, so that the store knows it only from loading.
     writable.store->setSnippets({snippet});
     writable.store->flushPendingSave();

@@ -8,6 +8,7 @@
 #include "library/StatusCenter.h"
 #include "tests/hotkeys/LosingHotKeyBackend.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/TestSnippet.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QTemporaryDir>
@@ -19,16 +20,6 @@ constexpr qint64 a = 0, s = 1, j = 38, k = 40, p = 35, v = 9, space = 49;
 constexpr qint64 command = Snippet::commandModifier, shift = Snippet::shiftModifier,
                  option = Snippet::optionModifier, control = Snippet::controlModifier;
 } // namespace keys
-
-inline Snippet makeSnippet(const QString& label, std::optional<qint64> keyCode = std::nullopt,
-                           std::optional<qint64> modifiers = std::nullopt) {
-    Snippet snippet = Snippet::makeNew();
-    snippet.label = label;
-    snippet.text = label + QStringLiteral(" text");
-    snippet.keyCode = keyCode;
-    snippet.modifiers = modifiers;
-    return snippet;
-}
 
 // The three hot-key owners on one in-memory backend, with a library in a temporary folder and a status
 // board of their own. Presses reach an owner once the scheduler runs what is due.

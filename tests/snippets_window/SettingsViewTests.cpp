@@ -1,4 +1,5 @@
 #include "library/StatusCenter.h"
+#include "library/UnicodeText.h"
 #include "snippets_window/EmptyStateOverlay.h"
 #include "snippets_window/NoSelectionPlaceholder.h"
 #include "snippets_window/SnippetRowActions.h"
@@ -391,7 +392,7 @@ TEST(SnippetRowsModelTest, FirstLineAndLengthCells) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(SnippetRowsModel::firstLine(row.text), row.firstLine);
-        EXPECT_EQ(SnippetRowsModel::characterCount(row.text), row.length);
+        EXPECT_EQ(UnicodeText::characterCount(row.text), row.length);
     }
 }
 

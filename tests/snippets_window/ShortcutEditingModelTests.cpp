@@ -1,5 +1,6 @@
 #include "snippets_window/ShortcutEditingModel.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/TestSnippet.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,22 +12,12 @@ constexpr qint64 keyG = 5;
 constexpr qint64 keyK = 40;
 constexpr qint64 controlOption = Snippet::controlModifier | Snippet::optionModifier;
 
-Snippet named(const QString& label, std::optional<qint64> keyCode = std::nullopt,
-              std::optional<qint64> modifiers = std::nullopt) {
-    Snippet snippet = Snippet::makeNew();
-    snippet.label = label;
-    snippet.text = label + QStringLiteral(" text");
-    snippet.keyCode = keyCode;
-    snippet.modifiers = modifiers;
-    return snippet;
-}
-
 // Alpha has Ctrl+Alt+G; Beta, whose row writes, has no shortcut yet.
 class ShortcutEditing : public testing::Test {
 protected:
     ShortcutEditing()
-        : alpha(named(QStringLiteral("Alpha"), keyG, controlOption)), beta(named(QStringLiteral("Beta"))),
-          current(beta) {}
+        : alpha(makeSnippet(QStringLiteral("Alpha"), keyG, controlOption)),
+          beta(makeSnippet(QStringLiteral("Beta"))), current(beta) {}
 
     ShortcutEditingModel::Binding underlying() {
         return {[this] { return current; },

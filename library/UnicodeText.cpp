@@ -1,0 +1,26 @@
+#include "library/UnicodeText.h"
+
+#include <QTextBoundaryFinder>
+
+bool UnicodeText::isLineBreak(char16_t unit) {
+    switch (unit) {
+    case 0x000A:
+    case 0x000B:
+    case 0x000C:
+    case 0x000D:
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qsizetype UnicodeText::characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
