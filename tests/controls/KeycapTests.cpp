@@ -6,6 +6,7 @@
 #include "tests/controls/Palettes.h"
 #include "tests/support/QStringPrinting.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
