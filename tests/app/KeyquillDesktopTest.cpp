@@ -1,0 +1,93 @@
+#include "tests/app/KeyquillDesktopTest.h"
+
+#include "library/SnippetJSON.h"
+#include "tests/app/KeyquillProcess.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+void KeyquillDesktopTest::SetUp() {
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+    qputenv("DISPLAY", server.display());
+    ASSERT_TRUE(observer.isOpen());
+}
+
+void KeyquillDesktopTest::TearDown() {
+    qunsetenv("DISPLAY");
+}
+
+QString KeyquillDesktopTest::dataFile(const QString& name) const {
+    return home.filePath("data/Keyquill/" + name);
+}
+
+void KeyquillDesktopTest::writeLibrary(const QList<Snippet>& snippets) {
+    ASSERT_TRUE(QDir().mkpath(home.filePath("data/Keyquill")));
+    QFile file(dataFile("snippets.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SnippetJSON::encodeArray(snippets, false));
+}
+
+void KeyquillDesktopTest::markWelcomeSeen() {
+    ASSERT_TRUE(QDir().mkpath(home.filePath("config/Keyquill")));
+    QFile settings(home.filePath("config/Keyquill/Keyquill.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\nhasShownWelcome=true\n");
+}
+
+unsigned long KeyquillDesktopTest::waitForFocusedWindow(const QString& title) {
+    unsigned long window = 0;
+    const auto focused = [&] {
+        window = observer.findWindow(title);
+        return observer.isViewable(window) && observer.inputFocus() == window;
+    };
+    return waitUntil(focused) ? window : 0;
+}
+
+bool KeyquillDesktopTest::chooseInFileDialog(const QString& title, const QString& path) {
+    return waitForFocusedWindow(title) != 0 && xdotool({"type", "--delay", "5", path}) &&
+           xdotool({"key", "Return"});
+}
+
+void KeyquillDesktopTest::quit(KeyquillProcess& keyquill) {
+    keyquill.sendSigterm();
+    ASSERT_TRUE(keyquill.finish());
+    EXPECT_EQ(keyquill.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(keyquill.process.exitCode(), 0) << keyquill.process.readAllStandardError().toStdString();
+}
+
+QByteArray KeyquillDesktopTest::readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool KeyquillDesktopTest::xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }))
+        return false;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QStringList KeyquillDesktopTest::labelsIn(const QByteArray& file) {
+    QJsonValue snippets = QJsonDocument::fromJson(file).object().value("snippets");
+    if (snippets.isUndefined())
+        snippets = QJsonDocument::fromJson(file).array();
+    QStringList labels;
+    for (const QJsonValue& snippet : snippets.toArray())
+        labels.append(snippet.toObject().value("label").toString());
+    return labels;
+}
+
+Snippet KeyquillDesktopTest::labelled(const QString& label) {
+    Snippet snippet = Snippet::makeNew();
+    snippet.label = label;
+    snippet.text = label.toLower();
+    return snippet;
+}
