@@ -81,8 +81,7 @@ TEST_F(ImportExportProcessTest, ImportFromTheWindowMenuAndUndoItFromTheEditMenu)
         << readFile(dataFile("snippets.json")).toStdString();
     ASSERT_TRUE(waitUntil([&] { return !observer.isViewable(sheet); }));
 
-    // Without a window manager nobody hands the keyboard back to the window under the sheet; the test does.
-    ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(snippetsWindow)}));
+    ASSERT_TRUE(giveKeyboard(snippetsWindow));
     ASSERT_TRUE(typeKeys(undoFromEditMenu));
     EXPECT_TRUE(waitUntil([&] { return readFile(dataFile("snippets.json")) == library; }))
         << readFile(dataFile("snippets.json")).toStdString();
@@ -130,12 +129,16 @@ TEST_F(ImportExportProcessTest, ExportingOntoTheLibraryFileIsRefusedAndLeavesItA
 
     ASSERT_TRUE(typeKeys(exportFromFileMenu));
     const unsigned long dialog = waitForFocusedWindow(exportDialogTitle);
-    ASSERT_NE(dialog, 0ul) << keyquill.process.readAllStandardError().toStdString();
-    ASSERT_TRUE(xdotool({"type", "--delay", "5", dataFile("snippets.json")}));
-    ASSERT_TRUE(typeKeys({"Return"}));
+    ASSERT_TRUE(chooseInFileDialog(exportDialogTitle, dataFile("snippets.json")))
+        << keyquill.process.readAllStandardError().toStdString();
     // The dialog asks before it picks a file that exists; the person says yes.
-    ASSERT_TRUE(waitUntil(
-        [&] { return observer.countWindows(exportDialogTitle) == 2 && observer.inputFocus() != dialog; })) << observer.countWindows(exportDialogTitle) << " focus " << observer.inputFocus() << " dialog " << dialog << keyquill.process.readAllStandardError().toStdString();
+    QList<unsigned long> question;
+    ASSERT_TRUE(waitUntil([&] {
+        question = visibleWindows(exportDialogTitle);
+        question.removeAll(dialog);
+        return !question.isEmpty();
+    }));
+    ASSERT_TRUE(giveKeyboard(question.constFirst()));
     ASSERT_TRUE(typeKeys({"alt+y"}));
 
     const AccessibilityTreeReader reader(QDBusConnection::sessionBus(), keyquill.process.processId());

@@ -1,6 +1,7 @@
 #include "tests/app/KeyquillDesktopTest.h"
 
 #include "library/SnippetJSON.h"
+#include "platform/X11ClipboardOwner.h"
 #include "tests/app/KeyquillProcess.h"
 #include "tests/support/WaitUntil.h"
 
@@ -10,6 +11,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <X11/X.h>
+
+KeyquillDesktopTest::KeyquillDesktopTest() = default;
+KeyquillDesktopTest::~KeyquillDesktopTest() = default;
 
 void KeyquillDesktopTest::SetUp() {
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
@@ -41,16 +48,46 @@ void KeyquillDesktopTest::markWelcomeSeen() {
 
 unsigned long KeyquillDesktopTest::waitForFocusedWindow(const QString& title) {
     unsigned long window = 0;
-    const auto focused = [&] {
-        window = observer.findWindow(title);
-        return observer.isViewable(window) && observer.inputFocus() == window;
-    };
-    return waitUntil(focused) ? window : 0;
+    if (!waitUntil([&] {
+            window = observer.findWindow(title);
+            return observer.isViewable(window);
+        }))
+        return 0;
+    return giveKeyboard(window) ? window : 0;
+}
+
+bool KeyquillDesktopTest::giveKeyboard(unsigned long window) {
+    // Qt focuses its new windows itself; on a display without a window manager nobody else does, for one that
+    // comes up while another window of the program still holds the keyboard, or for the one under a window
+    // that closes. The test plays the window manager then.
+    if (!waitUntil([&] { return observer.inputFocus() == window; }, 2000))
+        xdotool({"windowfocus", "--sync", QString::number(window)});
+    return waitUntil([&] { return observer.inputFocus() == window; });
+}
+
+QList<unsigned long> KeyquillDesktopTest::visibleWindows(const QString& title) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"),
+                  {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
+    waitUntil([&] { return process.state() == QProcess::NotRunning; });
+    QList<unsigned long> windows;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            windows.append(line.toULong());
+    }
+    return windows;
 }
 
 bool KeyquillDesktopTest::chooseInFileDialog(const QString& title, const QString& path) {
-    return waitForFocusedWindow(title) != 0 && xdotool({"type", "--delay", "5", path}) &&
-           xdotool({"key", "Return"});
+    if (waitForFocusedWindow(title) == 0)
+        return false;
+    // Pasted rather than typed: xdotool loses a key now and then on a busy machine, and a long path has many.
+    // The owner stays until the test ends: Keyquill may ask for the text after xdotool is done.
+    clipboard = std::make_unique<X11ClipboardOwner>(server.display());
+    const QByteArray text = path.toUtf8();
+    return clipboard->own({{Pasteboard::plainTextType, text}, {Pasteboard::utf8StringType, text}},
+                          CurrentTime) &&
+           xdotool({"key", "ctrl+v"}) && xdotool({"key", "Return"});
 }
 
 void KeyquillDesktopTest::quit(KeyquillProcess& keyquill) {

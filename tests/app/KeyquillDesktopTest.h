@@ -10,14 +10,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 class KeyquillProcess;
+class X11ClipboardOwner;
 
 // The built program's desktop for one test: a display of the test's own (Xvfb, no window manager), an
 // observer of it, set as $DISPLAY for the helpers that open the default display, and a home folder for the
 // program's data and settings. Keys are typed by xdotool through XTest, as a keyboard would.
 class KeyquillDesktopTest : public testing::Test {
 protected:
+    KeyquillDesktopTest();
+    ~KeyquillDesktopTest() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -29,7 +33,10 @@ protected:
     // The Snippets window once it is on screen with the keyboard; 0 when it never came. The window is titled
     // after its selected snippet, "Snippets" while none is selected.
     unsigned long waitForFocusedWindow(const QString& title);
-    // Types a path into the file dialog titled `title`, which has the keyboard, and accepts it.
+    bool giveKeyboard(unsigned long window);
+    // The mapped windows with this title.
+    static QList<unsigned long> visibleWindows(const QString& title);
+    // Enters a path into the file dialog titled `title`, which has the keyboard, and accepts it.
     bool chooseInFileDialog(const QString& title, const QString& path);
     static void quit(KeyquillProcess& keyquill);
 
@@ -44,4 +51,6 @@ protected:
     XvfbServer server{QStringList{"-noreset"}};
     DisplayObserver observer{server.display()};
     QTemporaryDir home;
+    // The path last entered into a file dialog, on the clipboard.
+    std::unique_ptr<X11ClipboardOwner> clipboard;
 };
