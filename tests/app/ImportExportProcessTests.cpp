@@ -139,7 +139,12 @@ TEST_F(ImportExportProcessTest, ExportingOntoTheLibraryFileIsRefusedAndLeavesItA
         return !question.isEmpty();
     }));
     ASSERT_TRUE(giveKeyboard(question.constFirst()));
-    ASSERT_TRUE(typeKeys({"alt+y"}));
+    // Qt takes the keyboard a moment after the server hands it over and drops a key that comes before; the
+    // person presses again while the question stays. The alert that follows has no Alt+Y.
+    ASSERT_TRUE(waitUntil([&] {
+        return !observer.isViewable(question.constFirst()) ||
+               (typeKeys({"alt+y"}) && !observer.isViewable(question.constFirst()));
+    }));
 
     const AccessibilityTreeReader reader(QDBusConnection::sessionBus(), keyquill.process.processId());
     const QString title = QStringLiteral("Export failed");
