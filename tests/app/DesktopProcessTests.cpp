@@ -11,6 +11,7 @@
 #include "tests/app/FakeClipboardManager.h"
 #include "tests/app/FakeLogind.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
+#include "tests/app/KeyquillDesktopTest.h"
 #include "tests/app/KeyquillProcess.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11TestClient.h"
@@ -374,15 +375,6 @@ TEST(DesktopProcess, TheXServerGoingAwayWritesTheLatestEditsAndEndsWithItsOwnSta
 
 namespace {
 
-// xdotool on the test display, typing through XTest as a keyboard would, while the event loop runs.
-bool xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }))
-        return false;
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // Types a path into the file dialog titled `title`, which has the keyboard, and accepts it.
 bool chooseInFileDialog(DisplayObserver& observer, const QString& title, const QString& path) {
     unsigned long dialog = 0;
@@ -391,37 +383,22 @@ bool chooseInFileDialog(DisplayObserver& observer, const QString& title, const Q
             return observer.isViewable(dialog) && observer.inputFocus() == dialog;
         }))
         return false;
-    return xdotool({"type", "--delay", "5", path}) && xdotool({"key", "Return"});
-}
-
-QStringList labelsIn(const QByteArray& file) {
-    QJsonValue snippets = QJsonDocument::fromJson(file).object().value("snippets");
-    if (snippets.isUndefined())
-        snippets = QJsonDocument::fromJson(file).array();
-    QStringList labels;
-    for (const QJsonValue& snippet : snippets.toArray())
-        labels.append(snippet.toObject().value("label").toString());
-    return labels;
-}
-
-Snippet labelled(const QString& label) {
-    Snippet snippet = Snippet::makeNew();
-    snippet.label = label;
-    snippet.text = label.toLower();
-    return snippet;
+    return KeyquillDesktopTest::xdotool({"type", "--delay", "5", path}) &&
+           KeyquillDesktopTest::xdotool({"key", "Return"});
 }
 
 } // namespace
 
 TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandaloneWindow) {
-    writeLibrary({labelled(QStringLiteral("Kept"))});
+    writeLibrary({KeyquillDesktopTest::labelled(QStringLiteral("Kept"))});
     markWelcomeSeen();
     const QString importFile = home.filePath("in.json");
     {
         QFile file(importFile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SnippetJSON::encodeArray(
-            {labelled(QStringLiteral("First")), labelled(QStringLiteral("Second"))}, false));
+        file.write(SnippetJSON::encodeArray({KeyquillDesktopTest::labelled(QStringLiteral("First")),
+                                             KeyquillDesktopTest::labelled(QStringLiteral("Second"))},
+                                            false));
     }
     KeyquillBesideATray running(home.path(), server.display());
     ASSERT_TRUE(running.tray.isRegistered());
@@ -437,19 +414,20 @@ TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandalone
         return observer.isViewable(preview) && observer.inputFocus() == preview;
     })) << running.keyquill.process.readAllStandardError().toStdString();
     EXPECT_EQ(observer.size(preview), QSize(760, 560));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(KeyquillDesktopTest::xdotool({"key", "Return"}));
 
     // An import is written at once.
     EXPECT_TRUE(waitUntil([&] {
-        return labelsIn(readFile(dataFile("snippets.json"))) ==
+        return KeyquillDesktopTest::labelsIn(readFile(dataFile("snippets.json"))) ==
                QStringList{QStringLiteral("Kept"), QStringLiteral("First"), QStringLiteral("Second")};
-    })) << labelsIn(readFile(dataFile("snippets.json"))).join(", ").toStdString();
+    })) << KeyquillDesktopTest::labelsIn(readFile(dataFile("snippets.json"))).join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return !observer.isViewable(preview); }));
     quit(running.keyquill);
 }
 
 TEST_F(DesktopProcessTest, ExportFromTheTrayThroughTheSaveDialog) {
-    writeLibrary({labelled(QStringLiteral("Kept")), labelled(QStringLiteral("Other"))});
+    writeLibrary({KeyquillDesktopTest::labelled(QStringLiteral("Kept")),
+                  KeyquillDesktopTest::labelled(QStringLiteral("Other"))});
     markWelcomeSeen();
     KeyquillBesideATray running(home.path(), server.display());
     ASSERT_TRUE(running.tray.isRegistered());
@@ -464,7 +442,7 @@ TEST_F(DesktopProcessTest, ExportFromTheTrayThroughTheSaveDialog) {
         const QJsonObject written = QJsonDocument::fromJson(readFile(destination)).object();
         return written.value("format").toString() == QStringLiteral("keyquill-snippets") &&
                written.value("version").toInt() == 2 &&
-               labelsIn(readFile(destination)) ==
+               KeyquillDesktopTest::labelsIn(readFile(destination)) ==
                    QStringList{QStringLiteral("Kept"), QStringLiteral("Other")};
     })) << readFile(destination).toStdString();
     // The feedback line needs the Snippets window, so the export opens it, with the first snippet selected.

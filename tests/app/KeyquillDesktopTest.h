@@ -19,6 +19,14 @@ class X11ClipboardOwner;
 // observer of it, set as $DISPLAY for the helpers that open the default display, and a home folder for the
 // program's data and settings. Keys are typed by xdotool through XTest, as a keyboard would.
 class KeyquillDesktopTest : public testing::Test {
+public:
+    // Runs xdotool on the test display while the event loop runs.
+    static bool xdotool(const QStringList& arguments);
+    // The labels of a library file or of an export file's snippets, in order.
+    static QStringList labelsIn(const QByteArray& file);
+    // A new snippet whose text is its label in lower case.
+    static Snippet labelled(const QString& label);
+
 protected:
     KeyquillDesktopTest();
     ~KeyquillDesktopTest() override;
@@ -41,12 +49,6 @@ protected:
     static void quit(KeyquillProcess& keyquill);
 
     static QByteArray readFile(const QString& path);
-    // Runs xdotool on the test display while the event loop runs.
-    static bool xdotool(const QStringList& arguments);
-    // The labels of a library file or of an export file's snippets, in order.
-    static QStringList labelsIn(const QByteArray& file);
-    // A new snippet whose text is its label in lower case.
-    static Snippet labelled(const QString& label);
 
     XvfbServer server{QStringList{"-noreset"}};
     DisplayObserver observer{server.display()};
