@@ -78,6 +78,9 @@ std::optional<Snippet> SnippetHistoryArea::snippet() const {
 }
 
 void SnippetHistoryArea::setEditingDisabled(bool disabled) {
+    // The root view passes it again on every draft change; only a real change redraws.
+    if (disabled == m_editingDisabled)
+        return;
     m_editingDisabled = disabled;
     if (m_detail)
         m_detail->setEditingDisabled(disabled);
