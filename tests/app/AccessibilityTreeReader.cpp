@@ -86,3 +86,33 @@ QList<QStringList> AccessibilityTreeReader::windowTexts() const {
     }
     return windows;
 }
+
+bool AccessibilityTreeReader::pressFirstNamed(const Node& node, const QString& buttonName, int& visited) const {
+    if (++visited > maximumNodes)
+        return false;
+    if (name(node) == buttonName) {
+        // A button's first action is its press.
+        QDBusMessage press = QDBusMessage::createMethodCall(node.service, node.path,
+                                                            QStringLiteral("org.a11y.atspi.Action"),
+                                                            QStringLiteral("DoAction"));
+        press << 0;
+        const QDBusReply<bool> pressed = m_bus.call(press);
+        return pressed.isValid() && pressed.value();
+    }
+    for (const Node& child : children(node)) {
+        if (pressFirstNamed(child, buttonName, visited))
+            return true;
+    }
+    return false;
+}
+
+bool AccessibilityTreeReader::pressButton(const QString& windowTitle, const QString& buttonName) const {
+    int visited = 0;
+    for (const Node& root : applicationRoots()) {
+        for (const Node& window : children(root)) {
+            if (name(window) == windowTitle && pressFirstNamed(window, buttonName, visited))
+                return true;
+        }
+    }
+    return false;
+}

@@ -39,14 +39,6 @@ namespace {
 const QString snippetsTitle = QStringLiteral("Snippets");
 // Without it the server resets whenever its last client leaves, refusing connections meanwhile.
 const QStringList keepRunning{"-noreset"};
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
 // The item of a tray menu whose label, shown without its access-key marks and its key binding, is `shown`.
 std::optional<int> menuItem(const DBusMenuClient::Node& menu, const QString& shown) {
     for (const DBusMenuClient::Node& item : menu.children) {
@@ -130,33 +122,8 @@ bool createSnippetOverTheTray(const DBusMenuClient& menu, int count) {
     });
 }
 
-// The test's display, also as $DISPLAY for the helpers that open the default display.
-class DesktopProcessTest : public testing::Test {
+class DesktopProcessTest : public KeyquillDesktopTest {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
-        qputenv("DISPLAY", server.display());
-        ASSERT_TRUE(observer.isOpen());
-    }
-    void TearDown() override { qunsetenv("DISPLAY"); }
-
-    QString dataFile(const QString& name) const { return home.filePath("data/Keyquill/" + name); }
-
-    void writeLibrary(const QList<Snippet>& snippets) {
-        ASSERT_TRUE(QDir().mkpath(home.filePath("data/Keyquill")));
-        QFile file(dataFile("snippets.json"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SnippetJSON::encodeArray(snippets, false));
-    }
-
-    // A later run: the Welcome window, which a first run also opens, stays away.
-    void markWelcomeSeen() {
-        ASSERT_TRUE(QDir().mkpath(home.filePath("config/Keyquill")));
-        QFile settings(home.filePath("config/Keyquill/Keyquill.conf"));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[General]\nhasShownWelcome=true\n");
-    }
-
     // The Snippets window once it is on screen; 0 when it never came.
     // The window is titled after its selected snippet, "Snippets" while none is selected.
     unsigned long waitForSnippetsWindow(const QString& title = snippetsTitle) {
@@ -167,17 +134,6 @@ protected:
         });
         return observer.isViewable(window) ? window : 0;
     }
-
-    static void quit(KeyquillProcess& keyquill) {
-        keyquill.sendSigterm();
-        ASSERT_TRUE(keyquill.finish());
-        EXPECT_EQ(keyquill.process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(keyquill.process.exitCode(), 0) << keyquill.process.readAllStandardError().toStdString();
-    }
-
-    XvfbServer server{keepRunning};
-    DisplayObserver observer{server.display()};
-    QTemporaryDir home;
 };
 
 } // namespace
@@ -368,36 +324,20 @@ TEST(DesktopProcess, TheXServerGoingAwayWritesTheLatestEditsAndEndsWithItsOwnSta
         << standardError.toStdString();
     EXPECT_TRUE(standardError.endsWith(DisplayLossExit::message)) << standardError.toStdString();
     const QJsonArray library =
-        QJsonDocument::fromJson(readFile(home.filePath("data/Keyquill/snippets.json"))).array();
+        QJsonDocument::fromJson(KeyquillDesktopTest::readFile(home.filePath("data/Keyquill/snippets.json"))).array();
     EXPECT_EQ(library.size(), 2);
     EXPECT_TRUE(QFile::exists(home.filePath("data/Keyquill/usage.json")));
 }
 
-namespace {
-
-// Types a path into the file dialog titled `title`, which has the keyboard, and accepts it.
-bool chooseInFileDialog(DisplayObserver& observer, const QString& title, const QString& path) {
-    unsigned long dialog = 0;
-    if (!waitUntil([&] {
-            dialog = observer.findWindow(title);
-            return observer.isViewable(dialog) && observer.inputFocus() == dialog;
-        }))
-        return false;
-    return KeyquillDesktopTest::xdotool({"type", "--delay", "5", path}) &&
-           KeyquillDesktopTest::xdotool({"key", "Return"});
-}
-
-} // namespace
-
 TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandaloneWindow) {
-    writeLibrary({KeyquillDesktopTest::labelled(QStringLiteral("Kept"))});
+    writeLibrary({labelled(QStringLiteral("Kept"))});
     markWelcomeSeen();
     const QString importFile = home.filePath("in.json");
     {
         QFile file(importFile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SnippetJSON::encodeArray({KeyquillDesktopTest::labelled(QStringLiteral("First")),
-                                             KeyquillDesktopTest::labelled(QStringLiteral("Second"))},
+        file.write(SnippetJSON::encodeArray({labelled(QStringLiteral("First")),
+                                             labelled(QStringLiteral("Second"))},
                                             false));
     }
     KeyquillBesideATray running(home.path(), server.display());
@@ -406,7 +346,7 @@ TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandalone
     ASSERT_TRUE(clickTrayMenuItem(*running.menu, MenuBarView::importTitle));
 
     ASSERT_TRUE(chooseInFileDialog(
-        observer, QStringLiteral("Choose a Keyquill export file to add its snippets"), importFile));
+        QStringLiteral("Choose a Keyquill export file to add its snippets"), importFile));
     // No Snippets window is shown, so the preview comes in a window of its own, with the keyboard.
     unsigned long preview = 0;
     ASSERT_TRUE(waitUntil([&] {
@@ -414,20 +354,20 @@ TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandalone
         return observer.isViewable(preview) && observer.inputFocus() == preview;
     })) << running.keyquill.process.readAllStandardError().toStdString();
     EXPECT_EQ(observer.size(preview), QSize(760, 560));
-    ASSERT_TRUE(KeyquillDesktopTest::xdotool({"key", "Return"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
 
     // An import is written at once.
     EXPECT_TRUE(waitUntil([&] {
-        return KeyquillDesktopTest::labelsIn(readFile(dataFile("snippets.json"))) ==
+        return labelsIn(readFile(dataFile("snippets.json"))) ==
                QStringList{QStringLiteral("Kept"), QStringLiteral("First"), QStringLiteral("Second")};
-    })) << KeyquillDesktopTest::labelsIn(readFile(dataFile("snippets.json"))).join(", ").toStdString();
+    })) << labelsIn(readFile(dataFile("snippets.json"))).join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return !observer.isViewable(preview); }));
     quit(running.keyquill);
 }
 
 TEST_F(DesktopProcessTest, ExportFromTheTrayThroughTheSaveDialog) {
-    writeLibrary({KeyquillDesktopTest::labelled(QStringLiteral("Kept")),
-                  KeyquillDesktopTest::labelled(QStringLiteral("Other"))});
+    writeLibrary({labelled(QStringLiteral("Kept")),
+                  labelled(QStringLiteral("Other"))});
     markWelcomeSeen();
     KeyquillBesideATray running(home.path(), server.display());
     ASSERT_TRUE(running.tray.isRegistered());
@@ -436,13 +376,13 @@ TEST_F(DesktopProcessTest, ExportFromTheTrayThroughTheSaveDialog) {
 
     const QString destination = home.filePath("out.json");
     ASSERT_TRUE(chooseInFileDialog(
-        observer, QStringLiteral("Export all snippets for backup or transfer to another computer"),
+        QStringLiteral("Export all snippets for backup or transfer to another computer"),
         destination));
     EXPECT_TRUE(waitUntil([&] {
         const QJsonObject written = QJsonDocument::fromJson(readFile(destination)).object();
         return written.value("format").toString() == QStringLiteral("keyquill-snippets") &&
                written.value("version").toInt() == 2 &&
-               KeyquillDesktopTest::labelsIn(readFile(destination)) ==
+               labelsIn(readFile(destination)) ==
                    QStringList{QStringLiteral("Kept"), QStringLiteral("Other")};
     })) << readFile(destination).toStdString();
     // The feedback line needs the Snippets window, so the export opens it, with the first snippet selected.

@@ -131,22 +131,15 @@ TEST_F(ImportExportProcessTest, ExportingOntoTheLibraryFileIsRefusedAndLeavesItA
     const unsigned long dialog = waitForFocusedWindow(exportDialogTitle);
     ASSERT_TRUE(chooseInFileDialog(exportDialogTitle, dataFile("snippets.json")))
         << keyquill.process.readAllStandardError().toStdString();
-    // The dialog asks before it picks a file that exists; the person says yes.
-    QList<unsigned long> question;
+    // The dialog asks before it picks a file that exists; the person says yes. The button is pressed through
+    // the accessibility tree: the file name's completion list can pop up late and take the keyboard.
+    const AccessibilityTreeReader reader(QDBusConnection::sessionBus(), keyquill.process.processId());
     ASSERT_TRUE(waitUntil([&] {
-        question = visibleWindows(exportDialogTitle);
+        QList<unsigned long> question = visibleWindows(exportDialogTitle);
         question.removeAll(dialog);
-        return !question.isEmpty();
-    }));
-    ASSERT_TRUE(giveKeyboard(question.constFirst()));
-    // Qt takes the keyboard a moment after the server hands it over and drops a key that comes before; the
-    // person presses again while the question stays. The alert that follows has no Alt+Y.
-    ASSERT_TRUE(waitUntil([&] {
-        return !observer.isViewable(question.constFirst()) ||
-               (typeKeys({"alt+y"}) && !observer.isViewable(question.constFirst()));
+        return !question.isEmpty() && reader.pressButton(exportDialogTitle, QStringLiteral("Yes"));
     }));
 
-    const AccessibilityTreeReader reader(QDBusConnection::sessionBus(), keyquill.process.processId());
     const QString title = QStringLiteral("Export failed");
     const QString message =
         QStringLiteral("That file is Keyquill's own library, statistics, snippet history or "
@@ -168,7 +161,7 @@ TEST_F(ImportExportProcessTest, ExportingOntoTheLibraryFileIsRefusedAndLeavesItA
     EXPECT_TRUE(alert.contains(message)) << alert.join(" | ").toStdString();
     EXPECT_EQ(readFile(dataFile("snippets.json")), library);
 
-    ASSERT_TRUE(typeKeys({"Return"}));
+    ASSERT_TRUE(reader.pressButton(title, QStringLiteral("OK")));
     ASSERT_TRUE(waitUntil([&] {
         const QList<QStringList> windows = reader.windowTexts();
         return std::none_of(windows.cbegin(), windows.cend(),

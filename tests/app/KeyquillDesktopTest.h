@@ -26,6 +26,7 @@ public:
     static QStringList labelsIn(const QByteArray& file);
     // A new snippet whose text is its label in lower case.
     static Snippet labelled(const QString& label);
+    static QByteArray readFile(const QString& path);
 
 protected:
     KeyquillDesktopTest();
@@ -47,8 +48,6 @@ protected:
     // Enters a path into the file dialog titled `title`, which has the keyboard, and accepts it.
     bool chooseInFileDialog(const QString& title, const QString& path);
     static void quit(KeyquillProcess& keyquill);
-
-    static QByteArray readFile(const QString& path);
 
     XvfbServer server{QStringList{"-noreset"}};
     DisplayObserver observer{server.display()};
