@@ -137,6 +137,7 @@ void AppServices::buildDesktop() {
     }
     if (!m_parts.postKeystroke) {
         m_x11Keystrokes = std::make_unique<X11PastePoster>();
+        m_parts.preparePostKeystroke = [keystrokes = m_x11Keystrokes.get()] { keystrokes->prepare(); };
         m_parts.postKeystroke = [keystrokes = m_x11Keystrokes.get()] { return keystrokes->post(); };
     }
     m_windows = m_parts.windows;
@@ -195,6 +196,8 @@ void AppServices::buildShortcuts() {
 
 void AppServices::buildPasteService() {
     m_pasteService = std::make_unique<PasteService>(*m_pasteboard, *m_scheduler, *m_statusBoard);
+    if (m_parts.preparePostKeystroke)
+        m_pasteService->preparePoster = m_parts.preparePostKeystroke;
     m_pasteService->poster = m_parts.postKeystroke;
     m_pasteService->recordUsage = PasteService::usageRecorder(*m_store, m_store->usage());
     m_pasteService->preferences = [this] { return m_preferences->values(); };

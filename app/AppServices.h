@@ -66,7 +66,9 @@ public:
         SnippetStore* store = nullptr;
         HotKeyBackend* hotKeyBackend = nullptr;
         Pasteboard* pasteboard = nullptr;
-        // Types the paste keystroke; false when it could not.
+        // Types the paste keystroke; false when it could not. Its preparation asks ahead what the keystroke
+        // needs to know.
+        std::function<void()> preparePostKeystroke = {};
         std::function<bool()> postKeystroke = {};
         WindowActivation* windows = nullptr;
         QDBusConnection bus = QDBusConnection::sessionBus();

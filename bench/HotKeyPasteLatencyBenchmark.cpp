@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
         handled = WallClock::now();
         service.pasteSnippet(id, library);
     };
+    service.preparePoster = [&] { poster.prepare(); };
     service.poster = [&] {
         const bool sent = poster.post();
         posted = WallClock::now();

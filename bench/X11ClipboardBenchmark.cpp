@@ -42,7 +42,7 @@ void BM_ReadTextCopiedElsewhere(benchmark::State& state) {
     X11Pasteboard pasteboard(server().display());
     const auto copier = copyElsewhere(pasteboard, Pasteboard::utf8StringType, QByteArray(1024, 'k'));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pasteboard.readTypes(1.0));
+        benchmark::DoNotOptimize(pasteboard.readTypes(1.0, 0));
         benchmark::DoNotOptimize(pasteboard.readData(0, Pasteboard::utf8StringType, 1.0, snapshotBudget));
     }
     copier->kill();

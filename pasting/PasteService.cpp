@@ -66,7 +66,8 @@ QString PasteService::sourceIdentifier() {
 
 PasteService::PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusCenter& statusCenter)
     : canPostEvents(&PostEventPermission::check), notifyCopyOnly([](const QString&) {}),
-      notifyPasteFailure([](std::optional<SnapshotFailure>) {}), poster([] { return false; }),
+      notifyPasteFailure([](std::optional<SnapshotFailure>) {}), preparePoster([] {}),
+      poster([] { return false; }),
       recordUsage([](const QUuid&, const QString&) {}), preferences([] { return PreferenceValues(); }),
       sound(&SystemSounds::playPasteSound), beep(&SystemSounds::beep),
       clock([&scheduler] { return scheduler.uptime(); }), m_pasteboard(pasteboard), m_scheduler(scheduler),
@@ -199,6 +200,7 @@ void PasteService::postKeystroke(quint64 generation, qint64 ours, const std::sha
                                  const std::function<void()>& onPosted, bool playSound, double delay) {
     if (generation != m_generation)
         return;
+    preparePoster();
     if (m_pasteboard.changeCount() != ours) {
         // Someone copied in the meantime; typing now would paste their content.
         beep();
@@ -255,7 +257,7 @@ void PasteService::schedule(double seconds, std::function<void()> step) {
 
 PasteService::SnapshotResult PasteService::snapshot(double startTime) {
     const auto elapsed = [&] { return clock() - startTime; };
-    const Pasteboard::TypesRead listed = m_pasteboard.readTypes(std::max(0.0, readTimeLimit - elapsed()));
+    const Pasteboard::TypesRead listed = m_pasteboard.readTypes(std::max(0.0, readTimeLimit - elapsed()), sizeBudget);
     if (listed.status == Pasteboard::ReadStatus::timedOut)
         return {{}, SnapshotFailure::tooSlow};
     if (listed.status != Pasteboard::ReadStatus::ok)

@@ -100,6 +100,9 @@ public:
     std::function<void(const QString& text)> notifyCopyOnly;
     // Told of a failed snapshot, or, without a failure, of a restore that could not be written.
     std::function<void(std::optional<SnapshotFailure> failure)> notifyPasteFailure;
+    // Called just before the clipboard is checked for the last time, so that the poster can ask the desktop
+    // what it needs meanwhile.
+    std::function<void()> preparePoster;
     // Types the paste keystroke; false when it could not.
     std::function<bool()> poster;
     RecordUsage recordUsage;

@@ -49,7 +49,9 @@ public:
     // The count as far as this process has heard, without waiting for the system: a change made a moment
     // ago may be missing, and shows in a later count.
     virtual qint64 changeCountHeard() { return changeCount(); }
-    virtual TypesRead readTypes(double timeoutSeconds) = 0;
+    // A clipboard may fetch data along with the types, within maxBytes, for the reads that follow while it
+    // stays unchanged; those reads ask for no more than maxBytes.
+    virtual TypesRead readTypes(double timeoutSeconds, qint64 maxBytes) = 0;
     // Gives up with timedOut once the time is spent and with tooLarge as soon as the data would exceed
     // maxBytes.
     virtual DataRead readData(qsizetype item, const QString& type, double timeoutSeconds,

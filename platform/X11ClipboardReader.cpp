@@ -156,7 +156,20 @@ unsigned long X11ClipboardReader::serverTime() {
 }
 
 Pasteboard::TypesRead X11ClipboardReader::readTargets(QDeadlineTimer deadline) {
-    const Pasteboard::DataRead reply = read(QStringLiteral("TARGETS"), deadline, targetListBudget);
+    return readTargetsWith({}, deadline, 0).targets;
+}
+
+X11ClipboardReader::TargetsAndData X11ClipboardReader::readTargetsWith(const QStringList& types,
+                                                                       QDeadlineTimer deadline,
+                                                                       qint64 maxBytes) {
+    std::vector<Pasteboard::DataRead> reads =
+        readAll(QStringList{QStringLiteral("TARGETS")} + types, deadline, targetListBudget + maxBytes);
+    TargetsAndData result{targetTypes(reads.front()), {}};
+    result.data.assign(std::make_move_iterator(reads.begin() + 1), std::make_move_iterator(reads.end()));
+    return result;
+}
+
+Pasteboard::TypesRead X11ClipboardReader::targetTypes(const Pasteboard::DataRead& reply) {
     if (reply.status == Pasteboard::ReadStatus::timedOut)
         return {Pasteboard::ReadStatus::timedOut, {}};
     QStringList types;

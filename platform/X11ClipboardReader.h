@@ -48,6 +48,14 @@ public:
     unsigned long claimTime();
     // One item listing the owner's targets without the meta targets; no types when the owner lists none.
     Pasteboard::TypesRead readTargets(QDeadlineTimer deadline);
+    struct TargetsAndData {
+        Pasteboard::TypesRead targets;
+        // One result per type asked for, in order.
+        std::vector<Pasteboard::DataRead> data;
+    };
+    // The targets, as readTargets lists them, asked for together with the data of the given types, which
+    // stay within maxBytes: a guess that holds saves a round trip to the owner.
+    TargetsAndData readTargetsWith(const QStringList& types, QDeadlineTimer deadline, qint64 maxBytes);
     Pasteboard::DataRead read(const QString& target, QDeadlineTimer deadline, qint64 maxBytes);
     // Asks for every target at once and takes the answers in whatever order they come, so that a slow
     // target holds up none of the others; each read ends by the deadline, and together the data stay within
@@ -64,6 +72,8 @@ private:
         Pasteboard::DataRead result{Pasteboard::ReadStatus::timedOut, {}};
     };
 
+    // The types a TARGETS answer lists, without the meta targets.
+    Pasteboard::TypesRead targetTypes(const Pasteboard::DataRead& reply);
     unsigned long createRequestorWindow();
     bool concerns(const Transfer& transfer, const XEvent& event) const;
     // The unfinished transfer an awaited event belongs to.

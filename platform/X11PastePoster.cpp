@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
@@ -57,6 +58,21 @@ X11PastePoster::~X11PastePoster() {
     X11ErrorSilencer::remove(m_display);
 }
 
+void X11PastePoster::prepare() {
+    if (m_display == nullptr || !m_hasTest || m_connection.isLost())
+        return;
+    discardQuestions();
+    // Asked together: every round trip here delays the paste. Pasting again into the window of the last
+    // paste is the usual case: its class, asked now, tells at once whether that window is still the one it
+    // was.
+    m_questions = Questions{
+        xcb_query_keymap(m_xcb), xcb_get_input_focus(m_xcb),
+        xcb_get_property(m_xcb, 0, static_cast<xcb_window_t>(DefaultRootWindow(m_display)), m_activeWindow,
+                         XCB_ATOM_WINDOW, 0, 1),
+        m_last ? std::optional(requestClass(m_last->classWindow)) : std::nullopt};
+    xcb_flush(m_xcb);
+}
+
 bool X11PastePoster::post() {
     if (m_display == nullptr || !m_hasTest || m_connection.isLost())
         return false;
@@ -65,22 +81,17 @@ bool X11PastePoster::post() {
     KeyCode v = XKeysymToKeycode(m_display, XK_v);
     if (v == 0)
         v = vKeyPosition;
-    if (control == 0 || shift == 0)
+    if (control == 0 || shift == 0) {
+        discardQuestions();
         return false;
-    // Asked together: every round trip here delays the paste.
-    const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(m_xcb);
-    const xcb_get_input_focus_cookie_t focusCookie = xcb_get_input_focus(m_xcb);
-    const xcb_get_property_cookie_t activeCookie =
-        xcb_get_property(m_xcb, 0, static_cast<xcb_window_t>(DefaultRootWindow(m_display)), m_activeWindow,
-                         XCB_ATOM_WINDOW, 0, 1);
-    // Pasting again into the window of the last paste is the usual case: its class, asked now, tells at once
-    // whether that window is still the one it was.
-    const std::optional<xcb_get_property_cookie_t> lastClassCookie =
-        m_last ? std::optional(requestClass(m_last->classWindow)) : std::nullopt;
-    xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(m_xcb, keymapCookie, nullptr);
-    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(m_xcb, focusCookie, nullptr);
+    }
+    if (!m_questions)
+        prepare();
+    const Questions questions = *std::exchange(m_questions, std::nullopt);
+    xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(m_xcb, questions.keymap, nullptr);
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(m_xcb, questions.focus, nullptr);
     xcb_generic_error_t* error = nullptr;
-    xcb_get_property_reply_t* active = xcb_get_property_reply(m_xcb, activeCookie, &error);
+    xcb_get_property_reply_t* active = xcb_get_property_reply(m_xcb, questions.activeWindow, &error);
     free(error);
     if (keymap != nullptr) {
         for (int keycode = 0; keycode < 256; ++keycode) {
@@ -92,7 +103,7 @@ bool X11PastePoster::post() {
     if (active != nullptr && active->format == 32 && xcb_get_property_value_length(active) == 4)
         activeWindow = *static_cast<const xcb_window_t*>(xcb_get_property_value(active));
     const xcb_window_t focused = focus != nullptr ? focus->focus : XCB_NONE;
-    const QStringList lastClass = lastClassCookie ? classNames(*lastClassCookie) : QStringList();
+    const QStringList lastClass = questions.lastClass ? classNames(*questions.lastClass) : QStringList();
     const bool sameWindow = m_last && m_last->focus == focused && m_last->names == lastClass;
     const bool terminal = sameWindow ? isTerminal(lastClass) : focusIsTerminal(focused, activeWindow);
     free(keymap);
@@ -109,6 +120,17 @@ bool X11PastePoster::post() {
     // Sent at once; waiting for the server to confirm them would only hold up the caller.
     XFlush(m_display);
     return !m_connection.isLost();
+}
+
+void X11PastePoster::discardQuestions() {
+    if (!m_questions)
+        return;
+    xcb_discard_reply(m_xcb, m_questions->keymap.sequence);
+    xcb_discard_reply(m_xcb, m_questions->focus.sequence);
+    xcb_discard_reply(m_xcb, m_questions->activeWindow.sequence);
+    if (m_questions->lastClass)
+        xcb_discard_reply(m_xcb, m_questions->lastClass->sequence);
+    m_questions.reset();
 }
 
 bool X11PastePoster::focusIsTerminal(unsigned long focus, unsigned long activeWindow) {

@@ -19,7 +19,11 @@ public:
     X11PastePoster(const X11PastePoster&) = delete;
     X11PastePoster& operator=(const X11PastePoster&) = delete;
 
-    // False when there is no display, it lacks XTEST or it went away.
+    // Asks the server now what the keystroke needs to know (the keys held, the focused window and its class),
+    // so that a post() soon after finds the answers there instead of waiting for them.
+    void prepare();
+    // False when there is no display, it lacks XTEST or it went away. Uses the answers of a prepare() made
+    // since the last post.
     bool post();
 
 private:
@@ -30,6 +34,15 @@ private:
         QStringList names;
     };
 
+    struct Questions {
+        xcb_query_keymap_cookie_t keymap;
+        xcb_get_input_focus_cookie_t focus;
+        xcb_get_property_cookie_t activeWindow;
+        std::optional<xcb_get_property_cookie_t> lastClass;
+    };
+
+    // Drops the answers of a prepare() that no post took.
+    void discardQuestions();
     static bool isTerminal(const QStringList& classNames);
     // Also remembers where the class was found, for the next paste.
     bool focusIsTerminal(unsigned long focus, unsigned long activeWindow);
@@ -43,6 +56,8 @@ private:
     unsigned long m_activeWindow = 0;
     // The focused window of the last paste, when its class came from it or an ancestor.
     std::optional<TargetClass> m_last;
+    // Asked by prepare(), not yet answered.
+    std::optional<Questions> m_questions;
     X11ConnectionGuard m_connection;
     bool m_hasTest = false;
 };

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Only types this small are guessed: a large one asked for in vain would be converted for nothing.
+constexpr qint64 guessedTypeLimit = 64 * 1024;
+
 qint64 milliseconds(double seconds) {
     return std::max<qint64>(0, std::llround(std::ceil(seconds * 1000.0)));
 }
@@ -103,7 +106,7 @@ std::optional<Pasteboard::Item> X11Pasteboard::heldContents() {
     return contentsHeldHere(m_reader.owner());
 }
 
-Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds) {
+Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds, qint64 maxBytes) {
     if (!isAvailable())
         return {};
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
@@ -116,7 +119,22 @@ Pasteboard::TypesRead X11Pasteboard::readTypes(double timeoutSeconds) {
     }
     if (owner == 0)
         return {};
-    return m_reader.readTargets(deadline);
+    // A program offers the same types again with its next copy: asking for them along with the targets
+    // saves a round trip to it. Reading them counts as the reads that follow would.
+    const QStringList guessed = m_lastTypesRead && m_lastTypesRead->owner == owner && maxBytes > 0
+                                    ? m_lastTypesRead->types
+                                    : QStringList();
+    m_lastTypesRead = OwnerTypes{owner, {}};
+    m_prefetched = Prefetched{owner, m_changeCount, maxBytes, {}};
+    X11ClipboardReader::TargetsAndData read = m_reader.readTargetsWith(guessed, deadline, maxBytes);
+    const QStringList offered = read.targets.items.isEmpty() ? QStringList() : read.targets.items.front();
+    for (qsizetype index = 0; index < guessed.size(); ++index) {
+        DataRead& guess = read.data[size_t(index)];
+        const bool settled = guess.status == ReadStatus::ok || guess.status == ReadStatus::tooLarge;
+        if (settled && offered.contains(guessed[index]))
+            m_prefetched->reads.insert(guessed[index], std::move(guess));
+    }
+    return read.targets;
 }
 
 Pasteboard::DataRead X11Pasteboard::readData(qsizetype item, const QString& type, double timeoutSeconds,
@@ -146,13 +164,43 @@ QList<Pasteboard::DataRead> X11Pasteboard::readDataTogether(qsizetype item, cons
         }
         return reads;
     }
-    const std::vector<DataRead> reads = m_reader.readAll(types, deadline, maxBytes);
-    return QList<DataRead>(reads.begin(), reads.end());
+    const unsigned long owner = currentOwner();
+    const bool prefetchedHolds =
+        m_prefetched && m_prefetched->owner == owner && m_prefetched->changeCount == m_changeCount;
+    if (!prefetchedHolds)
+        m_prefetched.reset();
+    QList<DataRead> reads(types.size(), {ReadStatus::noData, {}});
+    QStringList missing;
+    std::vector<qsizetype> missingAt;
+    qint64 total = 0;
+    for (qsizetype index = 0; index < types.size(); ++index) {
+        const DataRead* guess = nullptr;
+        if (prefetchedHolds) {
+            const auto found = m_prefetched->reads.constFind(types[index]);
+            if (found != m_prefetched->reads.constEnd())
+                guess = &*found;
+        }
+        if (guess != nullptr && guess->status == ReadStatus::ok && total + guess->data.size() <= maxBytes) {
+            total += guess->data.size();
+            reads[index] = *guess;
+        } else if (guess != nullptr && (guess->status == ReadStatus::ok || maxBytes <= m_prefetched->maxBytes)) {
+            reads[index] = {ReadStatus::tooLarge, {}};
+        } else {
+            missing.append(types[index]);
+            missingAt.push_back(index);
+        }
+    }
+    const std::vector<DataRead> fetched = m_reader.readAll(missing, deadline, maxBytes - total);
+    for (size_t index = 0; index < missingAt.size() && index < fetched.size(); ++index)
+        reads[missingAt[index]] = fetched[index];
+    noteRead(owner, types, std::vector<DataRead>(reads.begin(), reads.end()));
+    return reads;
 }
 
 void X11Pasteboard::clearContents() {
     if (!isAvailable())
         return;
+    m_prefetched.reset();
     const unsigned long time = m_reader.serverTime();
     m_pendingReleases.append(time);
     m_owner.release(time);
@@ -162,6 +210,7 @@ void X11Pasteboard::clearContents() {
 bool X11Pasteboard::writeItems(const QList<Item>& items, bool) {
     if (!isAvailable())
         return false;
+    m_prefetched.reset();
     // X11 offers one set of targets; the first item that has a type provides it.
     Item targets;
     for (const Item& item : items) {
@@ -184,4 +233,15 @@ bool X11Pasteboard::writeItems(const QList<Item>& items, bool) {
     ++m_unheardClaims;
     ++m_changeCount;
     return true;
+}
+
+void X11Pasteboard::noteRead(unsigned long owner, const QStringList& types, const std::vector<DataRead>& reads) {
+    if (!m_lastTypesRead || m_lastTypesRead->owner != owner)
+        m_lastTypesRead = OwnerTypes{owner, {}};
+    for (qsizetype index = 0; index < types.size(); ++index) {
+        const DataRead& read = reads[size_t(index)];
+        if (read.status == ReadStatus::ok && read.data.size() <= guessedTypeLimit &&
+            !m_lastTypesRead->types.contains(types[index]))
+            m_lastTypesRead->types.append(types[index]);
+    }
 }

@@ -4,7 +4,9 @@
 #include "platform/X11ClipboardOwner.h"
 #include "platform/X11ClipboardReader.h"
 
+#include <QHash>
 #include <QList>
+#include <optional>
 
 // The X11 CLIPBOARD selection as a Pasteboard. It reads through its own connection (never through X when the
 // clipboard belongs to this process), writes by owning the selection, and counts owner changes seen through
@@ -22,7 +24,8 @@ public:
 
     qint64 changeCount() override;
     qint64 changeCountHeard() override;
-    TypesRead readTypes(double timeoutSeconds) override;
+    // Asks for the types, along with the data of the small types the same owner offered last time.
+    TypesRead readTypes(double timeoutSeconds, qint64 maxBytes) override;
     DataRead readData(qsizetype item, const QString& type, double timeoutSeconds, qint64 maxBytes) override;
     // Asks the owner for every type at once.
     QList<DataRead> readDataTogether(qsizetype item, const QStringList& types, double timeoutSeconds,
@@ -39,6 +42,9 @@ private:
     // yet shows in the change count afterwards.
     unsigned long currentOwner();
 
+    // Remembers the small types just read from the owner, for the next snapshot's guess.
+    void noteRead(unsigned long owner, const QStringList& types, const std::vector<DataRead>& reads);
+
     X11ClipboardReader m_reader;
     X11ClipboardOwner m_owner;
     qint64 m_changeCount = 0;
@@ -52,4 +58,20 @@ private:
     QList<unsigned long> m_pendingReleases;
     // Our own claims whose owner-change reports have not arrived yet.
     int m_unheardClaims = 0;
+    // The small types last read from an owner: a program offers the same ones again with its next copy, so
+    // they are asked for along with the targets.
+    struct OwnerTypes {
+        unsigned long owner = 0;
+        QStringList types;
+    };
+    std::optional<OwnerTypes> m_lastTypesRead;
+    // Data that came with the targets, for the reads that follow while the clipboard stays as it was.
+    struct Prefetched {
+        unsigned long owner = 0;
+        qint64 changeCount = 0;
+        // The budget they were read within.
+        qint64 maxBytes = 0;
+        QHash<QString, DataRead> reads;
+    };
+    std::optional<Prefetched> m_prefetched;
 };

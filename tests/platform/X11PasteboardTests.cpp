@@ -157,7 +157,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             if (pasteboard.changeCount() == before)
                 return false;
-            const Pasteboard::TypesRead offered = pasteboard.readTypes(1.0);
+            const Pasteboard::TypesRead offered = pasteboard.readTypes(1.0, 0);
             return offered.status == ReadStatus::ok && !offered.items.isEmpty() &&
                    offered.items[0].contains(type);
         }));
@@ -198,7 +198,7 @@ TEST_F(X11PasteboardTest, ReadsWhatAnotherProgramCopied) {
     for (const Case& copied : cases) {
         SCOPED_TRACE(copied.type.toStdString());
         copyWithXclip(pasteboard, copied.type, copied.data);
-        const Pasteboard::TypesRead types = pasteboard.readTypes(1.0);
+        const Pasteboard::TypesRead types = pasteboard.readTypes(1.0, 0);
         ASSERT_EQ(types.status, ReadStatus::ok);
         ASSERT_EQ(types.items.size(), 1);
         EXPECT_TRUE(types.items[0].contains(copied.type));
@@ -235,7 +235,7 @@ TEST_F(X11PasteboardTest, ReadFromAHungOwnerEndsAtItsDeadline) {
         std::function<ReadStatus()> read;
     };
     const std::vector<Case> cases = {
-        {"types", [&] { return pasteboard.readTypes(0.2).status; }},
+        {"types", [&] { return pasteboard.readTypes(0.2, 0).status; }},
         {"data",
          [&] { return pasteboard.readData(0, Pasteboard::plainTextType, 0.2, snapshotBudget).status; }},
     };
@@ -359,7 +359,7 @@ TEST_F(X11PasteboardTest, ChangeCountRisesOnceForEveryChange) {
 
     pasteboard.clearContents();
     EXPECT_EQ(pasteboard.changeCount(), start + 5);
-    const Pasteboard::TypesRead empty = pasteboard.readTypes(1.0);
+    const Pasteboard::TypesRead empty = pasteboard.readTypes(1.0, 0);
     EXPECT_EQ(empty.status, ReadStatus::ok);
     EXPECT_TRUE(empty.items.isEmpty());
     EXPECT_EQ(pasteboard.changeCount(), start + 5);
@@ -386,7 +386,7 @@ TEST_F(X11PasteboardTest, OtherProgramsReadEveryTargetWeWrite) {
     EXPECT_EQ(pasteWithXclip(Pasteboard::passwordManagerHintType), "secret");
 
     // Our own clipboard is answered here, in the order written.
-    const Pasteboard::TypesRead types = pasteboard.readTypes(1.0);
+    const Pasteboard::TypesRead types = pasteboard.readTypes(1.0, 0);
     ASSERT_EQ(types.items.size(), 1);
     EXPECT_EQ(types.items[0], expectedTargets.mid(2));
     EXPECT_EQ(pasteboard.readData(0, Pasteboard::sourceMarkerType, 1.0, snapshotBudget).data,
@@ -394,7 +394,7 @@ TEST_F(X11PasteboardTest, OtherProgramsReadEveryTargetWeWrite) {
 
     // Another instance reads it through X; a type we do not offer is refused.
     X11Pasteboard elsewhere(server.display());
-    EXPECT_EQ(elsewhere.readTypes(1.0).items, types.items);
+    EXPECT_EQ(elsewhere.readTypes(1.0, 0).items, types.items);
     EXPECT_EQ(elsewhere.readData(0, Pasteboard::plainTextType, 1.0, snapshotBudget).data, text.toUtf8());
     EXPECT_EQ(elsewhere.readData(0, Pasteboard::pngType, 1.0, snapshotBudget).status, ReadStatus::noData);
 
@@ -406,6 +406,74 @@ TEST_F(X11PasteboardTest, OtherProgramsReadEveryTargetWeWrite) {
                               false));
     EXPECT_EQ(pasteWithXclip(Pasteboard::pngType), png);
     EXPECT_EQ(pasteWithXclip(Pasteboard::utf8StringType), "caption");
+}
+
+// The types a program offered with its last copy are asked for along with the targets of its next one. What
+// comes back must be the new copy's data, whatever the program offers now, however large it has become and
+// however soon it copies again.
+TEST_F(X11PasteboardTest, ReadsAheadWhatTheSameProgramOfferedLastWithoutServingStaleData) {
+    X11Pasteboard pasteboard(server.display());
+    X11Pasteboard elsewhere(server.display());
+    const auto copyElsewhere = [&](const Pasteboard::Item& contents) {
+        const qint64 before = pasteboard.changeCount();
+        ASSERT_TRUE(elsewhere.writeItems({contents}, false));
+        ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != before; }));
+    };
+    const auto typesOf = [](const Pasteboard::Item& contents) {
+        QStringList types;
+        for (const Pasteboard::Entry& entry : contents)
+            types.append(entry.type);
+        return types;
+    };
+    // As the paste pipeline reads: the types, then the data of them all, within one budget.
+    const auto expectSnapshot = [&](const Pasteboard::Item& contents, qint64 budget, ReadStatus expected) {
+        const Pasteboard::TypesRead listed = pasteboard.readTypes(10.0, budget);
+        ASSERT_EQ(listed.items.size(), 1);
+        ASSERT_EQ(listed.items[0], typesOf(contents));
+        const QList<Pasteboard::DataRead> reads = pasteboard.readDataTogether(0, listed.items[0], 10.0, budget);
+        for (qsizetype index = 0; index < contents.size(); ++index) {
+            SCOPED_TRACE(contents[index].type.toStdString());
+            EXPECT_EQ(reads[index].status, contents[index].data.size() > budget ? expected : ReadStatus::ok);
+            if (reads[index].status == ReadStatus::ok) {
+                EXPECT_TRUE(reads[index].data == contents[index].data);
+            }
+        }
+    };
+    const QString special = QStringLiteral("application/x-special");
+    const QByteArray large = randomBytes(3 * 1024 * 1024);
+
+    const Pasteboard::Item first{{Pasteboard::plainTextType, "one"}, {special, "first"}};
+    copyElsewhere(first);
+    expectSnapshot(first, snapshotBudget, ReadStatus::ok);
+
+    // One type gone, one new, the text changed.
+    const Pasteboard::Item second{{Pasteboard::pngType, pngBytes()}, {Pasteboard::plainTextType, "two"}};
+    copyElsewhere(second);
+    expectSnapshot(second, snapshotBudget, ReadStatus::ok);
+
+    // The text that was small is now larger than the budget, and comes in chunks: refused as too large. Once
+    // more within a budget that holds it: read whole, not cut short by the read ahead, which would leave the
+    // program stalled in the middle of a transfer.
+    const Pasteboard::Item third{{Pasteboard::plainTextType, large}};
+    copyElsewhere(third);
+    expectSnapshot(third, 1024 * 1024, ReadStatus::tooLarge);
+    copyElsewhere(second);
+    expectSnapshot(second, snapshotBudget, ReadStatus::ok);
+    copyElsewhere(third);
+    expectSnapshot(third, snapshotBudget, ReadStatus::ok);
+
+    // A copy between the types and the data: the data are the new copy's, not those read ahead.
+    copyElsewhere(first);
+    expectSnapshot(first, snapshotBudget, ReadStatus::ok);
+    copyElsewhere(first);
+    const Pasteboard::TypesRead listed = pasteboard.readTypes(10.0, snapshotBudget);
+    ASSERT_EQ(listed.items.size(), 1);
+    const Pasteboard::Item fourth{{Pasteboard::plainTextType, "four"}, {special, "fourth"}};
+    copyElsewhere(fourth);
+    const QList<Pasteboard::DataRead> reads = pasteboard.readDataTogether(0, listed.items[0], 10.0, snapshotBudget);
+    ASSERT_EQ(reads.size(), 2);
+    EXPECT_EQ(reads[0].data, "four");
+    EXPECT_EQ(reads[1].data, "fourth");
 }
 
 TEST_F(X11PasteboardTest, HeldContentsAnswerOnlyWhileThisProcessOwnsTheClipboard) {
@@ -516,7 +584,7 @@ TEST(QtOnX11InProcess, QtClipboardIsReadWithoutAskingX) {
     ASSERT_TRUE(held.has_value());
     EXPECT_TRUE(held->contains(Pasteboard::Entry{Pasteboard::plainTextType, "copied in Keyquill"}));
     // Qt answers only from the GUI thread, which this read occupies: through X it would time out.
-    const Pasteboard::TypesRead types = pasteboard.readTypes(1.0);
+    const Pasteboard::TypesRead types = pasteboard.readTypes(1.0, 0);
     ASSERT_EQ(types.status, ReadStatus::ok);
     ASSERT_EQ(types.items.size(), 1);
     EXPECT_TRUE(types.items[0].contains(Pasteboard::plainTextType));

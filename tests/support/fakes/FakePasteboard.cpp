@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-Pasteboard::TypesRead FakePasteboard::readTypes(double) {
+Pasteboard::TypesRead FakePasteboard::readTypes(double, qint64) {
     TypesRead result;
     for (const Item& item : m_items) {
         QStringList types;

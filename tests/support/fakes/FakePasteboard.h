@@ -11,7 +11,7 @@
 class FakePasteboard : public Pasteboard {
 public:
     qint64 changeCount() override { return m_changeCount; }
-    TypesRead readTypes(double timeoutSeconds) override;
+    TypesRead readTypes(double timeoutSeconds, qint64 maxBytes) override;
     DataRead readData(qsizetype item, const QString& type, double timeoutSeconds, qint64 maxBytes) override;
     void clearContents() override;
     bool writeItems(const QList<Item>& items, bool currentHostOnly) override;
