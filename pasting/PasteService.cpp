@@ -75,6 +75,7 @@ PasteService::PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusC
 
 PasteService::~PasteService() {
     m_step.cancel();
+    m_preparation.cancel();
 }
 
 PasteService::RecordUsage PasteService::usageRecorder(const SnippetStore& library, UsageStore& usage) {
@@ -156,15 +157,16 @@ void PasteService::copyOnly(const Request& request, double delay) {
 void PasteService::startPaste(Request request, const PreferenceValues& values, double delay) {
     m_statusCenter.setCopyOnlyMessage(std::nullopt);
     const double startTime = clock();
-    // A change that is still on its way shows in the count after the snapshot, which then is taken again.
+    // A change heard of while the snapshot is read makes it read again. One not heard of by the write makes
+    // the write fail rather than take the clipboard over it, which the check before the keystroke finds.
     const qint64 before = m_pasteboard.changeCountHeard();
     SavedClipboard saved;
     if (values.restoreClipboard) {
         SnapshotResult result = snapshot(startTime);
-        if (m_pasteboard.changeCount() != before) {
-            const qint64 retaken = m_pasteboard.changeCount();
+        if (m_pasteboard.changeCountHeard() != before) {
+            const qint64 retaken = m_pasteboard.changeCountHeard();
             result = snapshot(startTime);
-            if (m_pasteboard.changeCount() != retaken)
+            if (m_pasteboard.changeCountHeard() != retaken)
                 result = {{}, SnapshotFailure::changing};
         }
         if (result.failure) {
@@ -177,7 +179,7 @@ void PasteService::startPaste(Request request, const PreferenceValues& values, d
         }
         saved = std::move(result.saved);
     }
-    if (!writeSnippet(request.text)) {
+    if (!m_pasteboard.startWritingText(request.text, snippetMarkers(), true)) {
         // Typing now would paste whatever the clipboard still holds.
         refuse(clipboardWriteFailureMessage);
         return;
@@ -191,21 +193,38 @@ void PasteService::startPaste(Request request, const PreferenceValues& values, d
         };
     }
     const quint64 generation = ++m_generation;
+    m_preparation =
+        m_scheduler.after(postDelay - postPreparationLead, [this, generation] { preparePost(generation); });
     schedule(postDelay, [this, generation, ours, postFailed, onPosted = std::move(request.onPosted),
                          playSound = values.playSound,
                          delay] { postKeystroke(generation, ours, postFailed, onPosted, playSound, delay); });
+}
+
+void PasteService::preparePost(quint64 generation) {
+    if (generation != m_generation)
+        return;
+    preparePoster();
+    m_pasteboard.startedWriteTook();
+    // Hears every change up to now; the keystroke then needs to wait for nothing.
+    m_pasteboard.changeCount();
 }
 
 void PasteService::postKeystroke(quint64 generation, qint64 ours, const std::shared_ptr<bool>& postFailed,
                                  const std::function<void()>& onPosted, bool playSound, double delay) {
     if (generation != m_generation)
         return;
-    preparePoster();
-    if (m_pasteboard.changeCount() != ours) {
+    if (m_pasteboard.changeCountHeard() != ours) {
         // Someone copied in the meantime; typing now would paste their content.
         beep();
         ++m_generation;
         finishNow();
+        return;
+    }
+    if (!m_pasteboard.startedWriteTook()) {
+        // Typing now would paste whatever the clipboard still holds, which is not ours to put back.
+        m_restore = {};
+        ++m_generation;
+        refuse(clipboardWriteFailureMessage);
         return;
     }
     if (!poster()) {
@@ -245,10 +264,12 @@ void PasteService::refuse(const QString& text) {
     drain();
 }
 
+Pasteboard::Item PasteService::snippetMarkers() {
+    return {{Pasteboard::transientMarkerType, {}}, {Pasteboard::sourceMarkerType, sourceIdentifier().toUtf8()}};
+}
+
 bool PasteService::writeSnippet(const QString& text) {
-    const Pasteboard::Item markers{{Pasteboard::transientMarkerType, {}},
-                                   {Pasteboard::sourceMarkerType, sourceIdentifier().toUtf8()}};
-    return m_pasteboard.writeText(text, markers, true);
+    return m_pasteboard.writeText(text, snippetMarkers(), true);
 }
 
 void PasteService::schedule(double seconds, std::function<void()> step) {

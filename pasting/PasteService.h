@@ -40,6 +40,9 @@ public:
     using RecordUsage = std::function<void(const QUuid& id, const QString& name)>;
 
     static constexpr double postDelay = 0.05;
+    // How long before the keystroke the desktop is asked what it needs, so that the keystroke waits for
+    // nothing.
+    static constexpr double postPreparationLead = 0.005;
     static constexpr double staleAfter = 1.0;
     static constexpr qsizetype maximumWaiting = 2;
     // A required read must start and end within the first second; no read is accepted after two.
@@ -122,12 +125,14 @@ private:
     void drain();
     void copyOnly(const Request& request, double delay);
     void startPaste(Request request, const PreferenceValues& preferences, double delay);
+    void preparePost(quint64 generation);
     void postKeystroke(quint64 generation, qint64 ours, const std::shared_ptr<bool>& postFailed,
                        const std::function<void()>& onPosted, bool playSound, double delay);
     void finishNow();
     void finishAfterDelay(quint64 generation);
     void restoreClipboard(qint64 ours, const SavedClipboard& saved, const QString& text,
                           const std::shared_ptr<bool>& postFailed);
+    static Pasteboard::Item snippetMarkers();
     bool writeSnippet(const QString& text);
     void refuse(const QString& message);
     void schedule(double seconds, std::function<void()> step);
@@ -141,4 +146,5 @@ private:
     quint64 m_generation = 0;
     bool m_inFlight = false;
     ScheduledTask m_step;
+    ScheduledTask m_preparation;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-bool Pasteboard::writeText(const QString& text, const Item& markers, bool currentHostOnly) {
+Pasteboard::Item Pasteboard::textItem(const QString& text, const Item& markers) {
     const QByteArray utf8 = text.toUtf8();
     Item item{{plainTextType, utf8}, {utf8StringType, utf8}};
     item.append(markers);
@@ -10,7 +10,24 @@ bool Pasteboard::writeText(const QString& text, const Item& markers, bool curren
                                        [](const Entry& entry) { return entry.type == transientMarkerType; });
     if (transient)
         item.append({passwordManagerHintType, QByteArrayLiteral("secret")});
-    return writeItems({item}, currentHostOnly);
+    return item;
+}
+
+bool Pasteboard::writeText(const QString& text, const Item& markers, bool currentHostOnly) {
+    return writeItems({textItem(text, markers)}, currentHostOnly);
+}
+
+bool Pasteboard::startWritingText(const QString& text, const Item& markers, bool currentHostOnly) {
+    return startWrite({textItem(text, markers)}, currentHostOnly);
+}
+
+bool Pasteboard::startWrite(const QList<Item>& items, bool currentHostOnly) {
+    m_startedWriteTook = writeItems(items, currentHostOnly);
+    return m_startedWriteTook;
+}
+
+bool Pasteboard::startedWriteTook() {
+    return m_startedWriteTook;
 }
 
 QList<Pasteboard::DataRead> Pasteboard::readDataTogether(qsizetype item, const QStringList& types,

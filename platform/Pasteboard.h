@@ -67,7 +67,19 @@ public:
     // contents stay on this computer (the X11 clipboard never leaves it).
     virtual bool writeItems(const QList<Item>& items, bool currentHostOnly) = 0;
 
+    // Starts replacing the contents without waiting to learn whether the clipboard was taken, and does not
+    // take it over a change not heard of yet: startedWriteTook() tells. False when the write failed at once.
+    virtual bool startWrite(const QList<Item>& items, bool currentHostOnly);
+    // Whether the write started last took the clipboard.
+    virtual bool startedWriteTook();
+
     // The text under both plain-text types, followed by the markers; a transient marker also carries the
     // password-manager hint.
     bool writeText(const QString& text, const Item& markers, bool currentHostOnly);
+    bool startWritingText(const QString& text, const Item& markers, bool currentHostOnly);
+
+private:
+    static Item textItem(const QString& text, const Item& markers);
+
+    bool m_startedWriteTook = false;
 };

@@ -2,11 +2,13 @@
 
 #include "platform/X11ErrorSilencer.h"
 
+#include <cstdlib>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 
 X11ClipboardOwner::X11ClipboardOwner(const QByteArray& displayName) {
@@ -32,25 +34,55 @@ X11ClipboardOwner::~X11ClipboardOwner() {
     m_stopping = true;
     wake();
     m_thread.join();
+    discardClaimCheck();
     close(m_wakeDescriptor);
     m_connection.close();
     X11ErrorSilencer::remove(m_display);
 }
 
 bool X11ClipboardOwner::own(const Pasteboard::Item& targets, unsigned long timestamp) {
+    claim(targets, timestamp);
+    return claimTook();
+}
+
+void X11ClipboardOwner::claim(const Pasteboard::Item& targets, unsigned long timestamp) {
+    discardClaimCheck();
+    m_claimTook = false;
     if (!isOpen())
-        return false;
+        return;
     X11SelectionAnswerer::Offer offer = m_answerer.makeOffer(targets, timestamp);
-    // Held through the claim: the serving thread checks a clear under the same lock, so a clear of an
-    // earlier owner change cannot be checked against the owner as it was just before this claim.
-    std::lock_guard lock(m_mutex);
-    m_offer = std::move(offer);
-    XSetSelectionOwner(m_display, m_clipboard, m_window, timestamp);
-    const bool owning = XGetSelectionOwner(m_display, m_clipboard) == m_window && !m_connection.isLost();
-    if (!owning)
-        m_offer.reset();
+    {
+        // Held while the claim is sent: the serving thread checks a clear under the same lock, so its check
+        // comes after the claim on this connection and cannot see the owner as it was just before.
+        std::lock_guard lock(m_mutex);
+        m_offer = std::move(offer);
+        XSetSelectionOwner(m_display, m_clipboard, m_window, timestamp);
+        xcb_connection_t* connection = XGetXCBConnection(m_display);
+        m_claimCheck = xcb_get_selection_owner(connection, static_cast<xcb_atom_t>(m_clipboard));
+        xcb_flush(connection);
+    }
     wake();
-    return owning;
+}
+
+bool X11ClipboardOwner::claimTook() {
+    if (!m_claimCheck)
+        return m_claimTook;
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(XGetXCBConnection(m_display), *m_claimCheck, nullptr);
+    m_claimCheck.reset();
+    m_claimTook = reply != nullptr && reply->owner == m_window && !m_connection.isLost();
+    free(reply);
+    if (!m_claimTook) {
+        std::lock_guard lock(m_mutex);
+        m_offer.reset();
+    }
+    return m_claimTook;
+}
+
+void X11ClipboardOwner::discardClaimCheck() {
+    if (m_claimCheck)
+        xcb_discard_reply(XGetXCBConnection(m_display), m_claimCheck->sequence);
+    m_claimCheck.reset();
 }
 
 void X11ClipboardOwner::release(unsigned long timestamp) {

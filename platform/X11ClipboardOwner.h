@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <xcb/xcb.h>
 
 typedef struct _XDisplay Display;
 typedef union _XEvent XEvent;
@@ -29,6 +30,10 @@ public:
 
     // Claims the clipboard at the given server time; false when another client's later claim stands.
     bool own(const Pasteboard::Item& targets, unsigned long timestamp);
+    // Claims it without waiting for the server: claimTook() tells whether the claim stood.
+    void claim(const Pasteboard::Item& targets, unsigned long timestamp);
+    // Whether the last claim took the clipboard, asked of the server once.
+    bool claimTook();
     // Leaves the clipboard without an owner, whoever had it.
     void release(unsigned long timestamp);
     // What is served, while the clipboard is ours.
@@ -39,6 +44,7 @@ private:
     void handle(const XEvent& event);
     void answerRequest(const XEvent& event);
     void wake();
+    void discardClaimCheck();
 
     Display* m_display = nullptr;
     X11ConnectionGuard m_connection;
@@ -49,6 +55,9 @@ private:
     mutable std::mutex m_mutex;
     // Set while the clipboard is ours.
     std::optional<X11SelectionAnswerer::Offer> m_offer;
+    // The owner asked for right after the last claim, until its answer is taken.
+    std::optional<xcb_get_selection_owner_cookie_t> m_claimCheck;
+    bool m_claimTook = false;
 
     // Answers on the serving thread; only its offers are made elsewhere.
     X11SelectionAnswerer m_answerer;

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,21 @@ std::optional<Pasteboard::Item> qtClipboardContents() {
         }
     }
     return item;
+}
+
+// X11 offers one set of targets; the first item that has a type provides it.
+Pasteboard::Item offeredTargets(const QList<Pasteboard::Item>& items) {
+    Pasteboard::Item targets;
+    for (const Pasteboard::Item& item : items) {
+        for (const Pasteboard::Entry& entry : item) {
+            const bool taken = std::any_of(targets.begin(), targets.end(), [&](const Pasteboard::Entry& existing) {
+                return existing.type == entry.type;
+            });
+            if (!taken)
+                targets.append(entry);
+        }
+    }
+    return targets;
 }
 
 } // namespace
@@ -89,6 +105,7 @@ std::optional<Pasteboard::Item> X11Pasteboard::contentsHeldHere(unsigned long ow
 }
 
 unsigned long X11Pasteboard::currentOwner() {
+    settleClaim();
     m_reader.catchUpWithoutWaiting();
     // Qt's own clipboard is never read through X: whether Qt still owns it only the server tells for sure.
     const bool qtMayOwn = QGuiApplication::platformName() == QLatin1String("xcb") &&
@@ -200,6 +217,7 @@ QList<Pasteboard::DataRead> X11Pasteboard::readDataTogether(qsizetype item, cons
 void X11Pasteboard::clearContents() {
     if (!isAvailable())
         return;
+    settleClaim();
     m_prefetched.reset();
     const unsigned long time = m_reader.serverTime();
     m_pendingReleases.append(time);
@@ -210,18 +228,9 @@ void X11Pasteboard::clearContents() {
 bool X11Pasteboard::writeItems(const QList<Item>& items, bool) {
     if (!isAvailable())
         return false;
+    settleClaim();
     m_prefetched.reset();
-    // X11 offers one set of targets; the first item that has a type provides it.
-    Item targets;
-    for (const Item& item : items) {
-        for (const Entry& entry : item) {
-            const bool taken = std::any_of(targets.begin(), targets.end(), [&](const Entry& existing) {
-                return existing.type == entry.type;
-            });
-            if (!taken)
-                targets.append(entry);
-        }
-    }
+    const Item targets = offeredTargets(items);
     // The server's own time is asked for only when the claim at a time already known does not stand: another
     // client claimed later, and the claim is made as it always was, over theirs.
     const unsigned long knownTime = m_reader.claimTime();
@@ -233,6 +242,32 @@ bool X11Pasteboard::writeItems(const QList<Item>& items, bool) {
     ++m_unheardClaims;
     ++m_changeCount;
     return true;
+}
+
+bool X11Pasteboard::startWrite(const QList<Item>& items, bool) {
+    if (!isAvailable())
+        return false;
+    settleClaim();
+    m_prefetched.reset();
+    m_owner.claim(offeredTargets(items), m_reader.claimTime());
+    m_claimUnsettled = true;
+    ++m_unheardClaims;
+    ++m_changeCount;
+    return true;
+}
+
+bool X11Pasteboard::startedWriteTook() {
+    settleClaim();
+    return m_startedWriteTook;
+}
+
+void X11Pasteboard::settleClaim() {
+    if (!std::exchange(m_claimUnsettled, false))
+        return;
+    m_startedWriteTook = m_owner.claimTook();
+    // A claim that did not stand is never reported.
+    if (!m_startedWriteTook)
+        m_unheardClaims = std::max(0, m_unheardClaims - 1);
 }
 
 void X11Pasteboard::noteRead(unsigned long owner, const QStringList& types, const std::vector<DataRead>& reads) {

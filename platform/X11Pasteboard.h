@@ -32,6 +32,10 @@ public:
                                      qint64 maxBytes) override;
     void clearContents() override;
     bool writeItems(const QList<Item>& items, bool currentHostOnly) override;
+    // Claims the clipboard at the time of the latest change heard: a change not heard of yet is later, and
+    // the claim fails rather than take the clipboard over it.
+    bool startWrite(const QList<Item>& items, bool currentHostOnly) override;
+    bool startedWriteTook() override;
 
 private:
     void noteOwnerChange(unsigned long owner, unsigned long selectionTime, bool setByClient);
@@ -44,6 +48,8 @@ private:
 
     // Remembers the small types just read from the owner, for the next snapshot's guess.
     void noteRead(unsigned long owner, const QStringList& types, const std::vector<DataRead>& reads);
+    // Takes the answer to a started write's claim, once.
+    void settleClaim();
 
     X11ClipboardReader m_reader;
     X11ClipboardOwner m_owner;
@@ -58,6 +64,9 @@ private:
     QList<unsigned long> m_pendingReleases;
     // Our own claims whose owner-change reports have not arrived yet.
     int m_unheardClaims = 0;
+    // A started write whose claim has not been checked yet, and how the last one ended.
+    bool m_claimUnsettled = false;
+    bool m_startedWriteTook = false;
     // The small types last read from an owner: a program offers the same ones again with its next copy, so
     // they are asked for along with the targets.
     struct OwnerTypes {

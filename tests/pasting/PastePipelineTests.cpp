@@ -342,6 +342,13 @@ TEST(PastePipeline, RunsEachTimelineAsPlanned) {
          {press(0, "A")},
          {"0.00 clipboard write failed", "0.00 error: " + writeMessage, "0.00 beep"},
          "\"old\""},
+        {"a write found not to have taken the clipboard types nothing, restores nothing and lets the next go",
+         [](PasteTimeline& timeline) { timeline.pasteboard.loseNextWrites(1); },
+         {press(0, "A"), press(0.01, "B")},
+         {"0.00 clipboard write lost", "0.05 error: " + writeMessage, "0.05 beep",
+          "0.05 clipboard: \"b\" transient", "0.10 keystroke", "0.10 use B", "0.10 error: none",
+          "0.45 clipboard: \"old\""},
+         "\"old\""},
         {"a copy that cannot be written is not announced as copied",
          [](PasteTimeline& timeline) {
              timeline.permitted = false;

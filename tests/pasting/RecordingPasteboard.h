@@ -6,7 +6,8 @@
 #include <functional>
 
 // The in-memory clipboard, describing every write and clear of ours as one line ("clipboard: "a"
-// transient"), so that a test can lay them out on a timeline. A number of writes can be made to fail.
+// transient"), so that a test can lay them out on a timeline. A number of writes can be made to fail, at once
+// or, for a started write, when asked whether it took.
 class RecordingPasteboard : public FakePasteboard {
 public:
     bool writeItems(const QList<Item>& items, bool currentHostOnly) override {
@@ -26,7 +27,19 @@ public:
         note(QStringLiteral("clipboard cleared"));
     }
 
+    bool startWrite(const QList<Item>& items, bool currentHostOnly) override {
+        m_startedWriteLost = m_lostWrites > 0;
+        if (!m_startedWriteLost)
+            return FakePasteboard::startWrite(items, currentHostOnly);
+        --m_lostWrites;
+        note(QStringLiteral("clipboard write lost"));
+        return true;
+    }
+    bool startedWriteTook() override { return !m_startedWriteLost && FakePasteboard::startedWriteTook(); }
+
     void failNextWrites(int count) { m_failingWrites = count; }
+    // The next started writes seem to go through, and turn out not to have taken the clipboard.
+    void loseNextWrites(int count) { m_lostWrites = count; }
 
     // Items by their text in quotes (or their types), followed by the markers they carry.
     static QString describe(const QList<Item>& items) {
@@ -60,4 +73,6 @@ private:
     }
 
     int m_failingWrites = 0;
+    int m_lostWrites = 0;
+    bool m_startedWriteLost = false;
 };

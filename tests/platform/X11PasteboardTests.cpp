@@ -18,6 +18,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <thread>
@@ -161,6 +162,27 @@ protected:
             return offered.status == ReadStatus::ok && !offered.items.isEmpty() &&
                    offered.items[0].contains(type);
         }));
+    }
+
+    // Lets the server's clock pass the time of everything heard so far, so that a copy made now is later
+    // than any time a pasteboard has heard.
+    void waitForTheServerClockToMove() {
+        Display* clock = XOpenDisplay(server.display().constData());
+        ASSERT_NE(clock, nullptr);
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        const Window window = XCreateWindow(clock, DefaultRootWindow(clock), 0, 0, 1, 1, 0, CopyFromParent,
+                                            InputOnly, CopyFromParent, CWEventMask, &attributes);
+        const Atom stamp = XInternAtom(clock, "KEYQUILL_TEST_TIME", False);
+        const auto serverTime = [&] {
+            XChangeProperty(clock, window, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+            XEvent event;
+            XWindowEvent(clock, window, PropertyChangeMask, &event);
+            return event.xproperty.time;
+        };
+        const Time heard = serverTime();
+        EXPECT_TRUE(waitUntil([&] { return serverTime() != heard; }));
+        XCloseDisplay(clock);
     }
 
     void stopCopiers() {
@@ -501,23 +523,7 @@ TEST_F(X11PasteboardTest, WriteStandsOverACopyNotHeardOfYet) {
     // Hears the report of our own claim, whose time the next claim starts from.
     const qint64 start = pasteboard.changeCount();
 
-    // Another program copies once the server's clock has moved on, so its claim is later than any time we
-    // heard, and we do not hear of it before writing again.
-    Display* clock = XOpenDisplay(server.display().constData());
-    ASSERT_NE(clock, nullptr);
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    const Window window = XCreateWindow(clock, DefaultRootWindow(clock), 0, 0, 1, 1, 0, CopyFromParent,
-                                        InputOnly, CopyFromParent, CWEventMask, &attributes);
-    const Atom stamp = XInternAtom(clock, "KEYQUILL_TEST_TIME", False);
-    const auto serverTime = [&] {
-        XChangeProperty(clock, window, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
-        XEvent event;
-        XWindowEvent(clock, window, PropertyChangeMask, &event);
-        return event.xproperty.time;
-    };
-    const Time heard = serverTime();
-    ASSERT_TRUE(waitUntil([&] { return serverTime() != heard; }));
+    waitForTheServerClockToMove();
     SilentOwner other(server.display());
 
     const Pasteboard::Item written{{Pasteboard::utf8StringType, "ours again"}};
@@ -525,7 +531,32 @@ TEST_F(X11PasteboardTest, WriteStandsOverACopyNotHeardOfYet) {
     EXPECT_EQ(pasteboard.heldContents(), written);
     EXPECT_EQ(pasteWithXclip(Pasteboard::utf8StringType), "ours again");
     EXPECT_EQ(pasteboard.changeCount(), start + 2);
-    XCloseDisplay(clock);
+}
+
+// A started write takes the clipboard only when no change came after the last one heard; whether it did is
+// asked afterwards.
+TEST_F(X11PasteboardTest, StartedWriteLeavesACopyNotHeardOfYetAlone) {
+    for (const bool copiedUnheard : {false, true}) {
+        SCOPED_TRACE(copiedUnheard ? "a copy not heard of yet" : "no copy since the last one heard");
+        X11Pasteboard pasteboard(server.display());
+        ASSERT_TRUE(pasteboard.writeText(QStringLiteral("ours"), {}, true));
+        const qint64 start = pasteboard.changeCount();
+        std::optional<SilentOwner> other;
+        if (copiedUnheard) {
+            waitForTheServerClockToMove();
+            other.emplace(server.display());
+        }
+
+        const Pasteboard::Item written{{Pasteboard::utf8StringType, "ours again"}};
+        ASSERT_TRUE(pasteboard.startWrite({written}, true));
+        EXPECT_EQ(pasteboard.startedWriteTook(), !copiedUnheard);
+        EXPECT_EQ(pasteboard.heldContents(), copiedUnheard ? std::nullopt : std::optional(written));
+        if (!copiedUnheard) {
+            EXPECT_EQ(pasteWithXclip(Pasteboard::utf8StringType), "ours again");
+        }
+        // Our write and, when there was one, the other program's copy.
+        EXPECT_EQ(pasteboard.changeCount(), start + (copiedUnheard ? 2 : 1));
+    }
 }
 
 TEST_F(X11PasteboardTest, QtInThisProcessNeitherStallsNorIsStalled) {
