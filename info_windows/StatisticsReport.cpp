@@ -4,8 +4,7 @@
 
 #include <QCollator>
 #include <algorithm>
-#include <limits>
-#include <tuple>
+#include <vector>
 
 namespace {
 const QString untitled = QStringLiteral("Untitled snippet");
@@ -23,33 +22,6 @@ const QCollator& nameCollator() {
 
 template <typename Value> int threeWay(const Value& a, const Value& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-qint64 saturatingAdd(qint64 a, qint64 b) {
-    qint64 sum;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return sum;
-}
-
-// Both counts in one walk back from the newest day; the week lies inside the recent window and both end
-// today. Day keys sort as their dates.
-std::pair<qint64, qint64> weekAndRecentUses(const UsageStore::Record& record,
-                                            const UsageStore::DayWindow& week,
-                                            const UsageStore::DayWindow& recent) {
-    qint64 weekUses = 0;
-    qint64 recentUses = 0;
-    for (auto day = record.days.cend(); day != record.days.cbegin();) {
-        --day;
-        if (day.key() > recent.to)
-            continue;
-        if (day.key() < recent.from)
-            break;
-        recentUses = saturatingAdd(recentUses, day.value());
-        if (day.key() >= week.from)
-            weekUses = saturatingAdd(weekUses, day.value());
-    }
-    return {weekUses, recentUses};
 }
 
 int compareColumn(const StatisticsReport::Row& a, const StatisticsReport::Row& b,
@@ -72,6 +44,10 @@ int compareColumn(const StatisticsReport::Row& a, const StatisticsReport::Row& b
     return 0;
 }
 } // namespace
+
+StatisticsReport::RowMoment::RowMoment(const UsageStore& usage, double now)
+    : weekAndRecent{usage.dayWindow(7, now), usage.dayWindow(30, now)},
+      lastUsed(usage.timeZone(), UsageStore::dayOf(now, usage.timeZone())) {}
 
 QString StatisticsReport::filterTitle(Filter filter) {
     switch (filter) {
@@ -144,12 +120,12 @@ QList<StatisticsReport::Row> StatisticsReport::rows(const QList<Snippet>& snippe
                 ids.append(entry.key());
         }
     }
-    // The day windows are the same for every row.
-    const Windows windows{usage.dayWindow(7, now), usage.dayWindow(30, now)};
+    // The day windows and the last-use texts are the same for every row.
+    const RowMoment moment(usage, now);
     QList<Row> result;
     result.reserve(ids.size());
     for (const QString& id : ids) {
-        if (std::optional<Row> made = row(id, byID, includeDeleted, usage, now, windows))
+        if (std::optional<Row> made = row(id, byID, includeDeleted, usage, moment))
             result.append(std::move(*made));
     }
     return result;
@@ -159,13 +135,13 @@ std::optional<StatisticsReport::Row> StatisticsReport::row(const QString& id,
                                                            const QHash<QString, const Snippet*>& snippets,
                                                            bool includeDeleted, const UsageStore& usage,
                                                            double now) {
-    return row(id, snippets, includeDeleted, usage, now, {usage.dayWindow(7, now), usage.dayWindow(30, now)});
+    return row(id, snippets, includeDeleted, usage, RowMoment(usage, now));
 }
 
 std::optional<StatisticsReport::Row> StatisticsReport::row(const QString& id,
                                                            const QHash<QString, const Snippet*>& snippets,
                                                            bool includeDeleted, const UsageStore& usage,
-                                                           double now, const Windows& windows) {
+                                                           const RowMoment& moment) {
     const Snippet* snippet = snippets.value(id, nullptr);
     if (!snippet && !includeDeleted)
         return std::nullopt;
@@ -186,13 +162,15 @@ std::optional<StatisticsReport::Row> StatisticsReport::row(const QString& id,
         made.shortcut = QStringLiteral("No shortcut");
     else
         made.shortcut = Snippet::shortcutDisplayString(*snippet->keyCode, *snippet->modifiers);
-    std::tie(made.week, made.recent) = weekAndRecentUses(*record, windows.week, windows.recent);
+    const QVarLengthArray<qint64, 4> uses = UsageStore::usesInEach(*record, moment.weekAndRecent);
+    made.week = uses[0];
+    made.recent = uses[1];
     made.lifetime = record->lifetimeCount;
     if (made.lifetime == 0) {
         made.lastUsed = QStringLiteral("Never used");
         made.lastUsedDate = distantPast;
     } else {
-        made.lastUsed = usage.lastUsedText(*record, now).value_or(QStringLiteral("unknown"));
+        made.lastUsed = moment.lastUsed.of(*record).value_or(QStringLiteral("unknown"));
         made.lastUsedDate = record->lastUsedAt.value_or(distantPast);
     }
     return made;
@@ -204,36 +182,44 @@ int StatisticsReport::compare(const Row& a, const Row& b, const QList<SortKey>& 
         if (order != 0)
             return key.reverse ? -order : order;
     }
-    return threeWay(a.id, b.id);
+    // One comparison of the texts, not two.
+    return QString::compare(a.id, b.id);
 }
 
 QList<StatisticsReport::Row> StatisticsReport::filtered(const QList<Row>& rows, const QString& search,
                                                         Filter filter, const QList<SortKey>& sort) {
     const QString query = StatisticsSearch::folded(search.trimmed());
-    QList<Row> kept;
+    // Sorted by reference: moving whole rows about cost more than comparing them.
+    std::vector<const Row*> kept;
+    kept.reserve(size_t(rows.size()));
     for (const Row& row : rows) {
         if ((filter == Filter::used && row.lifetime == 0) || (filter == Filter::never && row.lifetime != 0))
             continue;
         if (!query.isEmpty() && !StatisticsSearch::contains(row.name, query) &&
             !StatisticsSearch::contains(row.shortcut, query))
             continue;
-        kept.append(row);
+        kept.push_back(&row);
     }
     std::stable_sort(kept.begin(), kept.end(),
-                     [&sort](const Row& a, const Row& b) { return compare(a, b, sort) < 0; });
-    return kept;
+                     [&sort](const Row* a, const Row* b) { return compare(*a, *b, sort) < 0; });
+    QList<Row> sorted;
+    sorted.reserve(qsizetype(kept.size()));
+    for (const Row* row : kept)
+        sorted.append(*row);
+    return sorted;
 }
 
 QList<StatisticsReport::Tile> StatisticsReport::tiles(const UsageStore& usage, const QList<Row>& current,
                                                       double now) {
     QList<Tile> tiles;
-    for (const auto& [title, days] :
-         {std::pair{QStringLiteral("Last day"), 1}, std::pair{QStringLiteral("Last 7 days"), 7},
-          std::pair{QStringLiteral("Last 30 days"), 30}}) {
-        const UsageStore::Totals totals = usage.totalsInLastDays(days, now);
+    const QStringList titles{QStringLiteral("Last day"), QStringLiteral("Last 7 days"),
+                             QStringLiteral("Last 30 days")};
+    const QList<UsageStore::Totals> periods = usage.totalsInLastDays({1, 7, 30}, now);
+    for (qsizetype index = 0; index < titles.size(); ++index) {
+        const UsageStore::Totals& totals = periods[index];
         const QString subtitle = UsageStore::totalsText(totals.pastes, totals.snippets);
-        tiles.append(
-            {title, totals.pastes, subtitle, title + QStringLiteral(", ") + subtitle + QStringLiteral(".")});
+        tiles.append({titles[index], totals.pastes, subtitle,
+                      titles[index] + QStringLiteral(", ") + subtitle + QStringLiteral(".")});
     }
     const qint64 total = usage.data().lifetimeTotal;
     const QString lifetimeSubtitle = (total == 1 ? QStringLiteral("paste") : QStringLiteral("pastes")) +

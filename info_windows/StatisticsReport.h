@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/LastUsedText.h"
 #include "library/Snippet.h"
 #include "library/UsageStore.h"
 
@@ -71,11 +72,12 @@ public:
     static QList<Tile> tiles(const UsageStore& usage, const QList<Row>& current, double now);
 
 private:
-    struct Windows {
-        UsageStore::DayWindow week;
-        UsageStore::DayWindow recent;
+    // What every row shares at one moment: the last 7 and the last 30 days, and the last-use texts.
+    struct RowMoment {
+        RowMoment(const UsageStore& usage, double now);
+        QList<UsageStore::DayWindow> weekAndRecent;
+        LastUsedText lastUsed;
     };
     static std::optional<Row> row(const QString& id, const QHash<QString, const Snippet*>& snippets,
-                                  bool includeDeleted, const UsageStore& usage, double now,
-                                  const Windows& windows);
+                                  bool includeDeleted, const UsageStore& usage, const RowMoment& moment);
 };

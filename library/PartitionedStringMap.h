@@ -11,7 +11,7 @@
 // (a few dozen entries) instead of every entry.
 template <typename Value> class PartitionedStringMap {
     using Part = QMap<QString, Value>;
-    using Parts = QMap<QString, Part>;
+    using Parts = QMap<quint32, Part>;
 
 public:
     class const_iterator {
@@ -99,8 +99,13 @@ public:
     bool operator==(const PartitionedStringMap& other) const = default;
 
 private:
-    // Truncating keeps the order: every key of one part sorts before every key of a later part.
-    static QString partKey(const QString& key) { return key.left(2); }
+    // The first two UTF-16 units, a missing one as 0. Every key of one part sorts before every key of a later
+    // part; a number rather than a text spares a lookup its allocation.
+    static quint32 partKey(const QString& key) {
+        const quint32 first = key.size() > 0 ? key[0].unicode() : 0;
+        const quint32 second = key.size() > 1 ? key[1].unicode() : 0;
+        return first << 16 | second;
+    }
 
     Parts m_parts;
     qsizetype m_size = 0;

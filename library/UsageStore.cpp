@@ -2,6 +2,7 @@
 
 #include "library/DurableWriter.h"
 #include "library/FileOperations.h"
+#include "library/LastUsedText.h"
 #include "library/UsageFileFormat.h"
 #include "library/UsageWriterThread.h"
 #include "library/UuidText.h"
@@ -78,7 +79,7 @@ QTimeZone UsageStore::timeZone() const {
     return zone.isValid() ? zone : QTimeZone::utc();
 }
 
-QDate UsageStore::dayOf(double moment, const QTimeZone& zone) const {
+QDate UsageStore::dayOf(double moment, const QTimeZone& zone) {
     return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(moment), zone).date();
 }
 
@@ -413,33 +414,62 @@ qint64 UsageStore::usesIn(const Record& record, const DayWindow& window) {
     return sum;
 }
 
+QVarLengthArray<qint64, 4> UsageStore::usesInEach(const Record& record, const QList<DayWindow>& windows) {
+    QVarLengthArray<qint64, 4> uses(windows.size(), 0);
+    if (windows.isEmpty())
+        return uses;
+    const QString* earliest = &windows.front().from;
+    for (const DayWindow& window : windows) {
+        if (window.from < *earliest)
+            earliest = &window.from;
+    }
+    // Day keys sort as their dates: the walk stops at the first day before every window.
+    for (auto day = record.days.cend(); day != record.days.cbegin();) {
+        --day;
+        if (day.key() > windows.front().to)
+            continue;
+        if (day.key() < *earliest)
+            break;
+        for (qsizetype index = 0; index < windows.size(); ++index) {
+            if (day.key() >= windows[index].from)
+                uses[index] = saturatingAdd(uses[index], day.value());
+        }
+    }
+    return uses;
+}
+
 UsageStore::Totals UsageStore::totalsInLastDays(int days, std::optional<double> moment) const {
-    Totals totals;
-    if (days < 1)
+    return totalsInLastDays(QList<int>{days}, moment).front();
+}
+
+QList<UsageStore::Totals> UsageStore::totalsInLastDays(const QList<int>& periods,
+                                                       std::optional<double> moment) const {
+    QList<Totals> totals(periods.size());
+    QList<DayWindow> windows;
+    QList<qsizetype> counted;
+    for (qsizetype index = 0; index < periods.size(); ++index) {
+        if (periods[index] >= 1) {
+            windows.append(dayWindow(periods[index], moment));
+            counted.append(index);
+        }
+    }
+    if (windows.isEmpty())
         return totals;
-    const DayWindow window = dayWindow(days, moment);
     for (const Record& record : m_data.snippets) {
-        const qint64 uses = usesIn(record, window);
-        totals.pastes = saturatingAdd(totals.pastes, uses);
-        if (uses > 0)
-            ++totals.snippets;
+        const QVarLengthArray<qint64, 4> uses = usesInEach(record, windows);
+        for (qsizetype index = 0; index < uses.size(); ++index) {
+            Totals& period = totals[counted[index]];
+            period.pastes = saturatingAdd(period.pastes, uses[index]);
+            if (uses[index] > 0)
+                ++period.snippets;
+        }
     }
     return totals;
 }
 
 std::optional<QString> UsageStore::lastUsedText(const Record& record, std::optional<double> moment) const {
-    if (!record.lastUsedAt)
-        return std::nullopt;
     const QTimeZone zone = timeZone();
-    const QDate lastUsed = dayOf(*record.lastUsedAt, zone);
-    const qint64 days = lastUsed.daysTo(dayOf(moment.value_or(m_scheduler.now()), zone));
-    if (days == 0)
-        return QStringLiteral("today");
-    if (days == 1)
-        return QStringLiteral("yesterday");
-    if (days >= 2 && days <= 30)
-        return formatCount(days) + QStringLiteral(" days ago");
-    return QLocale().toString(lastUsed, QLocale::ShortFormat);
+    return LastUsedText(zone, dayOf(moment.value_or(m_scheduler.now()), zone)).of(record);
 }
 
 QString UsageStore::usageSummary(const QUuid& id, std::optional<double> moment) const {
@@ -461,5 +491,9 @@ QString UsageStore::totalsText(qint64 pastes, qint64 snippets) {
 }
 
 QString UsageStore::formatCount(qint64 count) {
-    return QLocale().toString(count);
+    return formatCount(count, QLocale());
+}
+
+QString UsageStore::formatCount(qint64 count, const QLocale& locale) {
+    return locale.toString(count);
 }

@@ -8,12 +8,14 @@
 
 #include <QDate>
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimeZone>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -70,6 +72,8 @@ public:
     QTimeZone timeZone() const;
     // The day key of a moment (seconds since 2001) in the current time zone.
     QString dayKey(double moment) const;
+    // The calendar day of a moment in a time zone.
+    static QDate dayOf(double moment, const QTimeZone& zone);
 
     // Counting.
     void recordUse(const QUuid& id, const QString& name, std::optional<double> moment = std::nullopt,
@@ -89,12 +93,17 @@ public:
     };
     DayWindow dayWindow(int days, std::optional<double> moment = std::nullopt) const;
     static qint64 usesIn(const Record& record, const DayWindow& window);
+    // The uses in each of several windows that end on the same day, in one walk back from the newest day.
+    static QVarLengthArray<qint64, 4> usesInEach(const Record& record, const QList<DayWindow>& windows);
     Totals totalsInLastDays(int days, std::optional<double> moment = std::nullopt) const;
+    // The totals of several periods that end on the moment's day, in one walk over the records.
+    QList<Totals> totalsInLastDays(const QList<int>& periods, std::optional<double> moment = std::nullopt) const;
     std::optional<QString> lastUsedText(const Record& record,
                                         std::optional<double> moment = std::nullopt) const;
     QString usageSummary(const QUuid& id, std::optional<double> moment = std::nullopt) const;
     static QString totalsText(qint64 pastes, qint64 snippets);
     static QString formatCount(qint64 count);
+    static QString formatCount(qint64 count, const QLocale& locale);
 
     // Saving.
     void scheduleSave();
@@ -123,7 +132,6 @@ private:
     bool isLongDeleted(double deletedAt, double now, const QTimeZone& zone) const;
     void noteDay(const QString& dayKey);
     void noteDeletion(double deletedAt);
-    QDate dayOf(double moment, const QTimeZone& zone) const;
     UsageWriteQueue::Write writeOfCurrentData() const;
 
     static std::optional<QString> writeFile(const File& file, const QString& fileURL, bool writable);

@@ -1,3 +1,4 @@
+#include "library/LastUsedText.h"
 #include "platform/UndoManager.h"
 #include "tests/library/UsageStoreFixture.h"
 
@@ -222,6 +223,19 @@ TEST_F(UsageCountingTest, LastUsedTextCountsCalendarDays) {
         EXPECT_EQ(store->lastUsedText(used, now), testCase.text);
     }
     EXPECT_EQ(store->lastUsedText(UsageStore::Record(), now), std::nullopt);
+
+    // One writer for many records, as the statistics use it: each text is written once and stays right for
+    // every record that needs it, in any order.
+    const QTimeZone zone = store->timeZone();
+    const LastUsedText shared(zone, UsageStore::dayOf(now, zone));
+    for (int round = 0; round < 2; ++round) {
+        for (auto testCase = cases.rbegin(); testCase != cases.rend(); ++testCase) {
+            SCOPED_TRACE(testCase->text.toStdString());
+            UsageStore::Record used;
+            used.lastUsedAt = testCase->lastUsedAt;
+            EXPECT_EQ(shared.of(used), testCase->text);
+        }
+    }
 }
 
 TEST_F(UsageCountingTest, SummaryAndTotalsTexts) {
