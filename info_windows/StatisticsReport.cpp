@@ -49,6 +49,13 @@ StatisticsReport::RowMoment::RowMoment(const UsageStore& usage, double now)
     : weekAndRecent{usage.dayWindow(7, now), usage.dayWindow(30, now)},
       lastUsed(usage.timeZone(), UsageStore::dayOf(now, usage.timeZone())) {}
 
+const QString& StatisticsReport::RowMoment::shortcutText(qint64 keyCode, qint64 modifiers) const {
+    auto text = shortcuts.find({keyCode, modifiers});
+    if (text == shortcuts.end())
+        text = shortcuts.insert({keyCode, modifiers}, Snippet::shortcutDisplayString(keyCode, modifiers));
+    return *text;
+}
+
 QString StatisticsReport::filterTitle(Filter filter) {
     switch (filter) {
     case Filter::all:
@@ -161,7 +168,7 @@ std::optional<StatisticsReport::Row> StatisticsReport::row(const QString& id,
     else if (!snippet->modifiers)
         made.shortcut = QStringLiteral("No shortcut");
     else
-        made.shortcut = Snippet::shortcutDisplayString(*snippet->keyCode, *snippet->modifiers);
+        made.shortcut = moment.shortcutText(*snippet->keyCode, *snippet->modifiers);
     const QVarLengthArray<qint64, 4> uses = UsageStore::usesInEach(*record, moment.weekAndRecent);
     made.week = uses[0];
     made.recent = uses[1];

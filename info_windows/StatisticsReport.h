@@ -75,8 +75,12 @@ private:
     // What every row shares at one moment: the last 7 and the last 30 days, and the last-use texts.
     struct RowMoment {
         RowMoment(const UsageStore& usage, double now);
+        // Written once for every snippet that has it.
+        const QString& shortcutText(qint64 keyCode, qint64 modifiers) const;
+
         QList<UsageStore::DayWindow> weekAndRecent;
         LastUsedText lastUsed;
+        mutable QHash<QPair<qint64, qint64>, QString> shortcuts;
     };
     static std::optional<Row> row(const QString& id, const QHash<QString, const Snippet*>& snippets,
                                   bool includeDeleted, const UsageStore& usage, const RowMoment& moment);

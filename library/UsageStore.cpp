@@ -37,15 +37,6 @@ qint64 saturatingAdd(qint64 a, qint64 b) {
     return sum;
 }
 
-// Dates read from the file are not checked, so keep far-off ones inside what QDateTime takes.
-qint64 millisecondsSinceEpoch(double moment) {
-    constexpr double limit = 1e15;
-    const double milliseconds = std::floor((moment + SystemClock::referenceDateOffset) * 1000.0);
-    if (!(milliseconds > -limit))
-        return qint64(-limit);
-    return qint64(std::min(milliseconds, limit));
-}
-
 QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
@@ -77,6 +68,15 @@ UsageStore::~UsageStore() {
 QTimeZone UsageStore::timeZone() const {
     QTimeZone zone = m_timeZone();
     return zone.isValid() ? zone : QTimeZone::utc();
+}
+
+qint64 UsageStore::millisecondsSinceEpoch(double moment) {
+    // Dates read from the file are not checked, so keep far-off ones inside what QDateTime takes.
+    constexpr double limit = 1e15;
+    const double milliseconds = std::floor((moment + SystemClock::referenceDateOffset) * 1000.0);
+    if (!(milliseconds > -limit))
+        return qint64(-limit);
+    return qint64(std::min(milliseconds, limit));
 }
 
 QDate UsageStore::dayOf(double moment, const QTimeZone& zone) {

@@ -74,6 +74,8 @@ public:
     QString dayKey(double moment) const;
     // The calendar day of a moment in a time zone.
     static QDate dayOf(double moment, const QTimeZone& zone);
+    // A moment as milliseconds since 1970, kept within what QDateTime takes.
+    static qint64 millisecondsSinceEpoch(double moment);
 
     // Counting.
     void recordUse(const QUuid& id, const QString& name, std::optional<double> moment = std::nullopt,
