@@ -1,4 +1,5 @@
 #include "platform/X11PastePoster.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/X11MapAndFocus.h"
 #include "tests/support/XvfbServer.h"
 
@@ -45,22 +46,27 @@ public:
         XSync(m_display, False);
     }
 
-    // Everything the server has delivered so far.
-    std::vector<KeyEvent> takeEvents() {
-        XSync(m_display, False);
+    // The keys delivered up to the end of a paste chord, which lets go of Ctrl last. The poster sends them
+    // without waiting, on a connection of its own, so they may reach the server after this one's requests.
+    std::vector<KeyEvent> takeChord() {
         std::vector<KeyEvent> events;
-        while (XPending(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == KeyPress || event.type == KeyRelease)
-                events.push_back({event.type == KeyPress, XLookupKeysym(&event.xkey, 0), event.xkey.state});
-        }
+        waitUntil([&] {
+            XSync(m_display, False);
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == KeyPress || event.type == KeyRelease)
+                    events.push_back(
+                        {event.type == KeyPress, XLookupKeysym(&event.xkey, 0), event.xkey.state});
+            }
+            return !events.empty() && !events.back().pressed && events.back().key == XK_Control_L;
+        });
         return events;
     }
 
     // Whether the last keys delivered were the terminal chord, Ctrl+Shift+V.
     bool receivedTerminalChord() {
-        const std::vector<KeyEvent> events = takeEvents();
+        const std::vector<KeyEvent> events = takeChord();
         return std::any_of(events.begin(), events.end(), [](const KeyEvent& event) {
             return event.key == XK_v && (event.state & ShiftMask);
         });
@@ -137,7 +143,7 @@ TEST(X11PastePoster, ReleasesHeldKeysThenTypesThePasteChord) {
             expected.push_back({false, XK_Shift_L, chordState});
         expected.push_back({false, XK_Control_L, ControlMask});
 
-        const std::vector<KeyEvent> events = recorder.takeEvents();
+        const std::vector<KeyEvent> events = recorder.takeChord();
         ASSERT_EQ(events.size(), expected.size());
         for (size_t index = 0; index < expected.size(); ++index) {
             SCOPED_TRACE(index);
