@@ -99,7 +99,8 @@ public:
     static QVarLengthArray<qint64, 4> usesInEach(const Record& record, const QList<DayWindow>& windows);
     Totals totalsInLastDays(int days, std::optional<double> moment = std::nullopt) const;
     // The totals of several periods that end on the moment's day, in one walk over the records.
-    QList<Totals> totalsInLastDays(const QList<int>& periods, std::optional<double> moment = std::nullopt) const;
+    QList<Totals> totalsInLastDays(const QList<int>& periods,
+                                   std::optional<double> moment = std::nullopt) const;
     std::optional<QString> lastUsedText(const Record& record,
                                         std::optional<double> moment = std::nullopt) const;
     QString usageSummary(const QUuid& id, std::optional<double> moment = std::nullopt) const;

@@ -67,11 +67,10 @@ QString PasteService::sourceIdentifier() {
 PasteService::PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusCenter& statusCenter)
     : canPostEvents(&PostEventPermission::check), notifyCopyOnly([](const QString&) {}),
       notifyPasteFailure([](std::optional<SnapshotFailure>) {}), preparePoster([] {}),
-      poster([] { return false; }),
-      recordUsage([](const QUuid&, const QString&) {}), preferences([] { return PreferenceValues(); }),
-      sound(&SystemSounds::playPasteSound), beep(&SystemSounds::beep),
-      clock([&scheduler] { return scheduler.uptime(); }), m_pasteboard(pasteboard), m_scheduler(scheduler),
-      m_statusCenter(statusCenter) {}
+      poster([] { return false; }), recordUsage([](const QUuid&, const QString&) {}),
+      preferences([] { return PreferenceValues(); }), sound(&SystemSounds::playPasteSound),
+      beep(&SystemSounds::beep), clock([&scheduler] { return scheduler.uptime(); }), m_pasteboard(pasteboard),
+      m_scheduler(scheduler), m_statusCenter(statusCenter) {}
 
 PasteService::~PasteService() {
     m_step.cancel();
@@ -265,7 +264,8 @@ void PasteService::refuse(const QString& text) {
 }
 
 Pasteboard::Item PasteService::snippetMarkers() {
-    return {{Pasteboard::transientMarkerType, {}}, {Pasteboard::sourceMarkerType, sourceIdentifier().toUtf8()}};
+    return {{Pasteboard::transientMarkerType, {}},
+            {Pasteboard::sourceMarkerType, sourceIdentifier().toUtf8()}};
 }
 
 bool PasteService::writeSnippet(const QString& text) {
@@ -278,7 +278,8 @@ void PasteService::schedule(double seconds, std::function<void()> step) {
 
 PasteService::SnapshotResult PasteService::snapshot(double startTime) {
     const auto elapsed = [&] { return clock() - startTime; };
-    const Pasteboard::TypesRead listed = m_pasteboard.readTypes(std::max(0.0, readTimeLimit - elapsed()), sizeBudget);
+    const Pasteboard::TypesRead listed =
+        m_pasteboard.readTypes(std::max(0.0, readTimeLimit - elapsed()), sizeBudget);
     if (listed.status == Pasteboard::ReadStatus::timedOut)
         return {{}, SnapshotFailure::tooSlow};
     if (listed.status != Pasteboard::ReadStatus::ok)

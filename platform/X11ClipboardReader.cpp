@@ -159,9 +159,8 @@ Pasteboard::TypesRead X11ClipboardReader::readTargets(QDeadlineTimer deadline) {
     return readTargetsWith({}, deadline, 0).targets;
 }
 
-X11ClipboardReader::TargetsAndData X11ClipboardReader::readTargetsWith(const QStringList& types,
-                                                                       QDeadlineTimer deadline,
-                                                                       qint64 maxBytes) {
+X11ClipboardReader::TargetsAndData
+X11ClipboardReader::readTargetsWith(const QStringList& types, QDeadlineTimer deadline, qint64 maxBytes) {
     std::vector<Pasteboard::DataRead> reads =
         readAll(QStringList{QStringLiteral("TARGETS")} + types, deadline, targetListBudget + maxBytes);
     TargetsAndData result{targetTypes(reads.front()), {}};

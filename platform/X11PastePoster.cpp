@@ -65,11 +65,11 @@ void X11PastePoster::prepare() {
     // Asked together: every round trip here delays the paste. Pasting again into the window of the last
     // paste is the usual case: its class, asked now, tells at once whether that window is still the one it
     // was.
-    m_questions = Questions{
-        xcb_query_keymap(m_xcb), xcb_get_input_focus(m_xcb),
-        xcb_get_property(m_xcb, 0, static_cast<xcb_window_t>(DefaultRootWindow(m_display)), m_activeWindow,
-                         XCB_ATOM_WINDOW, 0, 1),
-        m_last ? std::optional(requestClass(m_last->classWindow)) : std::nullopt};
+    m_questions =
+        Questions{xcb_query_keymap(m_xcb), xcb_get_input_focus(m_xcb),
+                  xcb_get_property(m_xcb, 0, static_cast<xcb_window_t>(DefaultRootWindow(m_display)),
+                                   m_activeWindow, XCB_ATOM_WINDOW, 0, 1),
+                  m_last ? std::optional(requestClass(m_last->classWindow)) : std::nullopt};
     xcb_flush(m_xcb);
 }
 

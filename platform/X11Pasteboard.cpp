@@ -52,9 +52,9 @@ Pasteboard::Item offeredTargets(const QList<Pasteboard::Item>& items) {
     Pasteboard::Item targets;
     for (const Pasteboard::Item& item : items) {
         for (const Pasteboard::Entry& entry : item) {
-            const bool taken = std::any_of(targets.begin(), targets.end(), [&](const Pasteboard::Entry& existing) {
-                return existing.type == entry.type;
-            });
+            const bool taken =
+                std::any_of(targets.begin(), targets.end(),
+                            [&](const Pasteboard::Entry& existing) { return existing.type == entry.type; });
             if (!taken)
                 targets.append(entry);
         }
@@ -200,7 +200,8 @@ QList<Pasteboard::DataRead> X11Pasteboard::readDataTogether(qsizetype item, cons
         if (guess != nullptr && guess->status == ReadStatus::ok && total + guess->data.size() <= maxBytes) {
             total += guess->data.size();
             reads[index] = *guess;
-        } else if (guess != nullptr && (guess->status == ReadStatus::ok || maxBytes <= m_prefetched->maxBytes)) {
+        } else if (guess != nullptr &&
+                   (guess->status == ReadStatus::ok || maxBytes <= m_prefetched->maxBytes)) {
             reads[index] = {ReadStatus::tooLarge, {}};
         } else {
             missing.append(types[index]);
@@ -270,7 +271,8 @@ void X11Pasteboard::settleClaim() {
         m_unheardClaims = std::max(0, m_unheardClaims - 1);
 }
 
-void X11Pasteboard::noteRead(unsigned long owner, const QStringList& types, const std::vector<DataRead>& reads) {
+void X11Pasteboard::noteRead(unsigned long owner, const QStringList& types,
+                             const std::vector<DataRead>& reads) {
     if (!m_lastTypesRead || m_lastTypesRead->owner != owner)
         m_lastTypesRead = OwnerTypes{owner, {}};
     for (qsizetype index = 0; index < types.size(); ++index) {

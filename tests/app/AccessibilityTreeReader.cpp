@@ -87,14 +87,14 @@ QList<QStringList> AccessibilityTreeReader::windowTexts() const {
     return windows;
 }
 
-bool AccessibilityTreeReader::pressFirstNamed(const Node& node, const QString& buttonName, int& visited) const {
+bool AccessibilityTreeReader::pressFirstNamed(const Node& node, const QString& buttonName,
+                                              int& visited) const {
     if (++visited > maximumNodes)
         return false;
     if (name(node) == buttonName) {
         // A button's first action is its press.
-        QDBusMessage press = QDBusMessage::createMethodCall(node.service, node.path,
-                                                            QStringLiteral("org.a11y.atspi.Action"),
-                                                            QStringLiteral("DoAction"));
+        QDBusMessage press = QDBusMessage::createMethodCall(
+            node.service, node.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"));
         press << 0;
         const QDBusReply<bool> pressed = m_bus.call(press);
         return pressed.isValid() && pressed.value();

@@ -324,7 +324,8 @@ TEST(DesktopProcess, TheXServerGoingAwayWritesTheLatestEditsAndEndsWithItsOwnSta
         << standardError.toStdString();
     EXPECT_TRUE(standardError.endsWith(DisplayLossExit::message)) << standardError.toStdString();
     const QJsonArray library =
-        QJsonDocument::fromJson(KeyquillDesktopTest::readFile(home.filePath("data/Keyquill/snippets.json"))).array();
+        QJsonDocument::fromJson(KeyquillDesktopTest::readFile(home.filePath("data/Keyquill/snippets.json")))
+            .array();
     EXPECT_EQ(library.size(), 2);
     EXPECT_TRUE(QFile::exists(home.filePath("data/Keyquill/usage.json")));
 }
@@ -336,17 +337,16 @@ TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandalone
     {
         QFile file(importFile);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(SnippetJSON::encodeArray({labelled(QStringLiteral("First")),
-                                             labelled(QStringLiteral("Second"))},
-                                            false));
+        file.write(SnippetJSON::encodeArray(
+            {labelled(QStringLiteral("First")), labelled(QStringLiteral("Second"))}, false));
     }
     KeyquillBesideATray running(home.path(), server.display());
     ASSERT_TRUE(running.tray.isRegistered());
     ASSERT_TRUE(running.menu.has_value()) << running.keyquill.process.readAllStandardError().toStdString();
     ASSERT_TRUE(clickTrayMenuItem(*running.menu, MenuBarView::importTitle));
 
-    ASSERT_TRUE(chooseInFileDialog(
-        QStringLiteral("Choose a Keyquill export file to add its snippets"), importFile));
+    ASSERT_TRUE(
+        chooseInFileDialog(QStringLiteral("Choose a Keyquill export file to add its snippets"), importFile));
     // No Snippets window is shown, so the preview comes in a window of its own, with the keyboard.
     unsigned long preview = 0;
     ASSERT_TRUE(waitUntil([&] {
@@ -366,8 +366,7 @@ TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandalone
 }
 
 TEST_F(DesktopProcessTest, ExportFromTheTrayThroughTheSaveDialog) {
-    writeLibrary({labelled(QStringLiteral("Kept")),
-                  labelled(QStringLiteral("Other"))});
+    writeLibrary({labelled(QStringLiteral("Kept")), labelled(QStringLiteral("Other"))});
     markWelcomeSeen();
     KeyquillBesideATray running(home.path(), server.display());
     ASSERT_TRUE(running.tray.isRegistered());
@@ -376,8 +375,7 @@ TEST_F(DesktopProcessTest, ExportFromTheTrayThroughTheSaveDialog) {
 
     const QString destination = home.filePath("out.json");
     ASSERT_TRUE(chooseInFileDialog(
-        QStringLiteral("Export all snippets for backup or transfer to another computer"),
-        destination));
+        QStringLiteral("Export all snippets for backup or transfer to another computer"), destination));
     EXPECT_TRUE(waitUntil([&] {
         const QJsonObject written = QJsonDocument::fromJson(readFile(destination)).object();
         return written.value("format").toString() == QStringLiteral("keyquill-snippets") &&

@@ -16,12 +16,11 @@ QList<QString> iterated(const PartitionedStringMap<int>& map) {
 TEST(PartitionedStringMapTest, IteratesInKeyOrderAcrossParts) {
     // Keys shorter than a part's prefix, and keys holding the character that a missing one stands for.
     const QString nul(QChar(u'\0'));
-    PartitionedStringMap<int> map{{"B1", 1}, {"A", 2},    {"", 3},   {"AB", 4},          {"A0-long", 5},
-                                  {"ü", 6},  {"B0", 7},   {nul, 8},  {"A" + nul + "z", 9}};
+    PartitionedStringMap<int> map{{"B1", 1}, {"A", 2},  {"", 3},  {"AB", 4},           {"A0-long", 5},
+                                  {"ü", 6},  {"B0", 7}, {nul, 8}, {"A" + nul + "z", 9}};
     EXPECT_EQ(iterated(map), (QList<QString>{"=3", nul + "=8", "A=2", "A" + nul + "z=9", "A0-long=5", "AB=4",
                                              "B0=7", "B1=1", "ü=6"}));
-    EXPECT_EQ(map.keys(),
-              (QList<QString>{"", nul, "A", "A" + nul + "z", "A0-long", "AB", "B0", "B1", "ü"}));
+    EXPECT_EQ(map.keys(), (QList<QString>{"", nul, "A", "A" + nul + "z", "A0-long", "AB", "B0", "B1", "ü"}));
     EXPECT_EQ(map.size(), 9);
     EXPECT_TRUE(iterated(PartitionedStringMap<int>()).isEmpty());
 }

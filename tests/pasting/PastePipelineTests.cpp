@@ -2,8 +2,8 @@
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
 #include "pasting/PasteService.h"
-#include "tests/support/QStringPrinting.h"
 #include "tests/pasting/RecordingPasteboard.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/ManualScheduler.h"
 

@@ -452,7 +452,8 @@ TEST_F(X11PasteboardTest, ReadsAheadWhatTheSameProgramOfferedLastWithoutServingS
         const Pasteboard::TypesRead listed = pasteboard.readTypes(10.0, budget);
         ASSERT_EQ(listed.items.size(), 1);
         ASSERT_EQ(listed.items[0], typesOf(contents));
-        const QList<Pasteboard::DataRead> reads = pasteboard.readDataTogether(0, listed.items[0], 10.0, budget);
+        const QList<Pasteboard::DataRead> reads =
+            pasteboard.readDataTogether(0, listed.items[0], 10.0, budget);
         for (qsizetype index = 0; index < contents.size(); ++index) {
             SCOPED_TRACE(contents[index].type.toStdString());
             EXPECT_EQ(reads[index].status, contents[index].data.size() > budget ? expected : ReadStatus::ok);
@@ -492,7 +493,8 @@ TEST_F(X11PasteboardTest, ReadsAheadWhatTheSameProgramOfferedLastWithoutServingS
     ASSERT_EQ(listed.items.size(), 1);
     const Pasteboard::Item fourth{{Pasteboard::plainTextType, "four"}, {special, "fourth"}};
     copyElsewhere(fourth);
-    const QList<Pasteboard::DataRead> reads = pasteboard.readDataTogether(0, listed.items[0], 10.0, snapshotBudget);
+    const QList<Pasteboard::DataRead> reads =
+        pasteboard.readDataTogether(0, listed.items[0], 10.0, snapshotBudget);
     ASSERT_EQ(reads.size(), 2);
     EXPECT_EQ(reads[0].data, "four");
     EXPECT_EQ(reads[1].data, "fourth");
@@ -536,9 +538,11 @@ TEST_F(X11PasteboardTest, WriteStandsOverACopyNotHeardOfYet) {
 // A started write takes the clipboard only when no change came after the last one heard; whether it did is
 // asked afterwards.
 TEST_F(X11PasteboardTest, StartedWriteLeavesACopyNotHeardOfYetAlone) {
+    // One pasteboard throughout, as in the program: the server resets, refusing connections for a moment,
+    // whenever its last client leaves.
+    X11Pasteboard pasteboard(server.display());
     for (const bool copiedUnheard : {false, true}) {
         SCOPED_TRACE(copiedUnheard ? "a copy not heard of yet" : "no copy since the last one heard");
-        X11Pasteboard pasteboard(server.display());
         ASSERT_TRUE(pasteboard.writeText(QStringLiteral("ours"), {}, true));
         const qint64 start = pasteboard.changeCount();
         std::optional<SilentOwner> other;
