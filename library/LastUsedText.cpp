@@ -1,22 +1,26 @@
 #include "library/LastUsedText.h"
 
 #include <QDateTime>
-#include <algorithm>
-#include <functional>
 
-LastUsedText::LastUsedText(const QTimeZone& zone, const QDate& today) : m_zone(zone), m_today(today) {
-    for (qint64 index = 0; index < qint64(m_dayStarts.size()); ++index)
-        m_dayStarts[size_t(index)] = m_today.addDays(1 - index).startOfDay(m_zone).toMSecsSinceEpoch();
-}
+LastUsedText::LastUsedText(const QTimeZone& zone, const QDate& today) : m_zone(zone), m_today(today) {}
 
 std::optional<QString> LastUsedText::of(const UsageStore::Record& record) const {
     if (!record.lastUsedAt)
         return std::nullopt;
     const qint64 at = UsageStore::millisecondsSinceEpoch(*record.lastUsedAt);
-    if (at < m_dayStarts.front() && at >= m_dayStarts.back()) {
-        // The newest day that starts at or before the moment.
-        const auto day = std::lower_bound(m_dayStarts.begin() + 1, m_dayStarts.end(), at, std::greater<>());
-        return recentText(day - (m_dayStarts.begin() + 1));
+    const size_t oldest = m_dayStarts.size() - 1;
+    if (at < dayStart(0) && at >= dayStart(oldest)) {
+        // The newest day that starts at or before the moment: day starts fall as the index grows.
+        size_t after = 0;
+        size_t atOrBefore = oldest;
+        while (atOrBefore - after > 1) {
+            const size_t middle = (after + atOrBefore) / 2;
+            if (dayStart(middle) <= at)
+                atOrBefore = middle;
+            else
+                after = middle;
+        }
+        return recentText(qint64(atOrBefore) - 1);
     }
     const QDate lastUsed = QDateTime::fromMSecsSinceEpoch(at, m_zone).date();
     const qint64 days = lastUsed.daysTo(m_today);
@@ -26,6 +30,13 @@ std::optional<QString> LastUsedText::of(const UsageStore::Record& record) const 
     if (date == m_dates.end())
         date = m_dates.insert(lastUsed, m_locale.toString(lastUsed, QLocale::ShortFormat));
     return *date;
+}
+
+qint64 LastUsedText::dayStart(size_t index) const {
+    std::optional<qint64>& start = m_dayStarts[index];
+    if (!start)
+        start = m_today.addDays(1 - qint64(index)).startOfDay(m_zone).toMSecsSinceEpoch();
+    return *start;
 }
 
 const QString& LastUsedText::recentText(qint64 daysAgo) const {

@@ -23,14 +23,16 @@ public:
 private:
     static constexpr qint64 recentDays = 30;
 
+    // Where the day `index - 1` days ago starts (index 0: tomorrow), in milliseconds since 1970.
+    qint64 dayStart(size_t index) const;
     const QString& recentText(qint64 daysAgo) const;
 
     QTimeZone m_zone;
     QDate m_today;
     QLocale m_locale;
-    // Where tomorrow starts, then today, then each day back to `recentDays` ago, in milliseconds since 1970.
-    std::array<qint64, recentDays + 2> m_dayStarts{};
-    // Filled as they are first needed: by days ago, and by date for the other days.
+    // Filled as they are first needed: where each recent day starts, the texts by days ago, and by date for
+    // the other days. One record asks for a few day starts; many soon share them all.
+    mutable std::array<std::optional<qint64>, recentDays + 2> m_dayStarts;
     mutable std::array<QString, recentDays + 1> m_recent;
     mutable QHash<QDate, QString> m_dates;
 };

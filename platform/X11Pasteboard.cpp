@@ -164,7 +164,8 @@ QList<Pasteboard::DataRead> X11Pasteboard::readDataTogether(qsizetype item, cons
     if (!isAvailable() || item != 0)
         return QList<DataRead>(types.size(), {ReadStatus::noData, {}});
     const QDeadlineTimer deadline(milliseconds(timeoutSeconds));
-    if (std::optional<Item> held = contentsHeldHere(currentOwner())) {
+    const unsigned long owner = currentOwner();
+    if (std::optional<Item> held = contentsHeldHere(owner)) {
         QList<DataRead> reads;
         qint64 total = 0;
         for (const QString& type : types) {
@@ -181,7 +182,6 @@ QList<Pasteboard::DataRead> X11Pasteboard::readDataTogether(qsizetype item, cons
         }
         return reads;
     }
-    const unsigned long owner = currentOwner();
     const bool prefetchedHolds =
         m_prefetched && m_prefetched->owner == owner && m_prefetched->changeCount == m_changeCount;
     if (!prefetchedHolds)
@@ -211,7 +211,7 @@ QList<Pasteboard::DataRead> X11Pasteboard::readDataTogether(qsizetype item, cons
     const std::vector<DataRead> fetched = m_reader.readAll(missing, deadline, maxBytes - total);
     for (size_t index = 0; index < missingAt.size() && index < fetched.size(); ++index)
         reads[missingAt[index]] = fetched[index];
-    noteRead(owner, types, std::vector<DataRead>(reads.begin(), reads.end()));
+    noteRead(owner, types, reads);
     return reads;
 }
 
@@ -271,12 +271,11 @@ void X11Pasteboard::settleClaim() {
         m_unheardClaims = std::max(0, m_unheardClaims - 1);
 }
 
-void X11Pasteboard::noteRead(unsigned long owner, const QStringList& types,
-                             const std::vector<DataRead>& reads) {
+void X11Pasteboard::noteRead(unsigned long owner, const QStringList& types, const QList<DataRead>& reads) {
     if (!m_lastTypesRead || m_lastTypesRead->owner != owner)
         m_lastTypesRead = OwnerTypes{owner, {}};
     for (qsizetype index = 0; index < types.size(); ++index) {
-        const DataRead& read = reads[size_t(index)];
+        const DataRead& read = reads[index];
         if (read.status == ReadStatus::ok && read.data.size() <= guessedTypeLimit &&
             !m_lastTypesRead->types.contains(types[index]))
             m_lastTypesRead->types.append(types[index]);

@@ -47,7 +47,7 @@ private:
     unsigned long currentOwner();
 
     // Remembers the small types just read from the owner, for the next snapshot's guess.
-    void noteRead(unsigned long owner, const QStringList& types, const std::vector<DataRead>& reads);
+    void noteRead(unsigned long owner, const QStringList& types, const QList<DataRead>& reads);
     // Takes the answer to a started write's claim, once.
     void settleClaim();
 
