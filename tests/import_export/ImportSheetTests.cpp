@@ -4,6 +4,7 @@
 #include "library/SnippetStore.h"
 #include "tests/import_export/ImportFiles.h"
 #include "tests/import_export/SnippetIORig.h"
+#include "tests/support/DarkDesktopPalette.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QApplication>
@@ -137,19 +138,8 @@ TEST(ImportSheetPictures, SheetAndStandaloneWindow) {
     const QPalette light = QApplication::palette();
     for (const Case& c :
          {Case{"sheet", false, false}, Case{"sheet-dark", false, true}, Case{"standalone", true, false}}) {
-        if (c.dark) {
-            QPalette dark;
-            dark.setColor(QPalette::Window, QColor(50, 50, 52));
-            dark.setColor(QPalette::WindowText, Qt::white);
-            dark.setColor(QPalette::Base, QColor(30, 30, 32));
-            dark.setColor(QPalette::Text, Qt::white);
-            dark.setColor(QPalette::Button, QColor(70, 70, 72));
-            dark.setColor(QPalette::ButtonText, Qt::white);
-            dark.setColor(QPalette::Mid, QColor(90, 90, 92));
-            dark.setColor(QPalette::Midlight, QColor(70, 70, 72));
-            dark.setColor(QPalette::Highlight, QColor(10, 132, 255));
-            QApplication::setPalette(dark);
-        }
+        if (c.dark)
+            QApplication::setPalette(darkDesktopPalette());
         SnippetIORig rig;
         MixedImport mixed;
         rig.store().setSnippets(mixed.library);

@@ -1,5 +1,6 @@
 #include "info_windows/OneWindowView.h"
 #include "tests/info_windows/SettingsRig.h"
+#include "tests/support/DarkDesktopPalette.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/WaitUntil.h"
 
@@ -17,32 +18,6 @@
 // in $KEYQUILL_SHOT_FOLDER) for review.
 
 namespace {
-
-QPalette darkPalette() {
-    QPalette palette;
-    const QColor window(30, 30, 32);
-    const QColor base(44, 44, 46);
-    const QColor text(235, 235, 240);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, QColor(58, 58, 60));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Light, QColor(72, 72, 74));
-    palette.setColor(QPalette::Midlight, QColor(60, 60, 62));
-    palette.setColor(QPalette::Mid, QColor(48, 48, 50));
-    palette.setColor(QPalette::Dark, QColor(20, 20, 22));
-    palette.setColor(QPalette::PlaceholderText, QColor(235, 235, 240, 140));
-    palette.setColor(QPalette::Link, QColor(64, 156, 255));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(235, 235, 240, 90));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(235, 235, 240, 90));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(235, 235, 240, 90));
-    return palette;
-}
 
 class SettingsScreenshots : public testing::Test, protected SettingsRig {};
 
@@ -63,7 +38,7 @@ TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
                                                                 {"updates", SettingsPane::updates},
                                                                 {"about", SettingsPane::about}};
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(dark ? darkPalette() : light);
+        QApplication::setPalette(dark ? darkDesktopPalette() : light);
         for (const auto& [name, pane] : panes) {
             model.setSelectedPane(pane);
             OneWindowView view({model, *store, preferences, updater, requests, hotKeys});

@@ -5,6 +5,7 @@
 #include "snippets_window/SnippetTextEdit.h"
 #include "snippets_window/VersionCompareView.h"
 #include "tests/snippets_window/DetailRig.h"
+#include "tests/support/DarkDesktopPalette.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,26 +19,12 @@
 // "shots" beside the test program). They assert only that a picture was made.
 namespace {
 
-QPalette darkPalette() {
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(50, 50, 50));
-    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Base, QColor(30, 30, 30));
-    palette.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
-    palette.setColor(QPalette::Text, QColor(235, 235, 235));
-    palette.setColor(QPalette::Button, QColor(70, 70, 70));
-    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
-    return palette;
-}
-
 class DetailScreenshots : public testing::TestWithParam<bool>, protected DetailRig {
 protected:
     void SetUp() override {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(GetParam() ? darkPalette() : QApplication::style()->standardPalette());
+        QApplication::setPalette(GetParam() ? darkDesktopPalette()
+                                            : QApplication::style()->standardPalette());
         folder = qEnvironmentVariable("KEYQUILL_SHOTS", QStringLiteral("shots"));
         QDir().mkpath(folder);
         snippet = addSnippet(
