@@ -11,6 +11,8 @@
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/AccessibleButton.h"
+#include "platform/AccessibleComboBox.h"
 #include "platform/AccessibleWindowRole.h"
 #include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
@@ -52,6 +54,8 @@ KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bo
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     AccessibleWindowRole::install();
+    AccessibleButton::install();
+    AccessibleComboBox::install();
     new HelpLinkHandler(services.windowRequests(), services.help(), this);
     m_saveVersion = addCommand(saveVersionTitle, QKeySequence(QStringLiteral("Ctrl+S")));
     m_revert = addCommand(revertTitle, {});
