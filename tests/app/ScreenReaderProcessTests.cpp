@@ -148,6 +148,8 @@ TEST_F(ScreenReaderProcessTest, ChecksTogglesAndMenusDoWhatAClickDoes) {
     ASSERT_FALSE(clear.isNull()) << reader->dump(change).toStdString();
     ASSERT_TRUE(reader->doAction(change, "ShowMenu"));
     ASSERT_TRUE(waitUntil([&] { return reader->isShowing(clear); })) << reader->dump(change).toStdString();
+    // Highlighting the item tells the reader which child of the menu has the focus.
+    ASSERT_TRUE(xdotool({"key", "Down"}));
     ASSERT_TRUE(reader->doAction(clear, "Press"));
     EXPECT_TRUE(waitUntil([&] {
         const QJsonArray snippets = storedSnippets();

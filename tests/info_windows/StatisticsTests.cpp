@@ -7,8 +7,10 @@
 #include "tests/support/TestLibrary.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QLabel>
 #include <QLocale>
+#include <QTableView>
 #include <QTimeZone>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -256,6 +258,23 @@ TEST_F(StatisticsFixture, TheViewCountsFilteredRowsAgainstAllRowsAndGroupsDigits
     EXPECT_EQ(view.visibleRows().first().name, QStringLiteral("alpha"));
     view.sortByColumn(Column::snippet);
     EXPECT_EQ(view.visibleRows().first().name, QStringLiteral("Untitled snippet"));
+}
+
+TEST_F(StatisticsFixture, ADeletedSnippetsRowIsReadWithItsTag) {
+    StatisticsView view(*store, usage(), scheduler);
+    view.setIncludeDeleted(true);
+    view.setSearch(QStringLiteral("snippet"));
+    auto* table = view.findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    QStringList names;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->tableInterface(), nullptr);
+    for (int row = 0; row < accessible->tableInterface()->rowCount(); ++row)
+        names.append(accessible->tableInterface()->cellAt(row, 0)->text(QAccessible::Name));
+    names.sort();
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("Gone snippet, deleted"), QStringLiteral("Untitled snippet")}));
 }
 
 // Every usage write fails with the same sentence.
