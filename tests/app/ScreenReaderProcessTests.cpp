@@ -68,9 +68,9 @@ protected:
     void launch(const QString& windowTitle) {
         keyquill.emplace(home.path(), server.display());
         keyquill->start();
+        reader.emplace(QDBusConnection::sessionBus(), keyquill->process.processId());
         ASSERT_NE(waitForFocusedWindow(windowTitle), 0ul)
             << keyquill->process.readAllStandardError().toStdString();
-        reader.emplace(QDBusConnection::sessionBus(), keyquill->process.processId());
     }
 
     // The node once it is in the window's tree.
@@ -121,6 +121,7 @@ TEST_F(ScreenReaderProcessTest, AQuickPickerFilterIsAnnouncedWithItsCount) {
     ASSERT_TRUE(waitUntil([&] { return announcements.texts().contains("3 matching snippets"); }))
         << announcements.texts().join(" | ").toStdString()
         << keyquill->process.readAllStandardError().toStdString();
+    ASSERT_NE(waitForFocusedWindow("Quick Picker"), 0ul);
     ASSERT_TRUE(xdotool({"type", "alp"}));
     EXPECT_TRUE(waitUntil([&] { return announcements.texts().contains("2 matching snippets"); }))
         << announcements.texts().join(" | ").toStdString();
@@ -143,7 +144,7 @@ TEST_F(ScreenReaderProcessTest, ChecksTogglesAndMenusDoWhatAClickDoes) {
     // The shortcut row's menu opens without holding the reader, and is read before it opens.
     const AccessibilityTreeReader::Node change = waitForNode("Kept", "Change shortcut");
     ASSERT_FALSE(change.isNull()) << tree();
-    EXPECT_EQ(reader->roleName(change), "push button");
+    EXPECT_EQ(reader->roleName(change), "button with drop down");
     const AccessibilityTreeReader::Node clear = reader->find(change, "Clear shortcut");
     ASSERT_FALSE(clear.isNull()) << reader->dump(change).toStdString();
     ASSERT_TRUE(reader->doAction(change, "ShowMenu"));
@@ -165,12 +166,14 @@ TEST_F(ScreenReaderProcessTest, ChecksTogglesAndMenusDoWhatAClickDoes) {
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(home.filePath("config/autostart/keyquill.desktop")); }));
     EXPECT_TRUE(reader->isChecked(login));
     const struct {
+        const char* pane;
         const char* name;
         const char* key;
-    } toggles[] = {{"Play a sound when a snippet is pasted", "playSound"},
-                   {"Restore clipboard after pasting", "restoreClipboard"}};
+    } toggles[] = {{"General", "Play a sound when a snippet is pasted", "playSound"},
+                   {"Pasting", "Restore clipboard after pasting", "restoreClipboard"}};
     for (const auto& toggle : toggles) {
         SCOPED_TRACE(toggle.name);
+        ASSERT_TRUE(act(settingsTitle, toggle.pane, "Toggle")) << tree();
         const AccessibilityTreeReader::Node box = waitForNode(settingsTitle, toggle.name, "check box");
         ASSERT_FALSE(box.isNull()) << tree();
         const bool before = reader->isChecked(box);
@@ -190,7 +193,7 @@ TEST_F(ScreenReaderProcessTest, WhatIsShownIsInTheTree) {
     launch("Kept");
 
     // The empty list says why it is empty.
-    const AccessibilityTreeReader::Node search = waitForNode("Kept", "Search snippets", "text");
+    const AccessibilityTreeReader::Node search = waitForNode("Kept", "Search", "text");
     ASSERT_FALSE(search.isNull()) << tree();
     ASSERT_TRUE(reader->doAction(search, "SetFocus"));
     ASSERT_TRUE(xdotool({"type", "zzz"}));
@@ -198,6 +201,7 @@ TEST_F(ScreenReaderProcessTest, WhatIsShownIsInTheTree) {
 
     // The recorders are read with the shortcut they hold, the Help picker by its name.
     ASSERT_TRUE(act({}, "Settings…", "Press")) << tree();
+    ASSERT_NE(waitForFocusedWindow(settingsTitle), 0ul) << tree();
     ASSERT_TRUE(act(settingsTitle, "Shortcuts", "Toggle")) << tree();
     const AccessibilityTreeReader::Node recorder = waitForNode(settingsTitle, "Open Quick Picker shortcut");
     ASSERT_FALSE(recorder.isNull()) << tree();
@@ -224,8 +228,8 @@ TEST_F(ScreenReaderProcessTest, UnderTheGtkThemeOnlyOneBridgeRegisters) {
     environment.insert("QT_QPA_PLATFORMTHEME", "gtk3");
     keyquill->process.setProcessEnvironment(environment);
     keyquill->start();
-    ASSERT_NE(waitForFocusedWindow("Kept"), 0ul) << keyquill->process.readAllStandardError().toStdString();
     reader.emplace(QDBusConnection::sessionBus(), keyquill->process.processId());
+    ASSERT_NE(waitForFocusedWindow("Kept"), 0ul) << keyquill->process.readAllStandardError().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !reader->findInWindow("Kept", "History").isNull(); })) << tree();
     EXPECT_EQ(reader->registrationCount(), 1);
     quitKeyquill();
@@ -239,7 +243,7 @@ TEST_F(ScreenReaderProcessTest, ANewUserWorksThroughTheTreeAndHearsTheQuickPicke
     // A new snippet, named by typing; its shortcut recorded from "Change…".
     ASSERT_TRUE(act("Alpha", "New Snippet", "Press")) << tree();
     ASSERT_TRUE(waitUntil([&] { return storedSnippets().size() == 3; }));
-    ASSERT_NE(waitForFocusedWindow("Snippets"), 0ul) << tree();
+    ASSERT_TRUE(act({}, "Snippet name", "SetFocus")) << tree();
     ASSERT_TRUE(xdotool({"type", "Greeting"}));
     ASSERT_TRUE(waitUntil([&] { return labelsIn(readFile(dataFile("snippets.json"))).contains("Greeting"); }))
         << readFile(dataFile("snippets.json")).toStdString();
@@ -260,6 +264,7 @@ TEST_F(ScreenReaderProcessTest, ANewUserWorksThroughTheTreeAndHearsTheQuickPicke
 
     // The Quick Picker's shortcut, recorded in Settings.
     ASSERT_TRUE(act("Greeting", "Settings…", "Press")) << tree();
+    ASSERT_NE(waitForFocusedWindow(settingsTitle), 0ul) << tree();
     ASSERT_TRUE(act(settingsTitle, "Shortcuts", "Toggle")) << tree();
     ASSERT_TRUE(act(settingsTitle, "Open Quick Picker shortcut", "Press")) << tree();
     ASSERT_TRUE(treeHas("Press keys")) << tree();
@@ -273,6 +278,7 @@ TEST_F(ScreenReaderProcessTest, ANewUserWorksThroughTheTreeAndHearsTheQuickPicke
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+p"}));
     ASSERT_TRUE(waitUntil([&] { return announcements.texts().contains("3 matching snippets"); }))
         << announcements.texts().join(" | ").toStdString();
+    ASSERT_NE(waitForFocusedWindow("Quick Picker"), 0ul);
     ASSERT_TRUE(xdotool({"type", "gree"}));
     EXPECT_TRUE(waitUntil([&] { return announcements.texts().contains("1 matching snippet"); }))
         << announcements.texts().join(" | ").toStdString();
