@@ -195,8 +195,7 @@ TEST_F(ScreenReaderProcessTest, WhatIsShownIsInTheTree) {
     // The empty list says why it is empty.
     const AccessibilityTreeReader::Node search = waitForNode("Kept", "Search", "text");
     ASSERT_FALSE(search.isNull()) << tree();
-    ASSERT_TRUE(reader->doAction(search, "SetFocus"));
-    ASSERT_TRUE(xdotool({"type", "zzz"}));
+    ASSERT_TRUE(reader->setText(search, "zzz"));
     EXPECT_TRUE(treeHas("label: No matching snippets")) << tree();
 
     // The recorders are read with the shortcut they hold, the Help picker by its name.
