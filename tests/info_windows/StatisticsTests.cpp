@@ -1,3 +1,4 @@
+#include "controls/BrandMarker.h"
 #include "info_windows/StatisticsReport.h"
 #include "info_windows/StatisticsSearch.h"
 #include "info_windows/StatisticsView.h"
@@ -290,9 +291,9 @@ TEST(StatisticsSaveErrorTest, AFailedSaveShowsTheBannerWithTheStoresSentence) {
     UsageStore usage(library.pathOf(QStringLiteral("other-usage.json")), library.scheduler, {},
                      std::make_unique<FailingWrites>());
     StatisticsView view(*library.store, usage, library.scheduler);
-    QWidget* marker = view.findChild<QWidget*>(QStringLiteral("statistics.saveError"));
+    auto* marker = view.findChild<BrandMarker*>(QStringLiteral("statistics.saveError"));
     ASSERT_NE(marker, nullptr);
-    QWidget* banner = marker->parentWidget();
+    auto* banner = static_cast<QWidget*>(marker->parent());
     EXPECT_FALSE(banner->isVisibleTo(&view));
     usage.recordUse(QUuid::createUuid(), QStringLiteral("Anything"));
     library.scheduler.advance(5);
