@@ -10,9 +10,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
+#include <sys/stat.h>
 
 // Import and export through the Snippets window's own menu bar, driven by the keyboard as a person would: the
 // built program on the test's display, its real file dialogs, and the files it leaves behind.
@@ -94,7 +96,10 @@ TEST_F(ImportExportProcessTest, ExportFromTheWindowMenuWritesTheGoldenFile) {
     ASSERT_TRUE(QFile::copy(testData + "/export-library.json", dataFile("snippets.json")));
     const qint64 startedAt = QDateTime::currentSecsSinceEpoch();
     KeyquillProcess keyquill(home.path(), server.display());
+    // A strict umask, which the export does not need to be private.
+    const mode_t previousUmask = ::umask(077);
     launch(keyquill, QStringLiteral("Signature"));
+    ::umask(previousUmask);
 
     ASSERT_TRUE(typeKeys(exportFromFileMenu));
     const QString destination = home.filePath("out.json");
@@ -103,6 +108,8 @@ TEST_F(ImportExportProcessTest, ExportFromTheWindowMenuWritesTheGoldenFile) {
     // Written under another name and renamed into place: once there, it is whole.
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(destination); }));
     QByteArray written = readFile(destination);
+    EXPECT_EQ(QFileInfo(destination).permissions() & 0x7777,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     // The export date is the time of the export, to the second; the golden file holds the reference date.
     static const QRegularExpression exportedLine(QStringLiteral(R"re("exported" : "([^"]*)")re"));
