@@ -1,3 +1,4 @@
+#include "app/SingleInstance.h"
 #include "library/SnippetJSON.h"
 #include "tests/app/AccessibilityBusService.h"
 #include "tests/app/AccessibilityTreeReader.h"
@@ -109,7 +110,8 @@ TEST_F(ImportExportProcessTest, ExportFromTheWindowMenuWritesTheGoldenFile) {
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(destination); }));
     QByteArray written = readFile(destination);
     EXPECT_EQ(QFileInfo(destination).permissions() & 0x7777,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser);
 
     // The export date is the time of the export, to the second; the golden file holds the reference date.
     static const QRegularExpression exportedLine(QStringLiteral(R"re("exported" : "([^"]*)")re"));
@@ -176,4 +178,48 @@ TEST_F(ImportExportProcessTest, ExportingOntoTheLibraryFileIsRefusedAndLeavesItA
     }));
     quit(keyquill);
     EXPECT_EQ(readFile(dataFile("snippets.json")), library);
+}
+
+// A folder may hold a file whose reading never ends (a FIFO nobody writes to, a device, a stalled network
+// file): the Import dialog lists it by its name, and Keyquill keeps answering meanwhile.
+TEST_F(ImportExportProcessTest, TheFileDialogListsAFolderWithAFifoWithoutReadingIt) {
+    const AccessibilityBusService accessibilityBus(QDBusConnection::sessionBus());
+    ASSERT_TRUE(accessibilityBus.isRegistered());
+    writeLibrary({labelled(QStringLiteral("Kept"))});
+    const QString folder = home.filePath("shared");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& name : {QStringLiteral("stalled.json"), QStringLiteral("stalled")})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder + '/' + name).constData(), 0600), 0);
+    KeyquillProcess keyquill(home.path(), server.display());
+    launch(keyquill, QStringLiteral("Kept"));
+
+    ASSERT_TRUE(typeKeys(importFromFileMenu));
+    // A folder's path opens the folder in the dialog.
+    ASSERT_TRUE(chooseInFileDialog(importDialogTitle, folder))
+        << keyquill.process.readAllStandardError().toStdString();
+    const AccessibilityTreeReader reader(QDBusConnection::sessionBus(), keyquill.process.processId());
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<QStringList> windows = reader.windowTexts();
+        return std::any_of(windows.cbegin(), windows.cend(), [](const QStringList& texts) {
+            return texts.contains(QStringLiteral("stalled.json"));
+        });
+    })) << keyquill.process.readAllStandardError().toStdString();
+    EXPECT_TRUE(SingleInstance::runningStatusReport(QDBusConnection::sessionBus()));
+
+    ASSERT_TRUE(typeKeys({"Escape"}));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows(importDialogTitle).isEmpty(); }));
+    quit(keyquill);
+}
+
+// The session may end while a file dialog waits for a name: everything is written and the program ends
+// cleanly, also under the leak checker.
+TEST_F(ImportExportProcessTest, SigtermWhileTheExportDialogIsOpenEndsCleanly) {
+    writeLibrary({labelled(QStringLiteral("Kept"))});
+    KeyquillProcess keyquill(home.path(), server.display());
+    launch(keyquill, QStringLiteral("Kept"));
+    ASSERT_TRUE(typeKeys(exportFromFileMenu));
+    ASSERT_NE(waitForFocusedWindow(exportDialogTitle), 0ul)
+        << keyquill.process.readAllStandardError().toStdString();
+    quit(keyquill);
+    EXPECT_FALSE(keyquill.process.readAllStandardError().contains("Sanitizer"));
 }
