@@ -142,17 +142,8 @@ protected:
     }
 
     // The mapped windows of the program, menus and dialogs included.
-    static QList<unsigned long> windowsOf(const KeyquillProcess& keyquill) {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"),
-                     {"search", "--onlyvisible", "--pid", QString::number(keyquill.process.processId())});
-        waitUntil([&] { return search.state() == QProcess::NotRunning; });
-        QList<unsigned long> windows;
-        for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
-            if (!line.isEmpty())
-                windows.append(line.toULong());
-        }
-        return windows;
+    QList<unsigned long> windowsOf(const KeyquillProcess& keyquill) {
+        return observer.viewableWindowsOf(keyquill.process.processId());
     }
 
     template <typename T> const T& pick(const QList<T>& list) {
