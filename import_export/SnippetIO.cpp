@@ -236,7 +236,7 @@ void SnippetIO::attachPendingImportUndo(UndoManager* undoManager) {
 
 std::optional<QString> SnippetIO::runSaveDialog(QWidget* parent) {
     // Listing a folder must never read the files in it; the provider outlives the dialog.
-    const NameBasedIconProvider iconProvider;
+    NameBasedIconProvider iconProvider;
     QFileDialog dialog(parent, exportDialogTitle);
     dialog.setIconProvider(&iconProvider);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -248,7 +248,7 @@ std::optional<QString> SnippetIO::runSaveDialog(QWidget* parent) {
 }
 
 std::optional<QString> SnippetIO::runOpenDialog(QWidget* parent) {
-    const NameBasedIconProvider iconProvider;
+    NameBasedIconProvider iconProvider;
     QFileDialog dialog(parent, importDialogTitle);
     dialog.setIconProvider(&iconProvider);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
