@@ -113,6 +113,16 @@ private:
     int m_openings = 0;
 };
 
+// Whether the process has its own connection on the session bus, which it makes after blocking the
+// termination signals.
+bool isOnTheBus(qint64 processId) {
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const QStringList names = bus->registeredServiceNames().value();
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+        return name.startsWith(QLatin1Char(':')) && bus->servicePid(name).value() == processId;
+    });
+}
+
 } // namespace
 
 TEST(KeyquillProcess, CommandLineModesPrintOnStandardErrorAndEnd) {
