@@ -284,8 +284,9 @@ TEST_F(RandomInputTest, NothingCrashesHangsLeaksOrDamagesAFile) {
                            keyquill->process.state() == QProcess::Running;
              ++step) {
             act(*keyquill, reader);
-            if (step % 5 == 4)
+            if (step % 5 == 4) {
                 ASSERT_TRUE(answers(*keyquill)) << "Keyquill stopped answering; " << trail();
+            }
         }
         const bool killed = keyquill->process.state() == QProcess::Running && between(0, 3) == 0;
         if (keyquill->process.state() == QProcess::Running) {
