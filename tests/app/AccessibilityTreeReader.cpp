@@ -10,6 +10,7 @@
 namespace {
 
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 // Enough for a dialog and its controls; a runaway tree stops here.
 constexpr int maximumNodes = 2000;
@@ -251,4 +252,41 @@ bool AccessibilityTreeReader::pressButton(const QString& windowTitle, const QStr
         }
     }
     return false;
+}
+
+void AccessibilityTreeReader::collectActionTargets(const Node& node, QList<ActionTarget>& targets,
+                                                   int& visited) const {
+    if (++visited > maximumNodes)
+        return;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << actionInterface << QStringLiteral("NActions");
+    const QDBusMessage reply = m_bus.call(get);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        const int count = reply.arguments().constFirst().value<QDBusVariant>().variant().toInt();
+        if (count > 0)
+            targets.append({node.service, node.path, count});
+    }
+    for (const Node& child : children(node))
+        collectActionTargets(child, targets, visited);
+}
+
+QList<AccessibilityTreeReader::ActionTarget>
+AccessibilityTreeReader::actionTargets(const QStringList& skippedWindowTitles) const {
+    QList<ActionTarget> targets;
+    int visited = 0;
+    for (const Node& root : applicationRoots()) {
+        for (const Node& window : children(root)) {
+            if (!skippedWindowTitles.contains(name(window)))
+                collectActionTargets(window, targets, visited);
+        }
+    }
+    return targets;
+}
+
+void AccessibilityTreeReader::startAction(const ActionTarget& target, int action) const {
+    QDBusMessage call = QDBusMessage::createMethodCall(target.service, target.path, actionInterface,
+                                                       QStringLiteral("DoAction"));
+    call << action;
+    m_bus.asyncCall(call);
 }
