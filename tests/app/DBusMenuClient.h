@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
@@ -22,6 +23,8 @@ public:
         }
         // Items are enabled unless they say otherwise.
         bool isEnabled() const { return properties.value(QStringLiteral("enabled"), true).toBool(); }
+        // The key chords of the "shortcut" property, each as its key names ("Control", "Alt", "S").
+        QList<QStringList> shortcut() const;
     };
 
     DBusMenuClient(QDBusConnection connection, QString service, QString path);
@@ -34,6 +37,9 @@ public:
 
     // The menu object of a tray item (org.kde.StatusNotifierItem), asked over `connection`.
     static std::optional<QString> menuPath(QDBusConnection connection, const QString& itemService);
+    // A property of a tray item; none when the call failed.
+    static std::optional<QVariant> itemProperty(QDBusConnection connection, const QString& itemService,
+                                                const QString& name);
 
 private:
     bool event(int id, const QString& name) const;
