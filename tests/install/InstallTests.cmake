@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Installs the built program into a fresh prefix (with a space in its path) and checks what arrived:
 # the program, the desktop entry that desktop-file-validate accepts and that runs the installed program,
 # the icons in the hicolor theme, and nothing else.
@@ -22,7 +23,8 @@ if(NOT installed STREQUAL expected)
     message(FATAL_ERROR "installed files differ.\nexpected: ${expected}\ninstalled: ${installed}")
 endif()
 
-if(NOT IS_EXECUTABLE "${prefix}/bin/keyquill")
+execute_process(COMMAND test -x "${prefix}/bin/keyquill" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
     message(FATAL_ERROR "the installed program is not executable")
 endif()
 
