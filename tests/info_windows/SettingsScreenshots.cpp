@@ -1,6 +1,7 @@
 #include "info_windows/OneWindowView.h"
 #include "tests/info_windows/SettingsRig.h"
 #include "tests/support/PrivateDesktop.h"
+#include "platform/ApplicationIcon.h"
 #include "tests/support/ScreenshotThemes.h"
 #include "tests/support/WaitUntil.h"
 
@@ -26,6 +27,7 @@ TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
                                ? qEnvironmentVariable("KEYQUILL_SHOT_FOLDER")
                                : QCoreApplication::applicationDirPath();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication::setWindowIcon(ApplicationIcon::icon());
     const std::vector<ScreenshotTheme> themes = screenshotThemes();
     PreferenceValues values = preferences.values();
     values.windowShortcut = WindowShortcut{5, 4096 | 2048};
