@@ -134,7 +134,8 @@ TEST(LaunchBrandView, OverAWhiteWindowItHasAnOutlineAndSmoothCorners) {
     image.fill(Qt::white);
     card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     QGuiApplication::setWindowIcon(QIcon());
-    const QString path = QStringLiteral(KEYQUILL_SPLASH_SCREENSHOT).replace(u".png"_qs, u"-over-white.png"_qs);
+    const QString path =
+        QStringLiteral(KEYQUILL_SPLASH_SCREENSHOT).replace(u".png"_qs, u"-over-white.png"_qs);
     ASSERT_TRUE(image.save(path));
     std::printf("launch card over a white window: %s\n", qPrintable(path));
 

@@ -50,7 +50,12 @@ TEST(BuildInfo, GivesTheProjectVersionAndTheSourcesCommitCountAsTheBuildNumber) 
     ASSERT_TRUE(waitUntil([&] { return git.state() == QProcess::NotRunning; }));
     const QString commits = QString::fromUtf8(git.readAllStandardOutput()).trimmed();
     ASSERT_GT(commits.toInt(), 0);
-    EXPECT_EQ(appBuildNumber(), commits);
+    // Counted when the build was configured: the source has at most gained commits since.
+    bool isNumber = false;
+    const int built = appBuildNumber().toInt(&isNumber);
+    EXPECT_TRUE(isNumber) << appBuildNumber().toStdString();
+    EXPECT_GT(built, 0);
+    EXPECT_LE(built, commits.toInt());
     // The notice the build carries yields its year.
     EXPECT_TRUE(copyrightLine(info).startsWith(u". © "_qs)) << copyrightLine(info).toStdString();
     EXPECT_TRUE(BuildInfo::makerSite().isValid());

@@ -1,7 +1,7 @@
 #include "info_windows/OneWindowView.h"
+#include "platform/ApplicationIcon.h"
 #include "tests/info_windows/SettingsRig.h"
 #include "tests/support/PrivateDesktop.h"
-#include "platform/ApplicationIcon.h"
 #include "tests/support/ScreenshotThemes.h"
 #include "tests/support/WaitUntil.h"
 
