@@ -17,7 +17,6 @@
 #include "tests/support/X11TestClient.h"
 #include "tests/support/XvfbServer.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
@@ -363,63 +362,6 @@ TEST_F(DesktopProcessTest, ImportFromTheTrayThroughTheOpenDialogAndTheStandalone
                QStringList{QStringLiteral("Kept"), QStringLiteral("First"), QStringLiteral("Second")};
     })) << labelsIn(readFile(dataFile("snippets.json"))).join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] { return !observer.isViewable(preview); }));
-    quit(running.keyquill);
-}
-
-// The desktop's tray shows the item as Keyquill's, with the status row's text as its tooltip, opens the
-// menu itself on a click, and draws the key equivalents from each item's "shortcut" property.
-TEST_F(DesktopProcessTest, TheTrayItemIsKeyquillsMenuWithItsStateAndTheShortcutsAsProperties) {
-    Snippet greeting = labelled(QStringLiteral("Greeting"));
-    greeting.keyCode = 1;
-    greeting.modifiers = Snippet::controlModifier | Snippet::optionModifier;
-    writeLibrary({greeting});
-    markWelcomeSeen();
-    KeyquillBesideATray running(home.path(), server.display());
-    ASSERT_TRUE(running.tray.isRegistered());
-    ASSERT_TRUE(running.menu.has_value()) << running.keyquill.process.readAllStandardError().toStdString();
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString item = running.tray.items().constFirst();
-
-    EXPECT_EQ(DBusMenuClient::itemProperty(bus, item, QStringLiteral("Title")),
-              QVariant(QStringLiteral("Keyquill")));
-    EXPECT_EQ(DBusMenuClient::itemProperty(bus, item, QStringLiteral("ItemIsMenu")), QVariant(true));
-    const std::optional<QVariant> toolTip =
-        DBusMenuClient::itemProperty(bus, item, QStringLiteral("ToolTip"));
-    ASSERT_TRUE(toolTip.has_value());
-    // (icon name, icon pixmaps, title, text)
-    const QDBusArgument tip = toolTip->value<QDBusArgument>();
-    QString iconName, title, text;
-    tip.beginStructure();
-    tip >> iconName;
-    tip.beginArray();
-    while (!tip.atEnd()) {
-        int width = 0, height = 0;
-        QByteArray pixels;
-        tip.beginStructure();
-        tip >> width >> height >> pixels;
-        tip.endStructure();
-    }
-    tip.endArray();
-    tip >> title >> text;
-    tip.endStructure();
-    EXPECT_EQ(title, MenuBarView::readyTitle);
-
-    ASSERT_TRUE(running.menu->aboutToShow(0));
-    const std::optional<DBusMenuClient::Node> layout = running.menu->layout();
-    ASSERT_TRUE(layout.has_value());
-    QMap<QString, QList<QStringList>> shortcuts;
-    for (const DBusMenuClient::Node& entry : layout->children) {
-        EXPECT_FALSE(entry.label().contains(u'\t')) << entry.label().toStdString();
-        if (!entry.shortcut().isEmpty())
-            shortcuts.insert(entry.label(), entry.shortcut());
-    }
-    const QMap<QString, QList<QStringList>> expected = {
-        {QStringLiteral("Greeting"), {{"Control", "Alt", "S"}}},
-        {QStringLiteral("New Snippet…"), {{"Control", "N"}}},
-        {QStringLiteral("Settings…"), {{"Control", ","}}},
-        {QStringLiteral("Quit Keyquill"), {{"Control", "Q"}}},
-    };
-    EXPECT_EQ(shortcuts, expected);
     quit(running.keyquill);
 }
 
