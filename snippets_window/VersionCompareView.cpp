@@ -125,7 +125,7 @@ QWidget* VersionCompareView::buildHeader() {
     backLayout->setContentsMargins(12, 0, 12, 0);
     backLayout->setSpacing(6);
     auto* backText = plainLabel(QStringLiteral("Back to Editing"), m_back->font(), m_back);
-    auto* escText = plainLabel(QStringLiteral("esc"), WindowFonts::system(11), m_back);
+    auto* escText = plainLabel(QStringLiteral("Esc"), WindowFonts::system(11), m_back);
     WindowFonts::makeSecondary(*escText);
     backText->setAttribute(Qt::WA_TransparentForMouseEvents);
     escText->setAttribute(Qt::WA_TransparentForMouseEvents);
