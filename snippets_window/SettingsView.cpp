@@ -150,7 +150,8 @@ bool SettingsView::eventFilter(QObject* watched, QEvent* event) {
 
 void SettingsView::fitTableDetail() {
     // A scroll area does not pass on its content's width; the table's detail pane needs it to stay whole.
-    const int width = m_detailColumn->minimumSizeHint().width() + m_tableDetail->verticalScrollBar()->sizeHint().width();
+    const int width =
+        m_detailColumn->minimumSizeHint().width() + m_tableDetail->verticalScrollBar()->sizeHint().width();
     if (m_tableDetail->minimumWidth() != width)
         m_tableDetail->setMinimumWidth(width);
 }

@@ -44,7 +44,8 @@ protected:
     }
     void clickRow(const Snippet& snippet) {
         QAbstractItemView* rows = rowsView();
-        const QModelIndex cell = view->rows().index(view->rows().rowOf(snippet.id), SnippetRowsModel::nameColumn);
+        const QModelIndex cell =
+            view->rows().index(view->rows().rowOf(snippet.id), SnippetRowsModel::nameColumn);
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(cell).center());
     }
     SnippetDetail* editor() const {
@@ -55,8 +56,8 @@ protected:
     QStringList labelsOnDisk() {
         scheduler.advance(SnippetStore::saveDebounce);
         QFile file(pathOf(QStringLiteral("snippets.json")));
-        const auto library =
-            SnippetStore::decodeLibrary(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), nullptr);
+        const auto library = SnippetStore::decodeLibrary(
+            file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), nullptr);
         QStringList labels;
         for (const Snippet& snippet : library ? library->snippets : QList<Snippet>())
             labels.append(snippet.label);
@@ -110,10 +111,11 @@ TEST_F(SettingsViewTest, ThePlaceholdersSaveProblemOpensTheLibraryAlert) {
     EXPECT_EQ(line->form(), SaveStateView::Form::failure);
     EXPECT_EQ(line->shownText(), QStringLiteral("Library needs attention — click for details"));
     ASSERT_TRUE(waitUntil([&] { return line->failureButton().isVisible(); }));
-    QTest::mouseClick(&line->failureButton(), Qt::LeftButton);
+    line->failureButton().click();
     ASSERT_EQ(snippets->alerts.size(), 1);
     EXPECT_EQ(snippets->alerts[0].alert.messageText, QStringLiteral("Snippet library"));
-    EXPECT_EQ(snippets->alerts[0].alert.informativeText, QStringLiteral("The library file could not be read."));
+    EXPECT_EQ(snippets->alerts[0].alert.informativeText,
+              QStringLiteral("The library file could not be read."));
 }
 
 TEST_F(SettingsViewTest, FocusAfterAShortcutSearchDependsOnHowItEndedAndOnTheFilter) {

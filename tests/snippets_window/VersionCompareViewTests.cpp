@@ -177,7 +177,8 @@ TEST(VersionCompareViewTest, AWrappedLinesRowIsAsTallAsItsTextAtEveryWidth) {
     VersionCompareView view;
     view.resize(900, 500);
     VersionCompareView::Inputs inputs = threeVersions(2, VersionCompareTarget::current);
-    const QString longLine = QStringLiteral("Thanks for the call today, here are the next steps we agreed on ").repeated(4);
+    const QString longLine =
+        QStringLiteral("Thanks for the call today, here are the next steps we agreed on ").repeated(4);
     inputs.version.text = longLine + QStringLiteral("\nshort\n") + longLine;
     inputs.current = longLine + QStringLiteral(" and more\nshort\n") + longLine + QStringLiteral("!");
     view.setInputs(inputs);
