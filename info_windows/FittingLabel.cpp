@@ -1,6 +1,7 @@
 #include "info_windows/FittingLabel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <algorithm>
 
@@ -17,8 +18,21 @@ void FittingLabel::setText(const QString& text) {
     fit();
 }
 
+// The height is the full-size line's, whatever the width shrinks the font to: a height that followed the
+// width would be stale whenever the layout sized the row before the label's width settled.
+int FittingLabel::fullHeight(int fittedHeight) const {
+    QFont full = font();
+    full.setPointSizeF(m_pointSize);
+    return fittedHeight - fontMetrics().height() + QFontMetrics(full).height();
+}
+
+QSize FittingLabel::sizeHint() const {
+    const QSize fitted = QLabel::sizeHint();
+    return {fitted.width(), fullHeight(fitted.height())};
+}
+
 QSize FittingLabel::minimumSizeHint() const {
-    return {1, QLabel::minimumSizeHint().height()};
+    return {1, fullHeight(QLabel::minimumSizeHint().height())};
 }
 
 void FittingLabel::resizeEvent(QResizeEvent* event) {
