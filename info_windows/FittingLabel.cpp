@@ -20,19 +20,22 @@ void FittingLabel::setText(const QString& text) {
 
 // The height is the full-size line's, whatever the width shrinks the font to: a height that followed the
 // width would be stale whenever the layout sized the row before the label's width settled.
-int FittingLabel::fullHeight(int fittedHeight) const {
+int FittingLabel::fullHeight() const {
     QFont full = font();
     full.setPointSizeF(m_pointSize);
-    return fittedHeight - fontMetrics().height() + QFontMetrics(full).height();
+    const QFontMetrics metrics(full);
+    const int textHeight =
+        metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text()).height();
+    const QMargins margins = contentsMargins();
+    return qMax(textHeight, metrics.height()) + margins.top() + margins.bottom() + 2 * margin();
 }
 
 QSize FittingLabel::sizeHint() const {
-    const QSize fitted = QLabel::sizeHint();
-    return {fitted.width(), fullHeight(fitted.height())};
+    return {QLabel::sizeHint().width(), fullHeight()};
 }
 
 QSize FittingLabel::minimumSizeHint() const {
-    return {1, fullHeight(QLabel::minimumSizeHint().height())};
+    return {1, fullHeight()};
 }
 
 void FittingLabel::resizeEvent(QResizeEvent* event) {

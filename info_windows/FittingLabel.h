@@ -19,7 +19,7 @@ protected:
 
 private:
     void fit();
-    int fullHeight(int fittedHeight) const;
+    int fullHeight() const;
 
     qreal m_minimumScale;
     qreal m_pointSize = 0;
