@@ -1,6 +1,5 @@
 #include "app/AppDelegate.h"
 
-#include "platform/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "app/LogindPowerEvents.h"
 #include "app/SingleInstance.h"
@@ -8,6 +7,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
+#include "platform/AppUpdater.h"
 #include "platform/PostEventPermission.h"
 #include "platform/Scheduler.h"
 #include "platform/TerminationSignalSource.h"
@@ -114,8 +114,12 @@ std::optional<int> AppDelegate::handleCommandLine() {
         // A running Keyquill holds the hot keys and knows its state; a self-test reports on its own store.
         std::optional<QString> report;
         if (!selfTest) {
+            // Nothing is open yet, so Ctrl+C or SIGTERM may end the wait at once.
+            const TerminationSignalSource interruption;
             const QDBusConnection bus = sessionBus();
-            report = SingleInstance::runningStatusReport(bus);
+            report = SingleInstance::runningStatusReport(bus, statusReplyMilliseconds, &interruption);
+            if (interruption.lastSignal() != 0)
+                return signalExitStatusBase + interruption.lastSignal();
             // Never a second load of the library beside a running Keyquill.
             if (!report && SingleInstance::isRunning(bus)) {
                 writeStandardError(runningWithoutStatusMessage);

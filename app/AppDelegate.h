@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LaunchSplash.h"
+#include "app/SingleInstance.h"
 #include "library/Snippet.h"
 
 #include <QDBusConnection>
@@ -46,6 +47,8 @@ public:
     static inline const QByteArray runningWithoutStatusMessage =
         "Keyquill is running but could not report its status.\n";
     static constexpr int runningWithoutStatusExitStatus = 75;
+    // A termination signal that ends "--status" while it waits ends it with this plus the signal's number.
+    static constexpr int signalExitStatusBase = 128;
     static constexpr double snippetsWindowDelay = 1.0;
     // User-perceived characters of a save error that the status report keeps.
     static constexpr qsizetype saveErrorLimit = 160;
@@ -124,6 +127,8 @@ public:
     std::function<QDBusConnection()> sessionBus;
     std::function<QDBusConnection()> systemBus;
     std::function<void(const QByteArray&)> writeStandardError;
+    // How long "--status" waits for a running Keyquill's report.
+    int statusReplyMilliseconds = SingleInstance::statusReplyMilliseconds;
 
     // Shown as the last launch step.
     LaunchSplash launchSplash;

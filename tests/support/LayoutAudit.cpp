@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QFocusFrame>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -87,25 +86,6 @@ bool isOverlay(const QWidget* widget) {
            qobject_cast<const QRubberBand*>(widget) != nullptr;
 }
 
-// A childless widget that takes no clicks and paints nothing (a tag for automation tools) is drawn over
-// nothing.
-bool isInvisibleMarker(const QWidget* widget) {
-    if (!widget->testAttribute(Qt::WA_TransparentForMouseEvents) || widget->autoFillBackground() ||
-        !widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty() || bearsText(widget))
-        return false;
-    QImage painted(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    painted.fill(Qt::transparent);
-    const_cast<QWidget*>(widget)->render(&painted, QPoint(), QRegion(), QWidget::RenderFlags());
-    for (int y = 0; y < painted.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
-        for (int x = 0; x < painted.width(); ++x) {
-            if (qAlpha(line[x]) != 0)
-                return false;
-        }
-    }
-    return true;
-}
-
 bool isScrollViewport(const QWidget* widget) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
     return area != nullptr && area->viewport() == widget;
@@ -153,7 +133,7 @@ void checkOverlaps(const QWidget* parent, QStringList& problems) {
     for (const QObject* object : parent->children()) {
         const auto* widget = qobject_cast<const QWidget*>(object);
         if (widget != nullptr && !widget->isWindow() && widget->isVisible() && !isOverlay(widget) &&
-            !widget->size().isEmpty() && !isInvisibleMarker(widget))
+            !widget->size().isEmpty())
             shown << widget;
     }
     for (qsizetype first = 0; first < shown.size(); ++first) {

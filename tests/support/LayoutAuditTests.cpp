@@ -4,12 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,47 +80,6 @@ TEST(LayoutAuditTests, overlappingSiblingsFail) {
     const QStringList problems = audit.problems(&window);
     ASSERT_EQ(problems.size(), 1) << joined(problems).toStdString();
     EXPECT_TRUE(problems[0].contains(QStringLiteral("overlaps"))) << problems[0].toStdString();
-}
-
-// A tag laid over its region that takes no clicks and paints nothing covers nothing; one that paints does.
-TEST(LayoutAuditTests, aSiblingOverALabelFailsOnlyWhenItPaintsOrTakesClicks) {
-    class Tint : public QWidget {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 40)); }
-    };
-    struct Case {
-        const char* name;
-        std::function<QWidget*(QWidget*)> make;
-        bool transparentForMouse;
-        bool fails;
-    };
-    const Case cases[] = {
-        {"an empty tag", [](QWidget* parent) { return new QWidget(parent); }, true, false},
-        {"a tag that takes clicks", [](QWidget* parent) { return new QWidget(parent); }, false, true},
-        {"a tint", [](QWidget* parent) { return new Tint(parent); }, true, true},
-        {"a filled tag",
-         [](QWidget* parent) {
-             auto* filled = new QWidget(parent);
-             filled->setAutoFillBackground(true);
-             return filled;
-         },
-         true, true},
-    };
-    for (const Case& test : cases) {
-        LayoutAudit audit;
-        QWidget window;
-        auto* label = new QLabel(QStringLiteral("Email signature"), &window);
-        label->setGeometry(QRect(QPoint(0, 0), label->sizeHint()));
-        QWidget* cover = test.make(&window);
-        cover->setAttribute(Qt::WA_TransparentForMouseEvents, test.transparentForMouse);
-        cover->setGeometry(0, 0, 200, 100);
-        window.resize(200, 100);
-        window.show();
-        EXPECT_EQ(audit.problems(&window).size(), test.fails ? 1 : 0) << test.name;
-    }
 }
 
 TEST(LayoutAuditTests, aQtWarningFailsOnceAndIsPassedOn) {
