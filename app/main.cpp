@@ -1,5 +1,7 @@
 #include "app/AppServices.h"
 #include "app/KeyquillApp.h"
+#include "platform/ApplicationIcon.h"
+#include "platform/DesktopStyle.h"
 #include "platform/DisplayLossExit.h"
 #include "platform/TerminationSignalSource.h"
 #include "platform/X11DisplayProbe.h"
@@ -67,6 +69,11 @@ int main(int argc, char** argv) {
         else
             qunsetenv(gtkAccessibilityOff[index].first);
     }
+    // Dialogs are titled with the display name; the desktop matches windows to the installed entry and icon.
+    QApplication::setApplicationDisplayName(QStringLiteral("Keyquill"));
+    QApplication::setDesktopFileName(ApplicationIcon::themeName);
+    QApplication::setWindowIcon(ApplicationIcon::icon());
+    DesktopStyle::installOverFusion();
     const QStringList arguments = QApplication::arguments();
     // Built once, in order, and freed in reverse order after the event loop has ended.
     AppServices services(AppServices::liveParts(arguments));

@@ -65,6 +65,15 @@ QString DisplayObserver::title(unsigned long window) {
     return text;
 }
 
+namespace {
+
+// The desktop shows a window's title followed by the program's display name, unless it ends with it.
+bool titleMatches(const QString& shown, const QString& wanted) {
+    return shown == wanted || shown == wanted + QStringLiteral(" — Keyquill");
+}
+
+} // namespace
+
 unsigned long DisplayObserver::findWindow(const QString& wanted) {
     Window root = 0;
     Window parent = 0;
@@ -72,7 +81,7 @@ unsigned long DisplayObserver::findWindow(const QString& wanted) {
     if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &list.children, &list.count))
         return 0;
     for (unsigned int index = 0; index < list.count; ++index) {
-        if (title(list.children[index]) == wanted)
+        if (titleMatches(title(list.children[index]), wanted))
             return list.children[index];
     }
     return 0;
@@ -117,7 +126,7 @@ int DisplayObserver::countWindows(const QString& wanted) {
         return 0;
     int count = 0;
     for (unsigned int index = 0; index < list.count; ++index)
-        count += title(list.children[index]) == wanted ? 1 : 0;
+        count += titleMatches(title(list.children[index]), wanted) ? 1 : 0;
     return count;
 }
 
