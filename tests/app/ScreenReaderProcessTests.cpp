@@ -3,6 +3,7 @@
 #include "tests/app/AnnouncementListener.h"
 #include "tests/app/KeyquillDesktopTest.h"
 #include "tests/app/KeyquillProcess.h"
+#include "tests/app/TrayHostOnTheBus.h"
 #include "import_export/SnippetIO.h"
 #include "library/SnippetJSON.h"
 #include "tests/support/QStringPrinting.h"
@@ -368,5 +369,56 @@ TEST_F(ScreenReaderProcessTest, ListsAndTablesAnswerEveryChildAndCellAReaderAsks
     EXPECT_GE(readListsAndTables("Import Snippets"), 1) << tree();
     ASSERT_TRUE(xdotool({"key", "Escape"}));
 
+    expectNoUnreadableWarnings(quitKeyquill());
+}
+
+TEST_F(ScreenReaderProcessTest, TogglingTheTrayIconAsksFirstAndTheViewPickerSwitchesViews) {
+    // Qt decides at start whether there is a tray: the tray comes first.
+    const TrayHostOnTheBus tray;
+    ASSERT_TRUE(tray.isRegistered());
+    writeLibrary({labelled("Kept")});
+    writeSettings(true);
+    launch("Kept");
+
+    // The view picker's Toggle shows the table, and the list again, as its clicks do.
+    ASSERT_TRUE(act("Kept", "Table", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node table = waitForNode("Kept", "Snippets", "table");
+    ASSERT_FALSE(table.isNull()) << tree();
+    ASSERT_TRUE(waitUntil([&] { return reader->isShowing(table); })) << tree();
+    ASSERT_TRUE(act("Kept", "List", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node list = waitForNode("Kept", "Snippets", "list");
+    ASSERT_FALSE(list.isNull()) << tree();
+    EXPECT_TRUE(waitUntil([&] { return reader->isShowing(list) && !reader->isShowing(table); })) << tree();
+
+    ASSERT_TRUE(act("Kept", "Settings…", "Press")) << tree();
+    ASSERT_NE(waitForFocusedWindow(settingsTitle), 0ul) << tree();
+    ASSERT_TRUE(act(settingsTitle, "General", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node icon = waitForNode(settingsTitle, "Show icon in tray", "check box");
+    ASSERT_FALSE(icon.isNull()) << tree();
+    ASSERT_TRUE(reader->isChecked(icon));
+
+    // Toggle asks, as a click does; Cancel keeps the icon.
+    ASSERT_TRUE(reader->doAction(icon, "Toggle"));
+    ASSERT_TRUE(treeHas("Hide the tray icon?")) << tree();
+    EXPECT_TRUE(storedPreferences().value("showMenuIcon").toBool());
+    EXPECT_TRUE(reader->isChecked(icon));
+    ASSERT_TRUE(act({}, "Cancel", "Press")) << tree();
+    ASSERT_TRUE(waitUntil([&] { return !reader->dumpAll().contains("Hide the tray icon?"); })) << tree();
+    EXPECT_TRUE(storedPreferences().value("showMenuIcon").toBool());
+    EXPECT_TRUE(reader->isChecked(icon));
+
+    // Asked again and confirmed, the setting changes.
+    ASSERT_TRUE(reader->doAction(icon, "Toggle"));
+    ASSERT_TRUE(treeHas("Hide the tray icon?")) << tree();
+    ASSERT_TRUE(act({}, "Hide icon", "Press")) << tree();
+    EXPECT_TRUE(waitUntil([&] { return !storedPreferences().value("showMenuIcon").toBool(); }))
+        << QJsonDocument(storedPreferences()).toJson().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !reader->isChecked(icon); }));
+
+    // Turning it on again asks nothing.
+    ASSERT_TRUE(reader->doAction(icon, "Toggle"));
+    EXPECT_TRUE(waitUntil([&] { return storedPreferences().value("showMenuIcon").toBool(); }))
+        << QJsonDocument(storedPreferences()).toJson().toStdString();
+    EXPECT_FALSE(reader->dumpAll().contains("Hide the tray icon?"));
     expectNoUnreadableWarnings(quitKeyquill());
 }
