@@ -28,8 +28,8 @@ public:
 
     static inline const QString noShortcutText = QStringLiteral("No shortcut");
 
-    // The list shows the name column only. A list view is read by screen readers as a grid of every column its
-    // model has, so the list's model has only the one it shows.
+    // The list shows the name column only. A list view is read by screen readers as a grid of every column
+    // its model has, so the list's model has only the one it shows.
     enum class Shape { table, list };
 
     SnippetRowsModel(SnippetsWindowModel& model, Shape shape, QObject* parent = nullptr);

@@ -1,11 +1,11 @@
+#include "import_export/SnippetIO.h"
+#include "library/SnippetJSON.h"
 #include "tests/app/AccessibilityBusService.h"
 #include "tests/app/AccessibilityTreeReader.h"
 #include "tests/app/AnnouncementListener.h"
 #include "tests/app/KeyquillDesktopTest.h"
 #include "tests/app/KeyquillProcess.h"
 #include "tests/app/TrayHostOnTheBus.h"
-#include "import_export/SnippetIO.h"
-#include "library/SnippetJSON.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 
