@@ -15,6 +15,7 @@ public:
         QString path;
         bool isNull() const { return path.isEmpty(); }
     };
+
     // An object of the program that offers actions.
     struct ActionTarget {
         QString service;
