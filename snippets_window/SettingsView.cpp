@@ -30,13 +30,8 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
                            FindByShortcutControls::RecorderFactory makeRecorder, EditorFactory makeEditor,
                            QWidget* parent)
     : QWidget(parent), m_model(model), m_requests(requests), m_makeEditor(std::move(makeEditor)) {
-<<<<<<< HEAD
-    setMinimumSize(minimumFrame);
     m_rows = new SnippetRowsModel(model, SnippetRowsModel::Shape::table, this);
     m_listRows = new SnippetRowsModel(model, SnippetRowsModel::Shape::list, this);
-=======
-    m_rows = new SnippetRowsModel(model, this);
->>>>>>> main
     m_rowActions = new SnippetRowActions(model, this);
     m_findControls = new FindByShortcutControls(model, std::move(makeRecorder), this);
 
