@@ -15,6 +15,7 @@
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -194,6 +195,25 @@ TEST_F(SettingsViewTest, TheChipNamesTheFilterAndClearingItListsEverythingAndFoc
     EXPECT_EQ(snippets->announcements, QStringList{QStringLiteral("2 matching snippets")});
     EXPECT_EQ(QApplication::focusWidget(), controls.findButton());
     EXPECT_FALSE(controls.chip()->isVisible());
+}
+
+// A reader walks the list item by item: one item for each snippet, read by its name, and none besides.
+TEST_F(SettingsViewTest, TheListIsReadAsOneItemPerSnippet) {
+    addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlAlt);
+    addSnippet(QStringLiteral("Address"), QStringLiteral("Main Street"));
+    build();
+    showWindow();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->sidebar()->list());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 2);
+    QStringList names;
+    for (int index = 0; index < list->childCount(); ++index)
+        names.append(list->child(index)->text(QAccessible::Name));
+    names.sort();
+    EXPECT_TRUE(names.at(0).startsWith(QStringLiteral("Address,"))) << names.join(u'|').toStdString();
+    EXPECT_TRUE(names.at(1).startsWith(QStringLiteral("Greeting,"))) << names.join(u'|').toStdString();
+    ASSERT_NE(list->tableInterface(), nullptr);
+    EXPECT_EQ(list->tableInterface()->columnCount(), 1);
 }
 
 TEST_F(SettingsViewTest, EachNameHeaderClickTogglesTheOrderAndWritesTheKey) {
