@@ -10,18 +10,17 @@
 // on the accessibility bus (see AccessibilityBusService).
 class AccessibilityTreeReader {
 public:
-<<<<<<< HEAD
     struct Node {
         QString service;
         QString path;
         bool isNull() const { return path.isEmpty(); }
-=======
+    };
+
     // An object of the program that offers actions.
     struct ActionTarget {
         QString service;
         QString path;
         int actionCount = 0;
->>>>>>> i27
     };
 
     AccessibilityTreeReader(const QDBusConnection& bus, qint64 processId);
