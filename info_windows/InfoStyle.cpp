@@ -8,14 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-QString InfoStyle::styleSheetColor(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 QLabel* InfoStyle::text(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);

@@ -22,8 +22,6 @@ public:
     static void setPointSize(QWidget* widget, qreal pointSize, QFont::Weight weight = QFont::Normal);
     // Text and button text in a desktop colour that follows the desktop between light and dark.
     static void setColor(QWidget* widget, SystemColorBinding::Colour color);
-    // `color` as a style sheet writes it, with its alpha.
-    static QString styleSheetColor(const QColor& color);
     // A button drawn as a link that opens `url` in the desktop's browser or mail program.
     static QPushButton* link(const QString& title, const QUrl& url, QWidget* parent = nullptr);
     // A card outlined by a separator line `outline` pixels wide with rounded corners, filled with `fill`
