@@ -5,6 +5,7 @@
 #include "snippets_window/WindowFonts.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -176,4 +177,11 @@ void HistoryRow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void HistoryRow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The texts' colours come from the palette: a switch between light and dark takes them along.
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
