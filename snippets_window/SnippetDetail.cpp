@@ -21,6 +21,7 @@
 #include "snippets_window/TypingUndo.h"
 #include "snippets_window/WindowFonts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,9 +109,7 @@ SnippetDetail::SnippetDetail(SnippetsWindowModel& model, UndoManager& undoManage
       m_services(services), m_id(m_snippet.get().id) {
     setObjectName(QStringLiteral("snippets.detail"));
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, SystemColors::windowBackground());
-    setPalette(background);
+    paintBackground();
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(20);
@@ -382,6 +381,21 @@ void SnippetDetail::resizeEvent(QResizeEvent* event) {
         m_editor->setFont(font);
         m_editor->applyLineSpacing();
     }
+}
+
+void SnippetDetail::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A switch between light and dark takes the pane's own background along.
+    if (event->type() == QEvent::PaletteChange)
+        paintBackground();
+}
+
+void SnippetDetail::paintBackground() {
+    if (palette().color(QPalette::Window) == SystemColors::windowBackground())
+        return;
+    QPalette background = palette();
+    background.setColor(QPalette::Window, SystemColors::windowBackground());
+    setPalette(background);
 }
 
 void SnippetDetail::showEvent(QShowEvent* event) {

@@ -82,10 +82,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     class EditorFrame;
 
+    void paintBackground();
     QWidget* buildNameAndShortcut();
     QWidget* buildTextSection();
     QWidget* buildActionRow();

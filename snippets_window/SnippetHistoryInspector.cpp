@@ -8,6 +8,7 @@
 #include "snippets_window/BaselineCard.h"
 #include "snippets_window/WindowFonts.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,9 +61,7 @@ SnippetHistoryInspector::SnippetHistoryInspector(SnippetsWindowModel& model, Und
     setObjectName(QStringLiteral("versions.inspector"));
     setFixedWidth(columnWidth);
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, SystemColors::controlBackground());
-    setPalette(background);
+    paintBackground();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -139,6 +138,21 @@ SnippetHistoryInspector::SnippetHistoryInspector(SnippetsWindowModel& model, Und
         if (m_model.highlightedRestoreVersionNumber())
             scrollToRestored();
     });
+}
+
+void SnippetHistoryInspector::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A switch between light and dark takes the column's own background along.
+    if (event->type() == QEvent::PaletteChange)
+        paintBackground();
+}
+
+void SnippetHistoryInspector::paintBackground() {
+    if (palette().color(QPalette::Window) == SystemColors::controlBackground())
+        return;
+    QPalette background = palette();
+    background.setColor(QPalette::Window, SystemColors::controlBackground());
+    setPalette(background);
 }
 
 void SnippetHistoryInspector::setSnippet(const Snippet& snippet) {
