@@ -6,6 +6,7 @@
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "platform/UndoManager.h"
@@ -21,7 +22,6 @@
 #include "snippets_window/TypingUndo.h"
 #include "snippets_window/WindowFonts.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,7 +109,7 @@ SnippetDetail::SnippetDetail(SnippetsWindowModel& model, UndoManager& undoManage
       m_services(services), m_id(m_snippet.get().id) {
     setObjectName(QStringLiteral("snippets.detail"));
     setAutoFillBackground(true);
-    paintBackground();
+    SystemColorBinding::bind(*this, {QPalette::Window}, SystemColors::windowBackground);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(20);
@@ -228,9 +228,7 @@ QWidget* SnippetDetail::buildNameAndShortcut() {
         (*line)->setFont(WindowFonts::system(11));
         (*line)->setSymbol(warningSymbol, SystemColors::orange());
         (*line)->setWordWrap(true);
-        QPalette palette = (*line)->textLabel().palette();
-        palette.setColor(QPalette::WindowText, SystemColors::orange());
-        (*line)->textLabel().setPalette(palette);
+        SystemColorBinding::bind((*line)->textLabel(), {QPalette::WindowText}, SystemColors::orange);
         shortcutColumn->addWidget(*line);
     }
     shortcutColumn->addStretch(1);
@@ -381,21 +379,6 @@ void SnippetDetail::resizeEvent(QResizeEvent* event) {
         m_editor->setFont(font);
         m_editor->applyLineSpacing();
     }
-}
-
-void SnippetDetail::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // A switch between light and dark takes the pane's own background along.
-    if (event->type() == QEvent::PaletteChange)
-        paintBackground();
-}
-
-void SnippetDetail::paintBackground() {
-    if (palette().color(QPalette::Window) == SystemColors::windowBackground())
-        return;
-    QPalette background = palette();
-    background.setColor(QPalette::Window, SystemColors::windowBackground());
-    setPalette(background);
 }
 
 void SnippetDetail::showEvent(QShowEvent* event) {

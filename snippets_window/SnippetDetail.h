@@ -82,12 +82,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     class EditorFrame;
 
-    void paintBackground();
     QWidget* buildNameAndShortcut();
     QWidget* buildTextSection();
     QWidget* buildActionRow();

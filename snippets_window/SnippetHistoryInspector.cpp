@@ -3,12 +3,12 @@
 #include "library/SnippetStore.h"
 #include "library/UnicodeText.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "platform/UndoManager.h"
 #include "snippets_window/BaselineCard.h"
 #include "snippets_window/WindowFonts.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,9 +42,7 @@ QFrame* divider(QWidget* parent) {
     line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, SystemColors::separator());
-    line->setPalette(palette);
+    SystemColorBinding::bind(*line, {QPalette::Window}, SystemColors::separator);
     line->setFrameShadow(QFrame::Plain);
     line->setFrameShape(QFrame::NoFrame);
     return line;
@@ -61,7 +59,7 @@ SnippetHistoryInspector::SnippetHistoryInspector(SnippetsWindowModel& model, Und
     setObjectName(QStringLiteral("versions.inspector"));
     setFixedWidth(columnWidth);
     setAutoFillBackground(true);
-    paintBackground();
+    SystemColorBinding::bind(*this, {QPalette::Window}, SystemColors::controlBackground);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -138,21 +136,6 @@ SnippetHistoryInspector::SnippetHistoryInspector(SnippetsWindowModel& model, Und
         if (m_model.highlightedRestoreVersionNumber())
             scrollToRestored();
     });
-}
-
-void SnippetHistoryInspector::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    // A switch between light and dark takes the column's own background along.
-    if (event->type() == QEvent::PaletteChange)
-        paintBackground();
-}
-
-void SnippetHistoryInspector::paintBackground() {
-    if (palette().color(QPalette::Window) == SystemColors::controlBackground())
-        return;
-    QPalette background = palette();
-    background.setColor(QPalette::Window, SystemColors::controlBackground());
-    setPalette(background);
 }
 
 void SnippetHistoryInspector::setSnippet(const Snippet& snippet) {

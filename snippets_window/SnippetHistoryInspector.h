@@ -78,11 +78,7 @@ public:
     // The scroll position the list is moving to, or null when it is not animating.
     QPropertyAnimation* scrollAnimation() const { return m_scrollAnimation; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void paintBackground();
     QList<VersionStore::Version> history() const;
     bool canDelete() const;
     bool animationsOn() const;

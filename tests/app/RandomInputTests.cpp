@@ -181,7 +181,13 @@ protected:
             note("a later launch asks for the window");
             std::unique_ptr<KeyquillProcess> later = makeProcess();
             later->start();
-            EXPECT_TRUE(later->finish());
+            if (!later->finish()) {
+                // Only when the running one ended meanwhile (a Quit just before) does the later one stay, as
+                // the running one itself.
+                EXPECT_NE(keyquill.process.state(), QProcess::Running) << trail();
+                later->sendSigterm();
+                EXPECT_TRUE(later->finish()) << trail();
+            }
             EXPECT_FALSE(hasSanitizerReport(later->process.readAllStandardError())) << trail();
             return;
         }

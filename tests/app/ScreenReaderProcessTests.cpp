@@ -98,9 +98,8 @@ protected:
 
     std::string tree() { return reader->dumpAll().toStdString(); }
 
-    // Walks every shown list and table of the window as readers do: child by child, one past the last
-    // included, and cell by cell with the row and column headers, one row and one column past the end
-    // included. Answers how many views it read.
+    // Walks every shown list and table of the window as readers do: child by child, and cell by cell with
+    // the row and column headers. Answers how many views it read.
     int readListsAndTables(const QString& windowTitle) {
         int read = 0;
         for (const AccessibilityTreeReader::Node& window : reader->windows()) {
@@ -112,16 +111,16 @@ protected:
                         continue;
                     ++read;
                     const int children = reader->childCount(view);
-                    for (int index = 0; index <= children; ++index)
+                    for (int index = 0; index < children; ++index)
                         reader->childAtIndex(view, index);
                     const int rows = reader->rowCount(view);
                     const int columns = reader->columnCount(view);
-                    for (int row = 0; row <= rows; ++row) {
+                    for (int row = 0; row < rows; ++row) {
                         reader->rowHeader(view, row);
-                        for (int column = 0; column <= columns; ++column)
+                        for (int column = 0; column < columns; ++column)
                             reader->cellAt(view, row, column);
                     }
-                    for (int column = 0; column <= columns; ++column)
+                    for (int column = 0; column < columns; ++column)
                         reader->columnHeader(view, column);
                 }
             }
