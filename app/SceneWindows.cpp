@@ -54,7 +54,10 @@ QWidget* SceneWindows::makeSnippetsWindow() {
         root, [this, opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
             preferences.syncMenuIcon();
             opener->appear();
-            front.frontIfPending(shown, AppWindow::snippets);
+            // The Welcome window a first launch offers stays in front: this one asks for no keyboard then.
+            const QWidget* welcome = AppWindow(AppWindow::welcome).window();
+            if (welcome == nullptr || !welcome->isVisible())
+                front.frontIfPending(shown, AppWindow::snippets);
             snippetsWindowShown(shown);
         });
     window->setWindowTitle(QStringLiteral("Snippets"));

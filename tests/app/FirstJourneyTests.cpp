@@ -162,16 +162,14 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
         << " / active: " << activeTitle().toStdString()
         << keyquill.process.readAllStandardError().toStdString();
     ASSERT_TRUE(press({"alt+F4"}));
-    ASSERT_TRUE(windowHasKeyboard(QStringLiteral("Snippets"))) << focusedTitle().toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return focusedTitle() == QStringLiteral("Snippets") && activeTitle() == QStringLiteral("Snippets");
+    })) << focusedTitle().toStdString()
+        << " / active: " << activeTitle().toStdString();
     EXPECT_TRUE(snippets().isEmpty());
 
     // Ctrl+N: a new snippet, selected, with the keyboard in its name.
-    // Under load the window manager may hand the focus over before Keyquill has taken the window as its
-    // active one, and a shortcut typed in that moment goes unmatched; a second press comes after it.
     ASSERT_TRUE(press({"ctrl+n"}));
-    if (!waitUntil([&] { return !snippets().isEmpty(); }, 10000)) {
-        ASSERT_TRUE(press({"ctrl+n"}));
-    }
     ASSERT_TRUE(waitUntil([&] { return snippets().size() == 1; }))
         << stateOnDisk().toStdString() << keyquill.process.readAllStandardError().toStdString();
     const QString id = onlySnippet().value("id").toString();
