@@ -10,6 +10,7 @@
 #include "library/UsageStore.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/AppUpdater.h"
+#include "platform/DesktopStyle.h"
 #include "platform/SystemColors.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -32,7 +33,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 #include <QWindow>
 #include <cstdio>
@@ -47,7 +47,8 @@ class WindowLayoutTest : public testing::Test, protected TestLibrary {
 protected:
     WindowLayoutTest() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // The style the program runs with: Fusion with its edges kept visible on dark windows.
+        QApplication::setStyle(new DesktopStyle);
         welcome.readSeen = [] { return true; };
         store->setSnippets({makeSnippet(QStringLiteral("Email signature"), 14,
                                         Snippet::controlModifier | Snippet::optionModifier),

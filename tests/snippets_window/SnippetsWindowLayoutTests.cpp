@@ -1,4 +1,5 @@
 #include "library/StatusCenter.h"
+#include "platform/DesktopStyle.h"
 #include "snippets_window/HistoryRow.h"
 #include "snippets_window/NoSelectionPlaceholder.h"
 #include "snippets_window/SaveFailureButton.h"
@@ -21,7 +22,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -37,7 +37,8 @@ namespace {
 class SnippetsWindowLayoutTest : public testing::Test, protected SnippetsWindowViewRig {
 protected:
     void SetUp() override {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // The style the program runs with: Fusion with its edges kept visible on dark windows.
+        QApplication::setStyle(new DesktopStyle);
         greeting = addSnippet(QStringLiteral("Greeting"),
                               QStringLiteral("Hello, and thanks for writing!\nBest,\nSam"), 5,
                               Snippet::controlModifier | Snippet::optionModifier);
