@@ -1,6 +1,5 @@
 #include "app/AppDelegate.h"
 
-#include "platform/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "app/LogindPowerEvents.h"
 #include "app/SingleInstance.h"
@@ -8,6 +7,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
+#include "platform/AppUpdater.h"
 #include "platform/PostEventPermission.h"
 #include "platform/Scheduler.h"
 #include "platform/TerminationSignalSource.h"

@@ -1,12 +1,12 @@
 #include "app/MenuBarView.h"
 
 #include "app/AppUpdateMenuItem.h"
-#include "platform/AppUpdater.h"
 #include "app/MenuBarStatusLabel.h"
 #include "app/MenuItemText.h"
 #include "app/ScrollingMenuStyle.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/AppUpdater.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "snippets_window/SnippetsWindowModel.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/AppDelegate.h"
-#include "platform/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "info_windows/WelcomeWindowModel.h"
+#include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
 #include "tests/support/TestLibrary.h"
 #include "window_requests/WindowRequests.h"

@@ -1,15 +1,15 @@
 #include "app/AppDelegate.h"
-#include "platform/AppUpdater.h"
 #include "app/MenuBarStatusLabel.h"
 #include "app/MenuBarView.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/AppUpdater.h"
 #include "platform/SystemColors.h"
 #include "snippets_window/SnippetsWindowModel.h"
-#include "tests/support/fakes/FakeUpdateChecker.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/TestSnippetsWindow.h"
+#include "tests/support/fakes/FakeUpdateChecker.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QAction>
