@@ -51,6 +51,12 @@ public:
         // Oldest first, ascending by number.
         QList<Version> versions;
 
+        // Appends a version under the next number and keeps five: beyond five, the oldest versions other
+        // than the new one and `kept` go. Returns the version added.
+        Version appendVersion(double date, const QString& text, Kind kind,
+                              const std::optional<QString>& source = std::nullopt,
+                              std::optional<qint64> kept = std::nullopt);
+
         bool operator==(const History& other) const = default;
     };
 
