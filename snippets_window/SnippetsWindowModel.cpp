@@ -195,13 +195,6 @@ void SnippetsWindowModel::setRestoreEditorNeedsFocus(bool needsFocus) {
     m_restoreEditorNeedsFocus = needsFocus;
 }
 
-void SnippetsWindowModel::setColumnVisibility(ColumnVisibility visibility) {
-    if (m_columnVisibility == visibility)
-        return;
-    m_columnVisibility = visibility;
-    emit columnVisibilityChanged();
-}
-
 void SnippetsWindowModel::setSelectedID(const std::optional<QUuid>& id) {
     if (id == m_selectedID)
         return;

@@ -35,7 +35,6 @@ class SnippetsWindowModel : public QObject {
 public:
     enum class ViewMode { list, table };
     enum class SortOrder { created, alphabetical };
-    enum class ColumnVisibility { automatic, all, doubleColumn, detailOnly };
     enum class UnsavedChoice { saveAll, keepDrafts, cancel };
 
     // Find by Shortcut: only snippets with exactly this key combination are listed.
@@ -127,8 +126,6 @@ public:
     const std::optional<qint64>& restoredVersionNumber() const { return m_restoredVersionNumber; }
     bool restoreEditorNeedsFocus() const { return m_restoreEditorNeedsFocus; }
     void setRestoreEditorNeedsFocus(bool needsFocus);
-    ColumnVisibility columnVisibility() const { return m_columnVisibility; }
-    void setColumnVisibility(ColumnVisibility visibility);
     const std::optional<QUuid>& selectedID() const { return m_selectedID; }
     void setSelectedID(const std::optional<QUuid>& id);
     const QString& searchText() const { return m_searchText; }
@@ -217,7 +214,6 @@ signals:
     void compareTargetChanged();
     void restoreMessageChanged();
     void highlightedRestoreVersionNumberChanged();
-    void columnVisibilityChanged();
     void selectedIDChanged();
     void searchTextChanged();
     void shortcutFilterChanged();
@@ -279,7 +275,6 @@ private:
     std::optional<qint64> m_restoredVersionNumber;
     bool m_restoreEditorNeedsFocus = false;
     QList<QMetaObject::Connection> m_restoreObservers;
-    ColumnVisibility m_columnVisibility = ColumnVisibility::all;
     std::optional<QUuid> m_selectedID;
     QString m_searchText;
     std::optional<ShortcutFilter> m_shortcutFilter;
