@@ -113,8 +113,9 @@ void AppServices::openLibrary() {
         return;
     m_store = m_parts.store;
     if (m_store == nullptr) {
-        m_ownStore = std::make_unique<SnippetStore>(SnippetStore::defaultLibraryURL(m_parts.arguments),
-                                                    *m_scheduler, *m_statusBoard);
+        m_ownStore =
+            std::make_unique<SnippetStore>(SnippetStore::defaultLibraryURL(m_parts.arguments, m_files),
+                                           *m_scheduler, *m_statusBoard, m_files);
         m_store = m_ownStore.get();
     }
     buildDesktop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/WindowMenuBar.h"
+#include "library/FileOperations.h"
 
 #include <QDBusConnection>
 #include <QStringList>
@@ -150,6 +151,8 @@ private:
     QWidget* makeHelp(QWidget* parent);
 
     Parts m_parts;
+    // The file system calls of the stores.
+    FileOperations m_files;
     std::unique_ptr<LiveScheduler> m_liveScheduler;
     Scheduler* m_scheduler = nullptr;
     std::unique_ptr<AccessibilityAnnouncer> m_announcer;

@@ -72,7 +72,7 @@ public:
 
     // Loads the history file at `fileURL` (a path).
     VersionStore(const QString& fileURL, Scheduler& scheduler, StatusCenter& statusCenter,
-                 FileOperations& files = FileOperations::live(), QObject* parent = nullptr);
+                 FileOperations& files, QObject* parent = nullptr);
 
     static QString rawValue(Kind kind);
     static std::optional<Kind> kindFromRawValue(const QString& rawValue);

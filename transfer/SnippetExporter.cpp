@@ -43,7 +43,7 @@ int writeAll(int descriptor, const QByteArray& bytes) {
 
 // A new file of a unique name beside the destination, synced and then renamed over it, so the destination
 // holds either its old or its new contents.
-int replaceAtomically(const QString& destination, const QByteArray& bytes) {
+int replaceAtomically(FileOperations& files, const QString& destination, const QByteArray& bytes) {
     const QString folder = FileOperations::folderOf(destination);
     QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(destination).fileName() +
                                            QStringLiteral(".XXXXXX"));
@@ -63,7 +63,7 @@ int replaceAtomically(const QString& destination, const QByteArray& bytes) {
         ::unlink(pattern.constData());
         return error;
     }
-    FileOperations::live().synchronizeDirectory(folder);
+    files.synchronizeDirectory(folder);
     return 0;
 }
 
@@ -91,7 +91,7 @@ std::optional<ExportError> SnippetExporter::exportAll(const QString& destination
     ExportFile exportFile;
     exportFile.exported = m_clock.now();
     exportFile.snippets = m_store.snippets();
-    if (const int error = replaceAtomically(destination, exportFile.encode()))
+    if (const int error = replaceAtomically(m_store.files(), destination, exportFile.encode()))
         return ExportError::fileSystem(error);
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/FileOperations.h"
 #include "library/UsageStore.h"
 #include "platform/SystemClock.h"
 #include "tests/library/ManualUsageWriteQueue.h"
@@ -41,7 +42,8 @@ protected:
         auto queue = std::make_unique<ManualUsageWriteQueue>();
         writes = queue.get();
         return std::make_unique<UsageStore>(
-            filePath.isEmpty() ? path() : filePath, scheduler, [this] { return zone; }, std::move(queue));
+            filePath.isEmpty() ? path() : filePath, scheduler, files, [this] { return zone; },
+            std::move(queue));
     }
 
     void writeUsageFile(const QByteArray& contents) const {
@@ -67,5 +69,6 @@ protected:
 
 private:
     QTemporaryDir m_folder;
+    FileOperations files;
     QLocale m_previousLocale;
 };
