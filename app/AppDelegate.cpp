@@ -39,13 +39,12 @@ bool isWhitespace(QStringView cluster) {
 
 } // namespace
 
-AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild,
-                         QObject* parent)
+AppDelegate::AppDelegate(const LaunchMode& mode, Scheduler& scheduler, bool selfTestBuild, QObject* parent)
     : QObject(parent), postEventAccessGranted(&PostEventPermission::check),
       hasTray(&QSystemTrayIcon::isSystemTrayAvailable), exitApplication(&QCoreApplication::exit),
       sessionBus(&QDBusConnection::sessionBus), systemBus(&QDBusConnection::systemBus),
       writeStandardError(&writeToStandardError), launchSplash(LaunchSplash::Timing(), scheduler),
-      m_arguments(arguments), m_scheduler(scheduler), m_selfTestBuild(selfTestBuild) {
+      m_mode(mode), m_scheduler(scheduler), m_selfTestBuild(selfTestBuild) {
     const auto step = [this](const char* name, std::optional<int> (AppDelegate::*run)()) {
         return LaunchStep{QString::fromLatin1(name), [this, run] { return (this->*run)(); }};
     };
@@ -86,10 +85,6 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching() {
     return std::nullopt;
 }
 
-bool AppDelegate::hasArgument(const QString& argument) const {
-    return m_arguments.contains(argument);
-}
-
 std::optional<int> AppDelegate::setAccessoryPolicy() {
     dockPresence().setPolicy(DockPresence::ActivationPolicy::accessory);
     return std::nullopt;
@@ -101,8 +96,8 @@ std::optional<int> AppDelegate::startDockPresence() {
 }
 
 std::optional<int> AppDelegate::handleCommandLine() {
-    const bool selfTest = hasArgument(QStringLiteral("--selftest"));
-    if (hasArgument(QStringLiteral("--snapshot")) && !selfTest) {
+    const bool selfTest = m_mode.selfTest;
+    if (m_mode.snapshot && !selfTest) {
         writeStandardError(snapshotWithoutSelfTestMessage);
         return misuseExitStatus;
     }
@@ -110,7 +105,7 @@ std::optional<int> AppDelegate::handleCommandLine() {
         writeStandardError(selfTestNeedsDebugBuildMessage);
         return misuseExitStatus;
     }
-    if (hasArgument(QStringLiteral("--status"))) {
+    if (m_mode.statusReport) {
         // A running Keyquill holds the hot keys and knows its state; a self-test reports on its own store.
         std::optional<QString> report;
         if (!selfTest) {
@@ -131,7 +126,7 @@ std::optional<int> AppDelegate::handleCommandLine() {
 
 std::optional<int> AppDelegate::handOverToRunningInstance() {
     // A self-test runs on a store of its own, beside a running Keyquill.
-    if (hasArgument(QStringLiteral("--selftest")))
+    if (m_mode.selfTest)
         return std::nullopt;
     const QDBusConnection bus = sessionBus();
     m_singleInstance = std::make_unique<SingleInstance>(
@@ -215,7 +210,7 @@ std::optional<int> AppDelegate::subscribeHotKeysToSnippets() {
 
 std::optional<int> AppDelegate::showLaunchSplash() {
     // The first launch belongs to the Welcome window.
-    launchSplash.show(m_arguments, !welcome().readSeen());
+    launchSplash.show(m_mode, !welcome().readSeen());
     return std::nullopt;
 }
 
@@ -294,8 +289,8 @@ void AppDelegate::quitForSessionEnd() {
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
-    if (m_quitRequested || m_quitsForRelaunch || isQuitEventWithReason() ||
-        hasArgument(QStringLiteral("--selftest")) || !isMenuIconShown()) {
+    if (m_quitRequested || m_quitsForRelaunch || isQuitEventWithReason() || m_mode.selfTest ||
+        !isMenuIconShown()) {
         welcome().isTerminating = true;
         return TerminateReply::terminateNow;
     }

@@ -2,6 +2,7 @@
 
 #include "app/LaunchSplash.h"
 #include "library/Snippet.h"
+#include "platform/LaunchMode.h"
 
 #include <QDBusConnection>
 #include <QList>
@@ -52,9 +53,8 @@ public:
     // How long quitting waits for a clipboard manager to take the clipboard over.
     static constexpr double clipboardHandOverTimeout = 5.0;
 
-    // `selfTestBuild`: this build has the self-test mode ("--selftest" then runs instead of being refused).
-    AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild,
-                QObject* parent = nullptr);
+    // `selfTestBuild`: this build has the self-test mode (a self-test then runs instead of being refused).
+    AppDelegate(const LaunchMode& mode, Scheduler& scheduler, bool selfTestBuild, QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // Runs the launch steps in order; the exit status when a step ended the launch.
@@ -147,9 +147,8 @@ private:
     std::optional<int> showLaunchSplash();
 
     void closeTrackedWindows();
-    bool hasArgument(const QString& argument) const;
 
-    QStringList m_arguments;
+    LaunchMode m_mode;
     Scheduler& m_scheduler;
     bool m_selfTestBuild;
     bool m_quitEventHasReason = false;

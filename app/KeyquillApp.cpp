@@ -22,9 +22,8 @@
 #include <QApplication>
 #include <QWindow>
 
-KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bool selfTestBuild,
-                         QObject* parent)
-    : QObject(parent), m_services(services), m_appDelegate(arguments, services.scheduler(), selfTestBuild) {
+KeyquillApp::KeyquillApp(AppServices& services, const LaunchMode& mode, bool selfTestBuild, QObject* parent)
+    : QObject(parent), m_services(services), m_appDelegate(mode, services.scheduler(), selfTestBuild) {
     // The library and the services on it are built at their first need: the openLibrary launch step, or
     // the status report of this process. Answering the command line beside a running Keyquill needs none.
     const auto library = [&services]() -> AppServices& {

@@ -1,12 +1,12 @@
 #include "app/AppServices.h"
 #include "app/KeyquillApp.h"
 #include "platform/DisplayLossExit.h"
+#include "platform/LaunchMode.h"
 #include "platform/TerminationSignalSource.h"
 #include "platform/X11DisplayProbe.h"
 
 #include <QApplication>
 #include <cstdio>
-#include <cstring>
 
 #ifdef KEYQUILL_DEBUG_BUILD
 constexpr bool selfTestBuild = true;
@@ -15,14 +15,6 @@ constexpr bool selfTestBuild = false;
 #endif
 
 namespace {
-
-bool hasArgument(int argc, char** argv, const char* wanted) {
-    for (int index = 1; index < argc; ++index) {
-        if (std::strcmp(argv[index], wanted) == 0)
-            return true;
-    }
-    return false;
-}
 
 // Qt's default platform here is X11 unless the environment names another one (tests run offscreen).
 bool runsOnX11() {
@@ -36,8 +28,13 @@ int main(int argc, char** argv) {
     // Before Qt starts its threads, so that the termination signals reach Keyquill only through its event
     // loop.
     TerminationSignalSource::blockBeforeThreadsStart();
+    // Read once, here; the services that behave differently for it are handed it.
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    const LaunchMode mode = LaunchMode::fromArguments(arguments);
     if (runsOnX11() && !X11DisplayProbe::canOpenDisplay()) {
-        if (!hasArgument(argc, argv, "--status")) {
+        if (!mode.statusReport) {
             std::fputs(X11DisplayProbe::missingMessage, stderr);
             return X11DisplayProbe::missingExitStatus;
         }
@@ -45,10 +42,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    const QStringList arguments = QApplication::arguments();
     // Built once, in order, and freed in reverse order after the event loop has ended.
-    AppServices services(AppServices::liveParts(arguments));
-    KeyquillApp keyquill(services, arguments, selfTestBuild);
+    AppServices services(AppServices::liveParts(mode));
+    KeyquillApp keyquill(services, mode, selfTestBuild);
     const DisplayLossExit displayLoss([&services, &keyquill] {
         if (services.isLibraryOpen())
             keyquill.appDelegate().flushStoreOnSleep();

@@ -23,7 +23,7 @@ struct TrayMenu {
     TestSnippetsWindow snippetsWindow{store, scheduler, board,
                                       folder.filePath(QStringLiteral("defaults.ini"))};
     SnippetsWindowModel& model = snippetsWindow.model;
-    AppUpdater updater{{QStringLiteral("keyquill")}, {}};
+    AppUpdater updater{nullptr};
     WindowRequests requests;
     MenuBarView view{store, board, model, updater, requests};
 

@@ -48,9 +48,9 @@ SnippetStore::SnippetStore(const QString& fileURL, Scheduler& scheduler, StatusC
     load();
 }
 
-QString SnippetStore::defaultLibraryURL(const QStringList& arguments, FileOperations& files) {
+QString SnippetStore::defaultLibraryURL(const LaunchMode& mode, FileOperations& files) {
     QString folder;
-    if (arguments.contains(QStringLiteral("--selftest"))) {
+    if (mode.selfTest) {
         // Qt answers "" for a temporary folder that does not exist: fail there rather than create one in "/".
         QString temporary = QDir::tempPath();
         if (temporary.isEmpty())

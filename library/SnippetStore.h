@@ -5,6 +5,7 @@
 #include "library/Snippet.h"
 #include "library/UsageStore.h"
 #include "library/VersionStore.h"
+#include "platform/LaunchMode.h"
 #include "platform/ScheduledTask.h"
 
 #include <QByteArrayView>
@@ -43,9 +44,9 @@ public:
     SnippetStore(const QString& fileURL, Scheduler& scheduler, StatusCenter& statusCenter,
                  FileOperations& files, QObject* parent = nullptr);
 
-    // "snippets.json" in the Keyquill data folder, which is created; with "--selftest" among the arguments,
-    // in a new temporary folder.
-    static QString defaultLibraryURL(const QStringList& arguments, FileOperations& files);
+    // "snippets.json" in the Keyquill data folder, which is created; for a self-test in a new temporary
+    // folder.
+    static QString defaultLibraryURL(const LaunchMode& mode, FileOperations& files);
 
     static std::optional<DecodedLibrary> decodeLibrary(QByteArrayView bytes, QString* errorDescription);
     static QString loadNoticeText(qint64 clearedShortcuts, qint64 droppedExtraFields);

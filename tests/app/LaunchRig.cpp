@@ -5,7 +5,7 @@
 LaunchRig::LaunchRig(const QStringList& arguments, bool selfTestBuild)
     : TestLibrary({.permission = [] { return false; }}) {
     dock.setPolicy = [this](DockPresence::ActivationPolicy policy) { appliedPolicies.append(policy); };
-    delegate = std::make_unique<AppDelegate>(arguments, scheduler, selfTestBuild);
+    delegate = std::make_unique<AppDelegate>(LaunchMode::fromArguments(arguments), scheduler, selfTestBuild);
     delegate->store = [this]() -> SnippetStore& { return *store; };
     delegate->statusCenter = [this]() -> StatusCenter& { return board; };
     delegate->preferences = [this]() -> PreferencesModel& { return preferences; };

@@ -28,7 +28,7 @@ struct LaunchRig : TestLibrary {
     PreferencesModel preferences;
     WelcomeWindowModel welcome;
     DockPresence dock{scheduler};
-    AppUpdater updater{{}, nullptr};
+    AppUpdater updater{nullptr};
     WindowRequests windowRequests;
     std::unique_ptr<AppDelegate> delegate;
 

@@ -127,7 +127,7 @@ protected:
     StatusCenter& board = library.board;
     std::unique_ptr<SnippetStore>& store = library.store;
     std::unique_ptr<TestSnippetsWindow> snippetsWindow;
-    AppUpdater updater{{QStringLiteral("keyquill")}, {}};
+    AppUpdater updater{nullptr};
     WindowRequests windowRequests;
     std::unique_ptr<MenuBarView> view;
     bool quickPickerIsKey = false;
@@ -280,7 +280,7 @@ TEST_F(MenuBarViewTest, AnEmptyLibraryWithProblemsPermissionOffAndAnUpdater) {
     board.setCopyOnlyMessage(u"Copied “Note” — paste it with Ctrl+V."_qs);
     board.setAccessibilityGranted(false);
     const auto checker = std::make_shared<FakeUpdateChecker>();
-    AppUpdater installed({QStringLiteral("keyquill")}, [&] { return checker; });
+    AppUpdater installed([&] { return checker; });
     MenuBarView withUpdater(*store, board, snippetsWindow->model, installed, windowRequests);
     EXPECT_EQ(describe(withUpdater.content()),
               (QStringList{

@@ -99,7 +99,7 @@ struct ShownTray {
 // window that has the keyboard, a window of another X client.
 TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-    AppServices services(AppServices::liveParts(QCoreApplication::arguments()));
+    AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
     services.openLibrary();
     SnippetStore& store = services.store();
     Snippet greeting = Snippet::makeNew();
@@ -162,7 +162,7 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
 // As the program does it, the tray takes the menu before its rows are made. The desktop's tray announces each
 // opening, which brings the rows; a while after it closed they go, until the next opening.
 TEST(TrayEndToEnd, TheDesktopsTrayGetsTheRowsWhenItOpensTheMenu) {
-    AppServices services(AppServices::liveParts(QCoreApplication::arguments()));
+    AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
     services.openLibrary();
     SnippetStore& store = services.store();
     Snippet greeting = Snippet::makeNew();
@@ -209,7 +209,7 @@ TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
         u"&"_qs,
         u"<b>bold</b>"_qs,
     };
-    AppServices services(AppServices::liveParts(QCoreApplication::arguments()));
+    AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
     services.openLibrary();
     SnippetStore& store = services.store();
     QList<Snippet> snippets;

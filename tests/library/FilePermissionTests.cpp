@@ -49,7 +49,7 @@ TEST_F(FilePermissionTest, ANewInstallMakesPrivateFoldersAndFiles) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
     FileOperations files;
-    const QString libraryURL = SnippetStore::defaultLibraryURL({"keyquill"}, files);
+    const QString libraryURL = SnippetStore::defaultLibraryURL(LaunchMode(), files);
     EXPECT_EQ(modeOf(home.filePath("data")), 0700u);
     EXPECT_EQ(modeOf(home.filePath("data/Keyquill")), 0700u);
 
