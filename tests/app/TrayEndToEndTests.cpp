@@ -273,7 +273,7 @@ TEST(TrayEndToEnd, TheLaunchCardNeitherTakesTheKeyboardNorAClick) {
         step(1);
         completion();
     };
-    splash.show({u"keyquill"_qs}, false);
+    splash.show(LaunchMode(), false);
     ASSERT_NE(splash.panel(), nullptr);
     const QRect card = splash.panel()->geometry();
     EXPECT_EQ(card, QRect(192, 204, 640, 360));

@@ -23,6 +23,9 @@ inline void PrintTo(const QString& text, std::ostream* stream) {
 // with writes that run only when the test says so, and texts in U.S. English.
 class UsageStoreTest : public testing::Test {
 protected:
+    // Before the stores the tests make, which may still write while they go.
+    FileOperations files;
+
     void SetUp() override {
         ASSERT_TRUE(m_folder.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -69,6 +72,5 @@ protected:
 
 private:
     QTemporaryDir m_folder;
-    FileOperations files;
     QLocale m_previousLocale;
 };
