@@ -13,7 +13,9 @@ PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev libx11-dev libx11-xcb-dev libxtst-dev libxcb1-dev libxfixes-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev clang-format-14
-  xvfb xauth xdotool xclip tk dbus fonts-dejavu-core openbox
+  librsvg2-bin
+  xvfb xauth xdotool xclip tk dbus fonts-dejavu-core openbox desktop-file-utils
+  qt6-gtk-platformtheme adwaita-icon-theme
 )
 
 ensure_packages() {

@@ -121,8 +121,13 @@ std::optional<int> AppDelegate::handleCommandLine() {
         // A running Keyquill holds the hot keys and knows its state; a self-test reports on its own store.
         std::optional<QString> report;
         if (!selfTest) {
+            // Nothing is open yet, so Ctrl+C or SIGTERM may end the wait at once.
+            const TerminationSignalSource interruption;
             const QDBusConnection bus = m_collaborators.sessionBus();
-            report = SingleInstance::runningStatusReport(bus);
+            report = SingleInstance::runningStatusReport(bus, m_collaborators.statusReplyMilliseconds,
+                                                         &interruption);
+            if (interruption.lastSignal() != 0)
+                return signalExitStatusBase + interruption.lastSignal();
             // Never a second load of the library beside a running Keyquill.
             if (!report && SingleInstance::isRunning(bus)) {
                 m_collaborators.writeStandardError(runningWithoutStatusMessage);

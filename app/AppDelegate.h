@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LaunchSplash.h"
+#include "app/SingleInstance.h"
 #include "library/Snippet.h"
 #include "platform/LaunchMode.h"
 
@@ -78,6 +79,8 @@ public:
         // application-wide hiding, so the live ones answer false and do nothing.
         std::function<bool()> isHiddenForQuit = [] { return false; };
         std::function<void()> unhideForQuit = [] {};
+        // How long "--status" waits for a running Keyquill's report.
+        int statusReplyMilliseconds = SingleInstance::statusReplyMilliseconds;
     };
 
     static inline const QByteArray snapshotWithoutSelfTestMessage = "--snapshot requires --selftest\n";
@@ -87,6 +90,8 @@ public:
     static inline const QByteArray runningWithoutStatusMessage =
         "Keyquill is running but could not report its status.\n";
     static constexpr int runningWithoutStatusExitStatus = 75;
+    // A termination signal that ends "--status" while it waits ends it with this plus the signal's number.
+    static constexpr int signalExitStatusBase = 128;
     static constexpr double snippetsWindowDelay = 1.0;
     // User-perceived characters of a save error that the status report keeps.
     static constexpr qsizetype saveErrorLimit = 160;

@@ -11,6 +11,8 @@
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/AccessibleButton.h"
+#include "platform/AccessibleComboBox.h"
 #include "platform/AccessibleWindowRole.h"
 #include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
@@ -20,6 +22,7 @@
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QWindow>
 
 namespace {
@@ -58,6 +61,8 @@ KeyquillApp::KeyquillApp(AppServices& services, const LaunchMode& mode, bool sel
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     AccessibleWindowRole::install();
+    AccessibleButton::install();
+    AccessibleComboBox::install();
     new HelpLinkHandler(services.windowRequests(), services.help(), this);
     m_saveVersion = addCommand(saveVersionTitle, QKeySequence(QStringLiteral("Ctrl+S")));
     m_revert = addCommand(revertTitle, {});
@@ -151,6 +156,16 @@ void KeyquillApp::showMenuBarExtra() {
     m_menuBarExtra = std::make_unique<QSystemTrayIcon>(SettingsOpener::menuBarIcon());
     // Not brought up to date here: its thousands of rows are built after the shortcuts are registered.
     m_menuBarExtra->setContextMenu(&m_menuBarView->menu());
+    // The item is a menu: a primary click opens it too, where the desktop's tray does not do so itself.
+    connect(m_menuBarExtra.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger && m_menuBarView->menu().platformMenu() == nullptr)
+                    m_menuBarView->menu().popup(QCursor::pos());
+            });
+    // The tooltip names the program's state as the status row does.
+    const auto showStatus = [this] { m_menuBarExtra->setToolTip(m_menuBarView->statusText()); };
+    connect(&m_services.statusBoard(), &StatusCenter::accessibilityGrantedChanged, this, showStatus);
+    showStatus();
     m_appDelegate.launchSplash.statusItem = m_menuBarExtra.get();
     m_menuBarOpener = m_services.sceneWindows().makeOpener(this);
     connect(&m_services.preferences(), &PreferencesModel::menuIconInsertedChanged, this,

@@ -32,6 +32,7 @@ const QColor labelColor(0, 0, 0, 217);
 const QColor secondaryLabelColor(0, 0, 0, 128);
 const QColor quaternaryLabelColor(0, 0, 0, 26);
 const QColor separatorColor(0, 0, 0, 25);
+const QColor cardOutline(0, 0, 0, 60);
 
 QFont systemFont(int pixelSize, QFont::Weight weight) {
     QFont font = QGuiApplication::font();
@@ -132,11 +133,13 @@ void LaunchBrandView::paintEvent(QPaintEvent*) {
     painter.translate((width() - canvasWidth * scale) / 2, (height() - canvasHeight * scale) / 2);
     painter.scale(scale, scale);
 
+    // Filled rather than clipped: a clip has hard edges, a filled path smooth corners.
     QPainterPath card;
     card.addRoundedRect(QRectF(0, 0, canvasWidth, canvasHeight), cornerRadius, cornerRadius);
-    painter.setClipPath(card);
-    painter.fillRect(QRectF(0, 0, canvasWidth, canvasHeight), Qt::white);
-    painter.fillRect(QRectF(0, 0, m_layout.leftWidth, canvasHeight), darkTeal);
+    painter.fillPath(card, Qt::white);
+    QPainterPath darkPart;
+    darkPart.addRect(QRectF(0, 0, m_layout.leftWidth, canvasHeight));
+    painter.fillPath(card.intersected(darkPart), darkTeal);
 
     const QIcon icon = QGuiApplication::windowIcon();
     if (!icon.isNull()) {
@@ -175,6 +178,12 @@ void LaunchBrandView::paintEvent(QPaintEvent*) {
             QFontMetricsF(rowNameFont).elidedText(example.name, Qt::ElideRight, frame.name.width());
         painter.drawText(frame.name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
     }
+
+    // The outline keeps the white part apart from a white window behind the card.
+    QPainterPath edge;
+    edge.addRoundedRect(QRectF(0.5, 0.5, canvasWidth - 1, canvasHeight - 1), cornerRadius - 0.5,
+                        cornerRadius - 0.5);
+    painter.strokePath(edge, QPen(cardOutline, 1));
 
     if (m_footer == nullptr) {
         const QFont makerFont = makerLineFont();

@@ -3,6 +3,7 @@
 #include "app/LaunchBrandView.h"
 #include "app/LaunchSplashContent.h"
 #include "app/LaunchSplashPanel.h"
+#include "controls/BuildInfo.h"
 #include "platform/Scheduler.h"
 
 #include <QApplication>
@@ -112,7 +113,7 @@ void LaunchSplash::show(const LaunchMode& mode, bool skip, std::optional<QRect> 
         return;
     const QRect frame = cardFrame(*area).toRect();
     m_panel = std::make_unique<LaunchSplashPanel>(frame);
-    auto* card = new LaunchBrandView(LaunchSplashContent(LaunchSplashContent::mainBundleInfo()),
+    auto* card = new LaunchBrandView(LaunchSplashContent(BuildInfo::mainBundleInfo()),
                                      QRect(QPoint(0, 0), frame.size()));
     card->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_panel->setContentView(card);

@@ -4,9 +4,9 @@
 
 namespace {
 
-// The examples' shortcuts: Alt+Super with a letter.
+// The examples' shortcuts: Ctrl+Alt with a letter, the combinations Help recommends.
 QString example(qint64 letterKeyCode) {
-    return Snippet::shortcutDisplayString(letterKeyCode, Snippet::optionModifier | Snippet::commandModifier);
+    return Snippet::shortcutDisplayString(letterKeyCode, Snippet::controlModifier | Snippet::optionModifier);
 }
 
 std::optional<QString> text(const QVariantMap& info, const QString& key) {
@@ -25,7 +25,3 @@ LaunchSplashContent::LaunchSplashContent(const QVariantMap& info)
                {QStringLiteral("Meeting link"), example(46)},
                {QStringLiteral("Thanks reply"), example(17)},
                {QStringLiteral("Home address"), example(4)}} {}
-
-QVariantMap LaunchSplashContent::mainBundleInfo() {
-    return {{shortVersionKey, QString::fromUtf8(KEYQUILL_SHORT_VERSION)}};
-}

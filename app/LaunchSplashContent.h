@@ -8,7 +8,7 @@
 struct LaunchSplashContent {
     struct Example {
         QString name;
-        // Already in display form ("Alt+Super+S").
+        // Already in display form ("Ctrl+Alt+S").
         QString shortcut;
         bool operator==(const Example&) const = default;
     };
@@ -19,8 +19,6 @@ struct LaunchSplashContent {
     // From the program's information values (`shortVersionKey`, `copyrightKey`); a missing value, or one
     // that is not text, gives "Unknown" as the version and the maker's line as the copyright.
     explicit LaunchSplashContent(const QVariantMap& info);
-    // The information values this build was made with.
-    static QVariantMap mainBundleInfo();
 
     QString version;
     QString copyright;

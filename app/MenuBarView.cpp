@@ -30,10 +30,6 @@ constexpr int rowKeepingMilliseconds = 60000;
 // The caption size against the menu's body text.
 constexpr qreal captionScale = 10.0 / 13.0;
 
-QString withKeys(const QString& title, const QString& keys) {
-    return keys.isEmpty() ? title : title + QLatin1Char('\t') + keys;
-}
-
 } // namespace
 
 MenuBarView::MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWindowModel& model,
@@ -135,8 +131,20 @@ MenuItemText::Form MenuBarView::textForm() const {
                                              : MenuItemText::Form::drawnByQt;
 }
 
-QString MenuBarView::itemText(const QString& title, const QString& keys) const {
-    return MenuItemText::of(withKeys(title, keys), m_textForm);
+QString MenuBarView::itemText(const QString& title) const {
+    return MenuItemText::of(title, m_textForm);
+}
+
+void MenuBarView::setItem(QAction* action, const QString& title, const QKeySequence& keys,
+                          const QString& keysText) const {
+    if (m_textForm == MenuItemText::Form::exportedToTray) {
+        action->setText(itemText(title));
+        action->setShortcutVisibleInContextMenu(true);
+        action->setShortcut(keys);
+        return;
+    }
+    action->setText(itemText(keysText.isEmpty() ? title : title + QLatin1Char('\t') + keysText));
+    action->setShortcut(QKeySequence());
 }
 
 void MenuBarView::rebuild() {
@@ -195,7 +203,8 @@ void MenuBarView::rebuild() {
 }
 
 QAction* MenuBarView::addItem(const QString& title, const QKeySequence& keys) {
-    auto* action = new QAction(itemText(title, keys.toString(QKeySequence::NativeText)), m_menu.get());
+    auto* action = new QAction(m_menu.get());
+    setItem(action, title, keys, keys.toString(QKeySequence::NativeText));
     m_menu->insertAction(m_insertionPoint, action);
     return action;
 }
@@ -211,10 +220,13 @@ void MenuBarView::addMessage(const std::optional<QString>& message) {
     addSeparator();
 }
 
+QString MenuBarView::statusText() const {
+    return m_status.accessibilityGranted() ? readyTitle : needsPermissionTitle;
+}
+
 void MenuBarView::addStatus() {
     const bool granted = m_status.accessibilityGranted();
-    const MenuBarStatusLabel label(
-        MenuBarModel::Status{granted ? readyTitle : needsPermissionTitle, !granted});
+    const MenuBarStatusLabel label(MenuBarModel::Status{statusText(), !granted});
     QAction* item = addItem(label.status.title);
     item->setIcon(label.icon());
     item->setEnabled(label.status.needsPermission);
@@ -244,9 +256,12 @@ void MenuBarView::updateSnippetRows() {
         }
         RowItem& item = m_rows[index];
         // Setters that are given what the item already shows change nothing.
-        item.action->setText(itemText(
-            row.title,
-            row.shortcut ? Snippet::shortcutDisplayString(*snippet.keyCode, *snippet.modifiers) : QString()));
+        if (row.shortcut)
+            setItem(item.action, row.title,
+                    QKeySequence(QKeyCombination(row.shortcut->modifiers, row.shortcut->key)),
+                    Snippet::shortcutDisplayString(*snippet.keyCode, *snippet.modifiers));
+        else
+            setItem(item.action, row.title, QKeySequence(), QString());
         item.action->setEnabled(row.isEnabled);
         item.action->setData(snippet.id);
         const QString marks =

@@ -33,8 +33,10 @@ class WindowRequests;
 // copy needs other item texts (MenuItemText); when the tray takes the menu after its items were made, they
 // change over the next time the menu is read or opens.
 //
-// Key equivalents are text in the item (after a tab, in the menu's shortcut column), never real shortcuts:
-// the snippets' shortcuts are global hot keys, and the commands' bindings belong to the windows.
+// Key equivalents are text in the item (after a tab, in the menu's shortcut column) while Qt draws the menu,
+// never real shortcuts there: the snippets' shortcuts are global hot keys, and the commands' bindings belong
+// to the windows. The desktop's tray gets them as each item's "shortcut" property, which Qt exports from the
+// action's shortcut; the exported menu is never shown by Qt, so those shortcuts never fire.
 class MenuBarView : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +67,8 @@ public:
 
     // The menu, brought up to date.
     QMenu& content();
+    // The status row's text, which the tray item's tooltip shows too.
+    QString statusText() const;
     // The menu as it stands, for the tray to show; it is brought up to date before it opens.
     QMenu& menu() { return *m_menu; }
     // The note on `count` snippets with unsaved drafts; empty for none.
@@ -105,8 +109,11 @@ private:
     void rebuild();
     void updateSnippetRows();
     MenuItemText::Form textForm() const;
-    // The item text for a label and its key equivalent, in the form the menu's texts are made in.
-    QString itemText(const QString& title, const QString& keys = {}) const;
+    // The item text for a label, in the form the menu's texts are made in.
+    QString itemText(const QString& title) const;
+    // Gives `action` the text `title` and the key equivalent `keys` (shown as `keysText`).
+    void setItem(QAction* action, const QString& title, const QKeySequence& keys,
+                 const QString& keysText) const;
     void addSeparator();
     void addMessage(const std::optional<QString>& message);
     void addStatus();

@@ -62,7 +62,7 @@ QWidget* SceneWindows::makeSnippetsWindow() {
     auto* menuBar = new WindowMenuBar(m_models.shellCommands(), &m_models.snippets.undoManager(), window);
     menuBar->addFileActions(root->fileActions());
     window->layout()->setMenuBar(menuBar);
-    window->resize(window->minimumSizeHint().expandedTo(SettingsView::minimumFrame));
+    window->resize(SettingsView::defaultWindowSize(*window));
     return window;
 }
 

@@ -22,9 +22,8 @@ SettingsOpener::SettingsOpener(OpenWindowAction openWindow, WindowOpenDispatcher
 QIcon SettingsOpener::menuBarIcon() {
     if (!QFile::exists(menuBarIconPath))
         return QIcon::fromTheme(QStringLiteral("input-keyboard"));
-    QIcon icon(menuBarIconPath);
-    icon.setIsMask(true);
-    return icon;
+    // Dark with a light outline, so it reads on light and dark panels alike: tray hosts do not recolour it.
+    return QIcon(menuBarIconPath);
 }
 
 void SettingsOpener::appear() {

@@ -1,25 +1,52 @@
 #include "app/SingleInstance.h"
 
+#include "platform/TerminationSignalSource.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
-#include <limits>
+#include <QEventLoop>
 
 namespace {
 
 // A running instance answers a reopen at once; one that does not within this time is treated as absent.
 constexpr int reopenTimeoutMilliseconds = 5000;
-// libdbus's "no timeout".
-constexpr int unlimitedTimeoutMilliseconds = std::numeric_limits<int>::max();
 
-QDBusMessage callRunning(const QDBusConnection& bus, const QString& method, int timeoutMilliseconds) {
-    if (!bus.isConnected())
-        return QDBusMessage::createError(QDBusError::Disconnected, {});
+QDBusMessage methodCall(const QString& method) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         SingleInstance::serviceName, SingleInstance::objectPath, SingleInstance::interfaceName, method);
     // Only a running instance counts; the bus must not start one.
     call.setAutoStartService(false);
-    return bus.call(call, QDBus::Block, timeoutMilliseconds);
+    return call;
+}
+
+QDBusMessage callRunning(const QDBusConnection& bus, const QString& method, int timeoutMilliseconds) {
+    if (!bus.isConnected())
+        return QDBusMessage::createError(QDBusError::Disconnected, {});
+    return bus.call(methodCall(method), QDBus::Block, timeoutMilliseconds);
+}
+
+// The reply on the event loop, so that a termination signal read there ends the wait; none after a signal.
+std::optional<QDBusMessage> callRunningInterruptibly(const QDBusConnection& bus, const QString& method,
+                                                     int timeoutMilliseconds,
+                                                     const TerminationSignalSource* interruption) {
+    if (!bus.isConnected())
+        return QDBusMessage::createError(QDBusError::Disconnected, {});
+    const auto interrupted = [interruption] {
+        return interruption != nullptr && interruption->lastSignal() != 0;
+    };
+    QDBusPendingCallWatcher watcher(bus.asyncCall(methodCall(method), timeoutMilliseconds));
+    if (!watcher.isFinished() && !interrupted()) {
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (interruption != nullptr)
+            QObject::connect(interruption, &TerminationSignalSource::received, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (interrupted())
+        return std::nullopt;
+    return watcher.reply();
 }
 
 QString nameOwner(const QDBusConnection& bus) {
@@ -69,14 +96,19 @@ bool SingleInstance::isRunning(const QDBusConnection& bus) {
     return !nameOwner(bus).isEmpty();
 }
 
-std::optional<QString> SingleInstance::runningStatusReport(const QDBusConnection& bus) {
+std::optional<QString> SingleInstance::runningStatusReport(const QDBusConnection& bus,
+                                                           int timeoutMilliseconds,
+                                                           const TerminationSignalSource* interruption) {
     // A running instance may be busy loading a large library: it answers once it can, and loading the library
-    // beside it would only double the work and could tell another story.
+    // beside it would only double the work and could tell another story. One that is stopped or hangs never
+    // answers, so the wait has an end.
     for (QString owner = nameOwner(bus); !owner.isEmpty();) {
-        const QDBusMessage reply =
-            callRunning(bus, QStringLiteral("statusReport"), unlimitedTimeoutMilliseconds);
-        if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1)
-            return reply.arguments().constFirst().toString();
+        const std::optional<QDBusMessage> reply =
+            callRunningInterruptibly(bus, QStringLiteral("statusReport"), timeoutMilliseconds, interruption);
+        if (!reply)
+            return std::nullopt;
+        if (reply->type() == QDBusMessage::ReplyMessage && reply->arguments().size() == 1)
+            return reply->arguments().constFirst().toString();
         const QString current = nameOwner(bus);
         // The one asked still holds the name and failed: it has no report to give.
         if (current == owner)

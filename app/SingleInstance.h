@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class TerminationSignalSource;
+
 // Keeps Keyquill to one process per user: the running one holds a well-known name on the session bus and
 // answers there when a later launch asks it to show itself again or asks for its status report.
 class SingleInstance : public QObject {
@@ -15,6 +17,8 @@ public:
     static inline const QString serviceName = QStringLiteral("app.keyquill.Keyquill");
     static inline const QString objectPath = QStringLiteral("/app/keyquill/Keyquill");
     static inline const QString interfaceName = QStringLiteral("app.keyquill.Keyquill");
+    // How long a later launch waits for the running one's status report.
+    static constexpr int statusReplyMilliseconds = 10000;
 
     SingleInstance(const QDBusConnection& bus, std::function<void()> onReopen,
                    std::function<QString()> onStatusReport, QObject* parent = nullptr);
@@ -29,9 +33,12 @@ public:
     static bool askRunningToReopen(const QDBusConnection& bus);
     // Another process holds the name.
     static bool isRunning(const QDBusConnection& bus);
-    // As a later launch: the running one's status report, waited for however long it takes; none when no
-    // instance runs or the one that runs cannot answer.
-    static std::optional<QString> runningStatusReport(const QDBusConnection& bus);
+    // As a later launch: the running one's status report, waited for on the event loop for at most
+    // `timeoutMilliseconds` and no longer than until `interruption` reads a signal; none when no instance
+    // runs, the one that runs cannot answer in time, or a signal came.
+    static std::optional<QString> runningStatusReport(const QDBusConnection& bus,
+                                                      int timeoutMilliseconds = statusReplyMilliseconds,
+                                                      const TerminationSignalSource* interruption = nullptr);
 
 public slots:
     Q_SCRIPTABLE void reopen();

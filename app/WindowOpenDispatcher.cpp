@@ -93,8 +93,7 @@ QWidget* WindowOpenDispatcher::buildRecoveryWindow() {
     QWidget* window = m_makeSnippetsWindow();
     SnippetsWindowModel::setWindow(window);
     m_recoveryWindow = window;
-    // The root view gets its 900 × 560; the window's menu bar comes on top of that.
-    const QSize frame = window->minimumSizeHint().expandedTo(SettingsView::minimumFrame);
+    const QSize frame = SettingsView::defaultWindowSize(*window);
     if (const QScreen* screen = window->screen())
         window->setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, screen->availableGeometry()));

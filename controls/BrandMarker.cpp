@@ -1,25 +1,15 @@
 #include "controls/BrandMarker.h"
 
-#include <QEvent>
+#include <QWidget>
 
-BrandMarker::BrandMarker(const QString& id, QWidget* parent) : QWidget(parent) {
+BrandMarker::BrandMarker(const QString& id, QWidget* region) : QObject(region) {
     setObjectName(id);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
 }
 
 BrandMarker* BrandMarker::attach(QWidget* region, const QString& id) {
-    auto* marker = new BrandMarker(id, region);
-    marker->setGeometry(region->rect());
-    marker->lower();
-    region->installEventFilter(marker);
-    marker->show();
-    return marker;
+    return new BrandMarker(id, region);
 }
 
-bool BrandMarker::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return false;
+QRect BrandMarker::geometry() const {
+    return static_cast<QWidget*>(parent())->rect();
 }

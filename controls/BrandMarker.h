@@ -1,19 +1,22 @@
 #pragma once
 
-#include <QWidget>
+#include <QObject>
+#include <QRect>
 
-// An invisible widget that tags a region of a window with an identifier (its objectName) for user-interface
-// automation. It lies behind the region's other children, covers the region and takes no clicks.
-class BrandMarker : public QWidget {
+class QWidget;
+
+// Tags a region of a window with an identifier (its objectName) for user-interface automation. It is no
+// widget, so it covers its region without being drawn, takes no clicks and never shows in what assistive
+// technologies read.
+class BrandMarker : public QObject {
     Q_OBJECT
 public:
-    BrandMarker(const QString& id, QWidget* parent = nullptr);
+    BrandMarker(const QString& id, QWidget* region);
 
-    // Tags `region`: a marker as its child, behind its other children, kept at its full size.
+    // Tags `region` with a marker as its child.
     static BrandMarker* attach(QWidget* region, const QString& id);
 
     QString id() const { return objectName(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The region it tags, in the region's own coordinates: the whole of it.
+    QRect geometry() const;
 };

@@ -68,6 +68,8 @@ void RecorderField::refreshAccessibility() {
         m_accessibleValue = wanted;
         QAccessibleValueChangeEvent change(this, wanted);
         QAccessible::updateAccessibility(&change);
+        QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
         emit accessibleValueChanged(wanted);
     }
     update();

@@ -26,6 +26,12 @@ void RecorderFieldAccessible::install() {
 QString RecorderFieldAccessible::text(QAccessible::Text type) const {
     if (type == QAccessible::Value)
         return field()->accessibleValue();
+    // Qt's bridge passes no value of a button, so readers hear it with the description.
+    if (type == QAccessible::Description) {
+        const QString help = QAccessibleWidget::text(type);
+        const QString value = field()->accessibleValue();
+        return value.isEmpty() ? help : value + QStringLiteral(". ") + help;
+    }
     return QAccessibleWidget::text(type);
 }
 

@@ -5,7 +5,7 @@
 class RecorderField;
 
 // What screen readers see of a recorder field: a button whose value is the shortcut shown or, while it
-// records, the prompt; pressing it starts a recording.
+// records, the prompt, also at the head of its description; pressing it starts a recording.
 class RecorderFieldAccessible : public QAccessibleWidget {
 public:
     explicit RecorderFieldAccessible(RecorderField* field);

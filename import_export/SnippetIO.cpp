@@ -2,6 +2,7 @@
 
 #include "import_export/ImportSelection.h"
 #include "import_export/ImportWindow.h"
+#include "import_export/NameBasedIconProvider.h"
 #include "library/SnippetStore.h"
 #include "platform/Scheduler.h"
 #include "transfer/ImportFailure.h"
@@ -234,7 +235,10 @@ void SnippetIO::attachPendingImportUndo(UndoManager* undoManager) {
 }
 
 std::optional<QString> SnippetIO::runSaveDialog(QWidget* parent) {
+    // Listing a folder must never read the files in it; the provider outlives the dialog.
+    NameBasedIconProvider iconProvider;
     QFileDialog dialog(parent, exportDialogTitle);
+    dialog.setIconProvider(&iconProvider);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(jsonFilter);
@@ -244,7 +248,9 @@ std::optional<QString> SnippetIO::runSaveDialog(QWidget* parent) {
 }
 
 std::optional<QString> SnippetIO::runOpenDialog(QWidget* parent) {
+    NameBasedIconProvider iconProvider;
     QFileDialog dialog(parent, importDialogTitle);
+    dialog.setIconProvider(&iconProvider);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(jsonFilter);

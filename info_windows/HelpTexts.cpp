@@ -88,7 +88,7 @@ QString HelpTexts::clipboardChangedBody(const Pasting& pasting) {
 
 QString HelpTexts::privacyStorageBody(bool updaterInstalled) {
     QString text = QStringLiteral(
-        "This development build saves snippets in your data folder (~/.local/share/Keyquill). It makes no "
+        "Keyquill saves snippets in your data folder (~/.local/share/Keyquill). It makes no "
         "network requests and sends no usage data. When Keyquill pastes a snippet or you click Copy, that "
         "clipboard copy stays on this computer. Keyquill doesn't share it with other devices. Exported files "
         "aren't encrypted. You choose where to save them.");

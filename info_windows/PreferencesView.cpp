@@ -104,7 +104,7 @@ void PreferencesView::addGeneralForm(QVBoxLayout* form, HistorySettingsSection* 
         refresh();
     });
     startup->addRow(m_loginToggle);
-    startup->addCaption(QStringLiteral("Starts in the menu bar when you log in. It uses almost no memory."));
+    startup->addCaption(QStringLiteral("Starts in the tray when you log in. It uses almost no memory."));
     m_approveButton = new QPushButton(QStringLiteral("Approve in Login Items…"), startup);
     connect(m_approveButton, &QPushButton::clicked, this, [this] { openLoginItems(); });
     auto* approveRow = new QHBoxLayout;
@@ -119,8 +119,8 @@ void PreferencesView::addGeneralForm(QVBoxLayout* form, HistorySettingsSection* 
         form->addWidget(historySection);
     }
 
-    auto* menuBar = new FormSection(QStringLiteral("Menu bar"), this);
-    m_menuIconToggle = new QCheckBox(QStringLiteral("Show icon in menu bar"), menuBar);
+    auto* menuBar = new FormSection(QStringLiteral("Tray"), this);
+    m_menuIconToggle = new QCheckBox(QStringLiteral("Show icon in tray"), menuBar);
     connect(m_menuIconToggle, &QCheckBox::clicked, this, [this](bool on) {
         setShowMenuIcon(on);
         // Turning it off only asks: the toggle shows the stored value until the answer.

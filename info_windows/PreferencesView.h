@@ -24,13 +24,13 @@ class WindowShortcutRecorder;
 class PreferencesView : public QWidget {
     Q_OBJECT
 public:
-    static inline const QString privacyNoteBase = QStringLiteral(
-        "Saved only on this computer. This development build makes no network connections. Pasting and "
-        "copying put snippets on the clipboard, and exported files aren't encrypted.");
-    static inline const QString hideIconTitle = QStringLiteral("Hide the menu bar icon?");
+    static inline const QString privacyNoteBase =
+        QStringLiteral("Saved only on this computer. Keyquill makes no network connections. Pasting and "
+                       "copying put snippets on the clipboard, and exported files aren't encrypted.");
+    static inline const QString hideIconTitle = QStringLiteral("Hide the tray icon?");
     static inline const QString hideIconMessage = QStringLiteral(
-        "To bring it back, open Keyquill from your applications menu, then turn on Show icon in "
-        "menu bar in Settings.");
+        "To bring it back, open Keyquill from your applications menu, then turn on Show icon in tray in "
+        "Settings.");
     static constexpr std::array<double, 4> restoreDelays{0.2, 0.35, 0.5, 1.0};
 
     // The note under the General pane; it names the update checks when the program has an updater.
@@ -41,12 +41,12 @@ public:
     static QString restoreDelayLabel(double seconds);
 
     // `pane` is general, pasting or shortcuts (any other pane shows the Shortcuts form). The General pane
-    // shows `history` between its Startup and Menu bar sections; the Shortcuts pane records through
+    // shows `history` between its Startup and Tray sections; the Shortcuts pane records through
     // `hotKeys`.
     PreferencesView(SettingsPane pane, PreferencesModel& model, AppUpdater& updater, HotKeyManager& hotKeys,
                     HistorySettingsSection* history = nullptr, QWidget* parent = nullptr);
 
-    // The "Show icon in menu bar" toggle's setter: turning it off asks first, turning it on applies at once.
+    // The "Show icon in tray" toggle's setter: turning it off asks first, turning it on applies at once.
     void setShowMenuIcon(bool show);
     void applyShowMenuIcon(bool show);
 

@@ -29,8 +29,12 @@ QVariant StatisticsTableModel::data(const QModelIndex& index, int role) const {
     using Column = StatisticsReport::Column;
     const bool count = column == Column::week || column == Column::recent || column == Column::lifetime;
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
+        // The tag the delegate draws after a deleted snippet's name is read with it.
+        if (column == Column::snippet && row.deleted)
+            return row.name + QStringLiteral(", deleted");
+        [[fallthrough]];
+    case Qt::DisplayRole:
         switch (column) {
         case Column::snippet:
             return row.name;

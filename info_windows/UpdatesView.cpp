@@ -79,8 +79,9 @@ UpdatesView::UpdatesView(AppUpdater& updater, QWidget* parent) : QWidget(parent)
 
 QWidget* UpdatesView::makeDevelopmentNotice() {
     auto* section = new FormSection(QString(), this);
-    auto* notice = new QLabel(
-        QStringLiteral("Keyquill ") + appShortVersion() + QStringLiteral(" development build."), section);
+    auto* notice = new QLabel(QStringLiteral("Keyquill ") + appShortVersion() + QStringLiteral(" (") +
+                                  appBuildNumber() + QStringLiteral(")."),
+                              section);
     notice->setTextFormat(Qt::PlainText);
     section->addRow(notice);
     section->addCaption(QStringLiteral(

@@ -84,6 +84,10 @@ void SideFileStore::save(const SaveSteps& steps) {
     if (steps.saved)
         steps.saved();
     setSaveError(std::nullopt);
+    // Everything is written now: a failure still shown is over.
+    if (m_reportedFailure && m_statusCenter.lastError() == m_reportedFailure)
+        m_statusCenter.setLastError(std::nullopt);
+    m_reportedFailure.reset();
 }
 
 int SideFileStore::write(const QByteArray& bytes, const QString& path, bool rotateBackup) {
@@ -92,9 +96,10 @@ int SideFileStore::write(const QByteArray& bytes, const QString& path, bool rota
 
 void SideFileStore::report(int error) {
     setSaveError(FileOperations::errorDescription(error));
-    m_statusCenter.setLastError(QStringLiteral("Could not save or load ") + m_texts.subject +
-                                QStringLiteral(": ") + FileOperations::errorText(error) +
-                                QStringLiteral(". ") + m_texts.separateAfterFailure);
+    m_reportedFailure = QStringLiteral("Could not save or load ") + m_texts.subject + QStringLiteral(": ") +
+                        FileOperations::errorText(error) + QStringLiteral(". ") +
+                        m_texts.separateAfterFailure;
+    m_statusCenter.setLastError(m_reportedFailure);
 }
 
 void SideFileStore::markChanged() {

@@ -56,7 +56,8 @@ public:
 
     // Returns 0 or the errno value of the failing step.
     int write(const QByteArray& bytes, const QString& path, bool rotateBackup);
-    // Puts a failure of a read or write in `saveError` and on the status board.
+    // Puts a failure of a read or write in `saveError` and on the status board, where the next good save
+    // takes it off again unless another message has replaced it.
     void report(int error);
     // Something must be written: sets dirty() and calls the change callback.
     void markChanged();
@@ -89,6 +90,8 @@ private:
     StatusCenter& m_statusCenter;
     FileOperations& m_files;
     std::optional<QString> m_saveError;
+    // The board's message of the last failure reported, until a save succeeds.
+    std::optional<QString> m_reportedFailure;
     std::function<void()> m_onChange = [] {};
     std::function<void()> m_onSaveErrorChange = [] {};
     bool m_dirty = false;

@@ -1,6 +1,8 @@
 #include "notifications/CopyOnlyNotifier.h"
 
 #include "library/StatusCenter.h"
+#include "notifications/NotificationImage.h"
+#include "platform/ApplicationIcon.h"
 #include "platform/SystemSounds.h"
 
 #include <QDBusMessage>
@@ -13,6 +15,7 @@ CopyOnlyNotifier::CopyOnlyNotifier(const QDBusConnection& bus, StatusCenter& sta
     : QObject(parent), beep(&SystemSounds::beep),
       openAccessibilityPane([] { QDesktopServices::openUrl(StatusCenter::accessibilitySettingsURL()); }),
       m_bus(bus), m_statusCenter(statusCenter) {
+    NotificationImage::registerType();
     // Only the owner of the notification service's name is listened to.
     m_bus.connect(serviceName, objectPath, interfaceName, QStringLiteral("ActionInvoked"), this,
                   SLOT(actionInvoked(uint, QString)));
@@ -39,8 +42,11 @@ void CopyOnlyNotifier::notify(Shown& shown, const QString& summary, const QStrin
     const uint replaces = shown.ids.contains(shown.latest) ? shown.latest : 0;
     QDBusMessage call =
         QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Notify"));
-    const QVariantMap hints{{QStringLiteral("desktop-entry"), desktopEntry}};
-    call << applicationName << replaces << QString() << summary << body << actions << hints << -1;
+    const QImage icon = ApplicationIcon::icon().pixmap(imageSize).toImage();
+    const QVariantMap hints{
+        {QStringLiteral("desktop-entry"), desktopEntry},
+        {QStringLiteral("image-data"), QVariant::fromValue(NotificationImage::from(icon))}};
+    call << applicationName << replaces << iconName << summary << body << actions << hints << -1;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [&shown, onRefused = std::move(onRefused)](QDBusPendingCallWatcher* finished) {

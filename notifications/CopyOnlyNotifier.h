@@ -25,8 +25,11 @@ public:
     static inline const QString interfaceName = QStringLiteral("org.freedesktop.Notifications");
 
     static inline const QString applicationName = QStringLiteral("Keyquill");
-    // The desktop entry the server may take the icon and name from.
-    static inline const QString desktopEntry = QStringLiteral("keyquill");
+    // The desktop entry and icon the server may take the icon and name from; an uninstalled Keyquill has
+    // neither in the desktop's folders, so the icon also goes along as a picture.
+    static inline const QString desktopEntry = QStringLiteral("app.keyquill.Keyquill");
+    static inline const QString iconName = QStringLiteral("app.keyquill.Keyquill");
+    static constexpr int imageSize = 48;
     static inline const QString actionIdentifier = QStringLiteral("open-accessibility-settings");
     static inline const QString actionTitle = QStringLiteral("Open Keyquill Help");
     static inline const QString copyOnlyTitle = QStringLiteral("Copied to clipboard");

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// Speaks short texts to screen readers. Every announcement is also kept, so tests can read what was said.
-// The composition root builds the one the program uses.
+// Speaks short texts to screen readers (AtSpiAnnouncement). Every announcement is also kept, so tests can
+// read what was said. The composition root builds the one the program uses.
 class AccessibilityAnnouncer : public QObject {
     Q_OBJECT
 public:
@@ -17,7 +17,6 @@ public:
     void clearAnnouncements() { m_announcements.clear(); }
 
 signals:
-    // The window layer listens and raises an alert on its hidden live label.
     void announced(const QString& text, int priority);
 
 private:

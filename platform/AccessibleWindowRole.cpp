@@ -6,6 +6,11 @@
 
 namespace {
 
+// QMenu, QDialog, ...: "Q" and a capital letter.
+bool isQtClass(const char* className) {
+    return className[0] == 'Q' && className[1] >= 'A' && className[1] <= 'Z';
+}
+
 QAccessibleInterface* windowInterface(const QString& className, QObject* object) {
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
@@ -13,6 +18,10 @@ QAccessibleInterface* windowInterface(const QString& className, QObject* object)
     // so none is made for it.
     const QMetaObject* type = object->metaObject();
     if (type->superClass() != &QWidget::staticMetaObject || className != QLatin1String(type->className()))
+        return nullptr;
+    // Qt's own classes keep their interfaces: a menu (a window that derives from QWidget directly) made a
+    // plain window would lose its items, and every highlighted item would be a child the reader cannot find.
+    if (isQtClass(type->className()))
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (!widget->isWindow())

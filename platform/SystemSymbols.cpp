@@ -1,22 +1,18 @@
 #include "platform/SystemSymbols.h"
 
-#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPolygonF>
-#include <functional>
 #include <map>
 
 namespace {
 
 struct Symbol {
-    QString themeIcon;
-    // Draws the stand-in in black on a transparent square of side 1.
-    std::function<void(QPainter&)> draw;
+    // Draws the symbol in black on a transparent square of side 1.
+    using Draw = void (*)(QPainter&);
 };
 
-// Stand-ins for the Snippets window's symbols.
 QPen strokePen(qreal width = 0.1) {
     return QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
@@ -267,7 +263,6 @@ void drawArrowIntoTray(QPainter& painter) {
     painter.drawPath(head);
 }
 
-// Stand-ins for the settings window's symbols.
 void drawSun(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
@@ -323,50 +318,92 @@ void drawUpRightArrow(QPainter& painter) {
     painter.drawPolyline(QPolygonF({QPointF(0.36, 0.22), QPointF(0.78, 0.22), QPointF(0.78, 0.64)}));
 }
 
-const std::map<QString, Symbol>& table() {
-    static const std::map<QString, Symbol> symbols = {
-        {QStringLiteral("arrow.up.arrow.down"),
-         {QStringLiteral("mail-send-receive-symbolic"), drawUpDownArrows}},
-        {QStringLiteral("chart.bar"), {QStringLiteral("x-office-spreadsheet-symbolic"), drawChartBars}},
-        {QStringLiteral("clock.arrow.circlepath"),
-         {QStringLiteral("document-open-recent-symbolic"), drawClockArrow}},
-        {QStringLiteral("command"), {QStringLiteral("input-keyboard-symbolic"), drawKeyboard}},
-        {QStringLiteral("gearshape"), {QStringLiteral("emblem-system-symbolic"), drawGear}},
-        {QStringLiteral("keyboard.macwindow"), {QStringLiteral("input-keyboard-symbolic"), drawKeyboard}},
-        {QStringLiteral("magnifyingglass"), {QStringLiteral("edit-find-symbolic"), drawMagnifyingGlass}},
-        {QStringLiteral("plus"), {QStringLiteral("list-add-symbolic"), drawPlus}},
-        {QStringLiteral("plus.square.on.square"),
-         {QStringLiteral("edit-copy-symbolic"), drawSquaresWithPlus}},
-        {QStringLiteral("questionmark.circle"),
-         {QStringLiteral("dialog-question-symbolic"), drawQuestionCircle}},
-        {QStringLiteral("sidebar.left"), {QStringLiteral("sidebar-show-symbolic"), drawSidebar}},
-        {QStringLiteral("tablecells"), {QStringLiteral("view-grid-symbolic"), drawTableCells}},
-        {QStringLiteral("xmark"), {QStringLiteral("window-close-symbolic"), drawXmark}},
-        {QStringLiteral("exclamationmark.triangle.fill"),
-         {QStringLiteral("dialog-warning-symbolic"), drawWarningTriangle}},
-        {QStringLiteral("exclamationmark.circle.fill"),
-         {QStringLiteral("dialog-error-symbolic"), drawExclamationCircleFill}},
-        {QStringLiteral("checkmark.circle.fill"),
-         {QStringLiteral("emblem-ok-symbolic"), drawCheckmarkCircleFill}},
-        {QStringLiteral("checkmark.circle"), {QStringLiteral("object-select-symbolic"), drawCheckmarkCircle}},
-        {QStringLiteral("clock"), {QStringLiteral("alarm-symbolic"), drawClock}},
-        {QStringLiteral("pencil"), {QStringLiteral("document-edit-symbolic"), drawPencil}},
-        {QStringLiteral("trash"), {QStringLiteral("user-trash-symbolic"), drawTrash}},
-        {QStringLiteral("doc.on.doc"), {QStringLiteral("edit-copy-symbolic"), drawDocuments}},
-        {QStringLiteral("play.fill"), {QStringLiteral("media-playback-start-symbolic"), drawPlay}},
-        // Drawn, never themed: a dot is a dot.
-        {QStringLiteral("circle.fill"), {QString(), drawFilledCircle}},
-        {QStringLiteral("square.and.arrow.down"),
-         {QStringLiteral("document-import-symbolic"), drawArrowIntoTray}},
-        // The settings window's sidebar.
-        {QStringLiteral("sun.max"), {QStringLiteral("weather-clear-symbolic"), drawSun}},
-        {QStringLiteral("clipboard"), {QStringLiteral("edit-paste-symbolic"), drawClipboard}},
-        {QStringLiteral("keyboard"), {QStringLiteral("input-keyboard-symbolic"), drawKeyboard}},
-        {QStringLiteral("arrow.down.circle"),
-         {QStringLiteral("folder-download-symbolic"), drawDownArrowCircle}},
-        {QStringLiteral("info.circle"), {QStringLiteral("dialog-information-symbolic"), drawInfoCircle}},
-        {QStringLiteral("list.bullet.rectangle"), {QStringLiteral("view-list-symbolic"), drawListRectangle}},
-        {QStringLiteral("arrow.up.right"), {QString(), drawUpRightArrow}},
+void drawHouse(QPainter& painter) {
+    painter.setPen(strokePen(0.08));
+    painter.drawPolyline(QPolygonF({QPointF(0.08, 0.5), QPointF(0.5, 0.12), QPointF(0.92, 0.5)}));
+    painter.drawPolyline(
+        QPolygonF({QPointF(0.2, 0.42), QPointF(0.2, 0.88), QPointF(0.8, 0.88), QPointF(0.8, 0.42)}));
+    painter.drawPolyline(
+        QPolygonF({QPointF(0.42, 0.88), QPointF(0.42, 0.62), QPointF(0.58, 0.62), QPointF(0.58, 0.88)}));
+}
+
+void drawDocumentOnClipboard(QPainter& painter) {
+    painter.setPen(strokePen(0.07));
+    painter.drawRoundedRect(QRectF(0.12, 0.14, 0.56, 0.76), 0.08, 0.08);
+    painter.drawRoundedRect(QRectF(0.28, 0.06, 0.24, 0.14), 0.04, 0.04);
+    // The document hides the clipboard's edge behind it.
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(0.42, 0.36, 0.46, 0.58), 0.06, 0.06);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(0.42, 0.36, 0.46, 0.58), 0.06, 0.06);
+    painter.drawLine(QPointF(0.54, 0.54), QPointF(0.76, 0.54));
+    painter.drawLine(QPointF(0.54, 0.7), QPointF(0.76, 0.7));
+}
+
+void drawWarningTriangleOutline(QPainter& painter) {
+    painter.setPen(strokePen(0.08));
+    painter.drawPolygon(QPolygonF({QPointF(0.5, 0.08), QPointF(0.94, 0.88), QPointF(0.06, 0.88)}));
+    painter.setPen(strokePen(0.1));
+    painter.drawLine(QPointF(0.5, 0.38), QPointF(0.5, 0.6));
+    painter.drawPoint(QPointF(0.5, 0.75));
+}
+
+void drawLockShield(QPainter& painter) {
+    painter.setPen(strokePen(0.07));
+    QPainterPath shield;
+    shield.moveTo(0.5, 0.05);
+    shield.cubicTo(0.64, 0.14, 0.78, 0.16, 0.9, 0.16);
+    shield.cubicTo(0.9, 0.6, 0.76, 0.82, 0.5, 0.95);
+    shield.cubicTo(0.24, 0.82, 0.1, 0.6, 0.1, 0.16);
+    shield.cubicTo(0.22, 0.16, 0.36, 0.14, 0.5, 0.05);
+    painter.drawPath(shield);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(0.34, 0.46, 0.32, 0.24), 0.04, 0.04);
+    painter.setPen(strokePen(0.06));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(0.4, 0.32, 0.2, 0.26), 0, 180 * 16);
+}
+
+const std::map<QString, Symbol::Draw>& table() {
+    static const std::map<QString, Symbol::Draw> symbols = {
+        {QStringLiteral("arrow.down.circle"), drawDownArrowCircle},
+        {QStringLiteral("arrow.up.arrow.down"), drawUpDownArrows},
+        {QStringLiteral("arrow.up.right"), drawUpRightArrow},
+        {QStringLiteral("chart.bar"), drawChartBars},
+        {QStringLiteral("checkmark.circle"), drawCheckmarkCircle},
+        {QStringLiteral("checkmark.circle.fill"), drawCheckmarkCircleFill},
+        {QStringLiteral("circle.fill"), drawFilledCircle},
+        {QStringLiteral("clipboard"), drawClipboard},
+        {QStringLiteral("clock"), drawClock},
+        {QStringLiteral("clock.arrow.circlepath"), drawClockArrow},
+        {QStringLiteral("command"), drawKeyboard},
+        {QStringLiteral("doc.on.clipboard"), drawDocumentOnClipboard},
+        {QStringLiteral("doc.on.doc"), drawDocuments},
+        {QStringLiteral("exclamationmark.circle.fill"), drawExclamationCircleFill},
+        {QStringLiteral("exclamationmark.triangle"), drawWarningTriangleOutline},
+        {QStringLiteral("exclamationmark.triangle.fill"), drawWarningTriangle},
+        {QStringLiteral("gearshape"), drawGear},
+        {QStringLiteral("house"), drawHouse},
+        {QStringLiteral("info.circle"), drawInfoCircle},
+        {QStringLiteral("keyboard"), drawKeyboard},
+        {QStringLiteral("keyboard.macwindow"), drawKeyboard},
+        {QStringLiteral("list.bullet.rectangle"), drawListRectangle},
+        {QStringLiteral("lock.shield"), drawLockShield},
+        {QStringLiteral("magnifyingglass"), drawMagnifyingGlass},
+        {QStringLiteral("pencil"), drawPencil},
+        {QStringLiteral("play.fill"), drawPlay},
+        {QStringLiteral("plus"), drawPlus},
+        {QStringLiteral("plus.square.on.square"), drawSquaresWithPlus},
+        {QStringLiteral("questionmark.circle"), drawQuestionCircle},
+        {QStringLiteral("sidebar.left"), drawSidebar},
+        {QStringLiteral("square.and.arrow.down"), drawArrowIntoTray},
+        {QStringLiteral("sun.max"), drawSun},
+        {QStringLiteral("tablecells"), drawTableCells},
+        {QStringLiteral("trash"), drawTrash},
+        {QStringLiteral("xmark"), drawXmark},
     };
     return symbols;
 }
@@ -383,16 +420,10 @@ QPixmap SystemSymbols::image(const QString& symbol, const QSize& size, const QCo
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QIcon themed =
-        found->second.themeIcon.isEmpty() ? QIcon() : QIcon::fromTheme(found->second.themeIcon);
-    if (!themed.isNull()) {
-        themed.paint(&painter, QRect(QPoint(0, 0), size));
-    } else {
-        painter.save();
-        painter.scale(size.width(), size.height());
-        found->second.draw(painter);
-        painter.restore();
-    }
+    painter.save();
+    painter.scale(size.width(), size.height());
+    found->second(painter);
+    painter.restore();
     // Symbolic icons are shapes; they take the colour they are given.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRect(QPoint(0, 0), size), tint);

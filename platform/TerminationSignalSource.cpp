@@ -73,8 +73,10 @@ TerminationSignalSource::~TerminationSignalSource() {
 void TerminationSignalSource::readSignals() {
     signalfd_siginfo information;
     bool any = false;
-    while (read(m_descriptor, &information, sizeof information) == static_cast<ssize_t>(sizeof information))
+    while (read(m_descriptor, &information, sizeof information) == static_cast<ssize_t>(sizeof information)) {
+        m_lastSignal = static_cast<int>(information.ssi_signo);
         any = true;
+    }
     if (any)
         emit received();
 }

@@ -21,6 +21,8 @@ public:
 
     // False when the signalfd could not be made.
     bool isActive() const { return m_descriptor >= 0; }
+    // The signal read last; 0 before any.
+    int lastSignal() const { return m_lastSignal; }
 
 signals:
     void received();
@@ -29,6 +31,7 @@ private:
     void readSignals();
 
     int m_descriptor = -1;
+    int m_lastSignal = 0;
     // The signals that this source, not the program's start, blocked in this thread.
     sigset_t m_blockedHere;
     QSocketNotifier* m_notifier = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
 QuickPickerPanel::QuickPickerPanel(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -26,6 +27,15 @@ std::optional<QuickPickerPanel::Command> QuickPickerPanel::commandForKey(const Q
     default:
         return std::nullopt;
     }
+}
+
+void QuickPickerPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QColor window = palette().color(QPalette::Window);
+    // Darker than a light window, lighter than a dark one.
+    const QColor edge = window.lightness() > 128 ? window.darker(170) : window.lighter(190);
+    painter.setPen(edge);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 bool QuickPickerPanel::hasModifier(const QKeyEvent& event) {

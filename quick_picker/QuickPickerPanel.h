@@ -36,6 +36,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // A frameless panel gets no shadow without a compositor: its own edge sets it apart from what is behind.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool textHasFocus() const;

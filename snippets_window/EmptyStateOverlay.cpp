@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 EmptyStateOverlay::EmptyStateOverlay(SnippetsWindowModel& model, QWidget* viewport)
-    : QWidget(viewport), m_model(model) {
+    : QWidget(viewport->parentWidget()->parentWidget()), m_viewport(viewport), m_model(model) {
     setObjectName(QStringLiteral("snippets.emptyState"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(this);
@@ -34,7 +34,8 @@ EmptyStateOverlay::EmptyStateOverlay(SnippetsWindowModel& model, QWidget* viewpo
     layout->addWidget(m_detail);
     layout->addStretch(1);
     viewport->installEventFilter(this);
-    setGeometry(viewport->rect());
+    viewport->parentWidget()->installEventFilter(this);
+    cover();
     connect(&model, &SnippetsWindowModel::filteredRowsChanged, this, &EmptyStateOverlay::update);
     connect(&model, &SnippetsWindowModel::searchTextChanged, this, &EmptyStateOverlay::update);
     connect(&model, &SnippetsWindowModel::shortcutFilterChanged, this, &EmptyStateOverlay::update);
@@ -49,10 +50,14 @@ QString EmptyStateOverlay::detail() const {
     return isHidden() ? QString() : m_detail->text();
 }
 
-bool EmptyStateOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize)
-        setGeometry(static_cast<QWidget*>(watched)->rect());
-    return QWidget::eventFilter(watched, event);
+bool EmptyStateOverlay::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        cover();
+    return false;
+}
+
+void EmptyStateOverlay::cover() {
+    setGeometry(QRect(m_viewport->mapTo(parentWidget(), QPoint(0, 0)), m_viewport->size()));
 }
 
 void EmptyStateOverlay::update() {

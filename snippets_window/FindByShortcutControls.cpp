@@ -35,7 +35,7 @@ FindByShortcutControls::FindByShortcutControls(SnippetsWindowModel& model, Recor
     m_filterButton->setLayoutDirection(Qt::RightToLeft);
     m_filterButton->setFocusPolicy(Qt::StrongFocus);
     connect(m_filterButton, &QPushButton::clicked, this, &FindByShortcutControls::clearShortcutFilter);
-    m_escapeHint = new QLabel(QStringLiteral("esc"), m_chip);
+    m_escapeHint = new QLabel(QStringLiteral("Esc"), m_chip);
     m_escapeHint->setForegroundRole(QPalette::PlaceholderText);
     QFont caption = m_escapeHint->font();
     caption.setPointSizeF(caption.pointSizeF() * 0.85);

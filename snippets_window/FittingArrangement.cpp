@@ -41,9 +41,10 @@ QSize FittingArrangement::sizeHint() const {
 }
 
 QSize FittingArrangement::minimumSizeHint() const {
-    // Any width is possible: the last arrangement is taken when nothing fits.
+    // Narrower than the current arrangement is possible down to the last one's width, which is taken when
+    // nothing else fits.
     const QSize minimum = layout() ? layout()->minimumSize() : QSize();
-    return {0, minimum.height()};
+    return {m_arrangements.empty() ? 0 : m_arrangements.back().idealWidth(), minimum.height()};
 }
 
 bool FittingArrangement::hasHeightForWidth() const {

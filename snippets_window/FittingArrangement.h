@@ -7,12 +7,14 @@
 class QLayout;
 
 // Shows its children in the first of several arrangements whose ideal width fits the width it is given,
-// the last one when none fits. The children stay its own; only their layout changes.
+// the last one when none fits. The last one's width is the least the host takes, so that its children stay
+// whole. The children stay its own; only their layout changes.
 class FittingArrangement : public QWidget {
     Q_OBJECT
 public:
     struct Arrangement {
-        // The width this arrangement needs to show its children at their ideal sizes.
+        // The width this arrangement needs to show its children at their ideal sizes; for the last one, the
+        // least width that keeps them whole.
         std::function<int()> idealWidth;
         // Builds a fresh layout over the children; the host takes it.
         std::function<QLayout*()> build;

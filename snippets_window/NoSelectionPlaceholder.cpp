@@ -2,6 +2,7 @@
 
 #include "library/SnippetStore.h"
 #include "platform/SystemSymbols.h"
+#include "snippets_window/SaveStateView.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "snippets_window/SnippetsWindowSymbols.h"
 
@@ -54,17 +55,19 @@ NoSelectionPlaceholder::NoSelectionPlaceholder(SnippetsWindowModel& model, QWidg
         SnippetsWindowSymbols::icon(QStringLiteral("plus"), palette().color(QPalette::HighlightedText)),
         QStringLiteral("Add snippet"), this);
     m_add->setObjectName(QStringLiteral("snippets.placeholder.add"));
+    // Prominent while it can be used; a disabled button keeps the palette's disabled colours.
     QPalette prominent = m_add->palette();
-    prominent.setColor(QPalette::Button, prominent.color(QPalette::Highlight));
-    prominent.setColor(QPalette::ButtonText, prominent.color(QPalette::HighlightedText));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        prominent.setColor(group, QPalette::Button, prominent.color(group, QPalette::Highlight));
+        prominent.setColor(group, QPalette::ButtonText, prominent.color(group, QPalette::HighlightedText));
+    }
     m_add->setPalette(prominent);
     connect(m_add, &QPushButton::clicked, &model, &SnippetsWindowModel::newSnippet);
-    m_saveState = new QLabel(this);
+    m_saveState = new SaveStateView(model.statusCenter(), model.alertPresenter(), this);
     m_saveState->setObjectName(QStringLiteral("snippets.saveState"));
-    m_saveState->setForegroundRole(QPalette::PlaceholderText);
     for (QWidget* child : std::initializer_list<QWidget*>{m_icon, m_title, m_hint, m_add, m_saveState})
         layout->addWidget(child, 0, Qt::AlignHCenter);
-    for (QLabel* label : {m_title, m_hint, m_saveState})
+    for (QLabel* label : {m_title, m_hint})
         label->setTextFormat(Qt::PlainText);
     layout->addStretch(1);
 
@@ -81,9 +84,8 @@ QString NoSelectionPlaceholder::hint() const {
     return m_hint->text();
 }
 
-void NoSelectionPlaceholder::setSaveState(const QString& text, const std::optional<QString>& detail) {
-    m_saveState->setText(text);
-    m_saveState->setToolTip(detail.value_or(QString()));
+void NoSelectionPlaceholder::setSaveState(const SnippetsWindowModel::SaveState& state) {
+    m_saveState->setState(state, std::nullopt);
 }
 
 void NoSelectionPlaceholder::update() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "snippets_window/SnippetsWindowModel.h"
+
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
-class SnippetsWindowModel;
+class SaveStateView;
 
 // What the detail side shows with no snippet selected: an icon, a title and hint that depend on whether the
 // library is empty and on the view mode, an Add snippet button and the save-state line.
@@ -16,10 +18,10 @@ public:
     QString title() const;
     QString hint() const;
     QPushButton* addButton() const { return m_add; }
-    QLabel* saveStateLine() const { return m_saveState; }
+    SaveStateView* saveStateView() const { return m_saveState; }
 
-    // Shows the save-state line's text, with its detail offered as the line's tooltip.
-    void setSaveState(const QString& text, const std::optional<QString>& detail);
+    // The save-state line; a failure opens its detail in the "Snippet library" alert.
+    void setSaveState(const SnippetsWindowModel::SaveState& state);
 
 private:
     void update();
@@ -29,5 +31,5 @@ private:
     QLabel* m_title;
     QLabel* m_hint;
     QPushButton* m_add;
-    QLabel* m_saveState;
+    SaveStateView* m_saveState;
 };

@@ -50,7 +50,7 @@ RestoreBanner::RestoreBanner(QWidget* parent)
              wide->addWidget(m_undo);
              return wide;
          }},
-        {[] { return 0; },
+        {[this] { return m_undo->sizeHint().width(); },
          [this]() -> QLayout* {
              m_message->setWordWrap(true);
              auto* narrow = new QVBoxLayout;

@@ -36,7 +36,8 @@ void RowSelectionBinding::showModelSelection() {
 void RowSelectionBinding::takeViewSelection() {
     if (m_syncing)
         return;
-    const QModelIndexList selected = m_view.selectionModel()->selectedRows();
+    // Any selected cell names its row: the list shows one column of the rows, the table all four.
+    const QModelIndexList selected = m_view.selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
     const Snippet* snippet = m_rows.snippetAt(selected.constFirst().row());

@@ -2,14 +2,13 @@
 
 #include "library/StatusCenter.h"
 #include "platform/SystemColors.h"
-#include "platform/SystemSymbols.h"
 #include "snippets_window/DraftMark.h"
+#include "snippets_window/SaveFailureButton.h"
 #include "snippets_window/SymbolLabel.h"
 #include "snippets_window/WindowFonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,9 +32,7 @@ SaveStateView::SaveStateView(StatusCenter& status, SnippetsWindowModel::AlertPre
     m_pasteError->setWordWrap(true);
     layout->addWidget(m_pasteError);
 
-    m_failure = new QPushButton(this);
-    m_failure->setFlat(true);
-    m_failure->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
+    m_failure = new SaveFailureButton(this);
     connect(m_failure, &QPushButton::clicked, this, &SaveStateView::showDetails);
     layout->addWidget(m_failure);
 
@@ -44,7 +41,8 @@ SaveStateView::SaveStateView(StatusCenter& status, SnippetsWindowModel::AlertPre
     auto* editedLayout = new QHBoxLayout(m_edited);
     editedLayout->setContentsMargins(0, 0, 0, 0);
     editedLayout->setSpacing(6);
-    editedLayout->addWidget(new DraftMark(m_edited), 0, Qt::AlignTop);
+    m_editedMark = new DraftMark(m_edited);
+    editedLayout->addWidget(m_editedMark, 0, Qt::AlignTop);
     m_editedText = new QLabel(m_edited);
     WindowFonts::makeSecondary(*m_editedText);
     m_editedText->setWordWrap(true);
@@ -89,17 +87,14 @@ void SaveStateView::refresh() {
     m_pasteError->setText(pasteError.value_or(QString()));
 
     m_form = formFor(m_state, m_versionStatus);
+    updateGeometry();
     m_failure->setVisible(m_form == Form::failure);
     m_edited->setVisible(m_form == Form::edited);
     m_plain->setVisible(m_form != Form::failure && m_form != Form::edited);
     switch (m_form) {
-    case Form::failure: {
-        const int side = QFontMetrics(font()).height() - 2;
-        m_failure->setIcon(SystemSymbols::image(QStringLiteral("exclamationmark.circle.fill"),
-                                                QSize(side, side), SystemColors::red(), devicePixelRatioF()));
-        m_failure->setText(m_state.text);
+    case Form::failure:
+        m_failure->setFailureText(m_state.text);
         break;
-    }
     case Form::edited:
         m_editedText->setText(*m_versionStatus);
         m_edited->setAccessibleName(DraftMark::accessibilityLabel + QStringLiteral(", ") + *m_versionStatus);
@@ -117,6 +112,26 @@ void SaveStateView::refresh() {
         m_plain->setText(m_versionStatus.value_or(m_state.text));
         break;
     }
+}
+
+QSize SaveStateView::sizeHint() const {
+    const auto oneLine = [](const QLabel& label) {
+        return label.fontMetrics().horizontalAdvance(label.text()) + 2;
+    };
+    int width = m_pasteError->isHidden() ? 0 : oneLine(*m_pasteError);
+    switch (m_form) {
+    case Form::failure:
+        width = std::max(width, m_failure->oneLineWidth());
+        break;
+    case Form::edited:
+        width = std::max(width, m_editedMark->sizeHint().width() + m_edited->layout()->spacing() +
+                                    oneLine(*m_editedText));
+        break;
+    default:
+        width = std::max(width, m_plain->oneLineWidth());
+        break;
+    }
+    return {width, heightForWidth(width)};
 }
 
 QString SaveStateView::shownText() const {

@@ -7,7 +7,7 @@
 
 class DraftMark;
 class QLabel;
-class QPushButton;
+class SaveFailureButton;
 class StatusCenter;
 class SymbolLabel;
 
@@ -37,6 +37,10 @@ public:
     QString pasteErrorText() const;
     // Opens the "Snippet library" alert with the failure's detail.
     void showDetails();
+    SaveFailureButton& failureButton() const { return *m_failure; }
+
+    // Each line as one line of text; narrower, the texts wrap.
+    QSize sizeHint() const override;
 
 private:
     void refresh();
@@ -47,8 +51,9 @@ private:
     std::optional<QString> m_versionStatus;
     Form m_form = Form::saved;
     QLabel* m_pasteError;
-    QPushButton* m_failure;
+    SaveFailureButton* m_failure;
     QWidget* m_edited;
+    DraftMark* m_editedMark;
     QLabel* m_editedText;
     SymbolLabel* m_plain;
 };

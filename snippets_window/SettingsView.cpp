@@ -17,7 +17,10 @@
 #include "window_requests/WindowRequests.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -27,7 +30,6 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
                            FindByShortcutControls::RecorderFactory makeRecorder, EditorFactory makeEditor,
                            QWidget* parent)
     : QWidget(parent), m_model(model), m_requests(requests), m_makeEditor(std::move(makeEditor)) {
-    setMinimumSize(minimumFrame);
     m_rows = new SnippetRowsModel(model, this);
     m_rowActions = new SnippetRowActions(model, this);
     m_findControls = new FindByShortcutControls(model, std::move(makeRecorder), this);
@@ -78,12 +80,15 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
     m_tableDetail = new QScrollArea(m_tableSplit);
     m_tableDetail->setWidgetResizable(true);
     m_tableDetail->setFrameShape(QFrame::NoFrame);
+    // The pane is as wide as the editor needs; only its height scrolls.
+    m_tableDetail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_tableSplit->addWidget(m_tableDetail);
     m_layouts->addWidget(m_listSplit);
     m_layouts->addWidget(m_tableSplit);
 
     m_detailColumn = new QWidget;
     m_detailColumn->setObjectName(QStringLiteral("snippets.detail"));
+    m_detailColumn->installEventFilter(this);
     m_detailLayout = new QVBoxLayout(m_detailColumn);
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
     m_detailLayout->setSpacing(0);
@@ -117,6 +122,53 @@ SettingsView::~SettingsView() {
     // The detail column lives in whichever layout shows it; make sure it goes with the view.
     if (!m_detailColumn->parent())
         delete m_detailColumn;
+}
+
+QSize SettingsView::defaultWindowSize(const QWidget& window) {
+    // The window's own parts (its menu bar) come on top of the root view's frame.
+    QSize frame = defaultFrame;
+    if (const auto* root = window.findChild<SettingsView*>())
+        frame += window.minimumSizeHint() - root->minimumSizeHint();
+    if (const QScreen* screen = window.screen())
+        frame = frame.boundedTo(screen->availableGeometry().size());
+    return frame.expandedTo(window.minimumSizeHint());
+}
+
+QSize SettingsView::minimumSizeHint() const {
+    return QWidget::minimumSizeHint().expandedTo(minimumFrame);
+}
+
+bool SettingsView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_detailColumn && event->type() == QEvent::LayoutRequest) {
+        fitTableDetail();
+        // Opening History or a comparison may have grown the window past the screen's edge.
+        QMetaObject::invokeMethod(this, &SettingsView::keepWindowOnScreen, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsView::fitTableDetail() {
+    // A scroll area does not pass on its content's width; the table's detail pane needs it to stay whole.
+    const int width =
+        m_detailColumn->minimumSizeHint().width() + m_tableDetail->verticalScrollBar()->sizeHint().width();
+    if (m_tableDetail->minimumWidth() != width)
+        m_tableDetail->setMinimumWidth(width);
+}
+
+void SettingsView::keepWindowOnScreen() {
+    QWidget* shown = window();
+    const QScreen* screen = shown->screen();
+    if (shown == this || !shown->isVisible() || !screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect frame = shown->frameGeometry();
+    QPoint moved = frame.topLeft();
+    if (frame.right() > available.right())
+        moved.rx() = std::max(available.left(), available.right() - frame.width() + 1);
+    if (frame.bottom() > available.bottom())
+        moved.ry() = std::max(available.top(), available.bottom() - frame.height() + 1);
+    if (moved != frame.topLeft())
+        shown->move(moved);
 }
 
 void SettingsView::setImportExport(std::function<void()> beginImport, std::function<void()> exportAll) {
@@ -193,6 +245,7 @@ void SettingsView::showViewMode() {
             m_tableDetail->setWidget(m_detailColumn);
         m_detailColumn->show();
         m_layouts->setCurrentWidget(m_tableSplit);
+        fitTableDetail();
     } else {
         m_sidebar->placeFindControls(*m_findControls);
         if (m_tableDetail->widget() == m_detailColumn)
@@ -201,6 +254,11 @@ void SettingsView::showViewMode() {
         m_detailColumn->show();
         m_layouts->setCurrentWidget(m_listSplit);
     }
+    // Only the shown layout's minimum counts towards the window's.
+    m_tableSplit->setSizePolicy(table ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                table ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_listSplit->setSizePolicy(table ? QSizePolicy::Ignored : QSizePolicy::Preferred,
+                               table ? QSizePolicy::Ignored : QSizePolicy::Preferred);
     m_findControls->findButton()->show();
     m_findControls->refresh();
     showTitleAndSaveState();
@@ -228,7 +286,7 @@ void SettingsView::showSelection() {
 
 void SettingsView::showTitleAndSaveState() {
     const SnippetsWindowModel::SaveState state = currentSaveState();
-    m_placeholder->setSaveState(state.text, state.detail);
+    m_placeholder->setSaveState(state);
     if (auto* area = qobject_cast<SnippetHistoryArea*>(m_editor.data())) {
         area->setSaveState(state);
         area->setEditingDisabled(m_model.store().isReadOnly());

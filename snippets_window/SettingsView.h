@@ -28,6 +28,8 @@ class SettingsView : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize minimumFrame{900, 560};
+    // What a new window shows: room for the table's rows above the editor, and for History beside it.
+    static constexpr QSize defaultFrame{1180, 760};
     static constexpr int tablePaneMinimumHeight = 120;
     static constexpr int detailPaneMinimumHeight = 120;
     static constexpr int detailPaneMinimumHeightWithSelection = 414;
@@ -49,6 +51,14 @@ public:
     // Runs each time the view lands in a window, after the close guard is installed.
     std::function<void(QWidget* window)> windowLanded = [](QWidget*) {};
 
+    // The size a new Snippets window opens at: its default frame where the screen has room, never below
+    // what the window needs.
+    static QSize defaultWindowSize(const QWidget& window);
+
+    // At least the window's minimum frame, and whatever the shown panes need to keep their controls whole:
+    // opening History or a comparison grows the window.
+    QSize minimumSizeHint() const override;
+
     std::optional<Snippet> selectedSnippet() const;
     QString windowTitle() const;
     SnippetsWindowModel::SaveState currentSaveState() const;
@@ -68,11 +78,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showViewMode();
     void showSelection();
     void showTitleAndSaveState();
+    void fitTableDetail();
+    void keepWindowOnScreen();
 
     SnippetsWindowModel& m_model;
     WindowRequests& m_requests;

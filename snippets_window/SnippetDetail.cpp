@@ -298,7 +298,9 @@ QWidget* SnippetDetail::buildActionRow() {
     right->setSpacing(10);
     m_saveState = new SaveStateView(m_model.statusCenter(), m_services.presentAlert, m_rightGroup);
     m_saveState->setObjectName(QStringLiteral("snippets.version.status"));
-    m_saveState->setFixedWidth(statusWidth);
+    // At least the status column's width, one line when the row has room; narrower, it wraps and the row
+    // grows with it.
+    m_saveState->setMinimumWidth(statusWidth);
     m_revert = actionButton(QStringLiteral("Revert"), {}, m_rightGroup);
     m_revert->setObjectName(QStringLiteral("snippets.version.revert"));
     connect(m_revert, &QPushButton::clicked, this, [this] { m_model.revert(SnippetsWindowModel::window()); });
@@ -376,7 +378,7 @@ QWidget* SnippetDetail::buildUsageRow() {
              wide->addStretch(1);
              return wide;
          }},
-        {[] { return 0; },
+        {[this] { return m_resetUsage->sizeHint().width() + 6 + m_keepUsage->sizeHint().width(); },
          [this]() -> QLayout* {
              m_usagePrompt->setWordWrap(true);
              auto* narrow = new QVBoxLayout;
@@ -410,6 +412,13 @@ void SnippetDetail::resizeEvent(QResizeEvent* event) {
         m_editor->setFont(font);
         m_editor->applyLineSpacing();
     }
+}
+
+void SnippetDetail::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A snippet just made starts with its name.
+    if (m_model.takeNameFocus(m_id))
+        m_name->setFocus(Qt::OtherFocusReason);
 }
 
 void SnippetDetail::setEditingDisabled(bool disabled) {
@@ -480,11 +489,16 @@ void SnippetDetail::refresh() {
     m_testPaste->setText(draft ? testPasteDraftTitle : testPasteTitle);
     const SnippetsWindowModel::VersionFooter footer = footerFor(snippet);
     m_saveState->setState(m_saveStateValue, footer.status);
-    // The status wraps inside its fixed width; the row grows with it.
-    m_saveState->setMinimumHeight(m_saveState->heightForWidth(statusWidth));
+    fitActionRow();
     m_revert->setEnabled(m_model.canRevert());
     m_saveVersion->setEnabled(footer.canSave);
     refreshUsage();
+}
+
+void SnippetDetail::fitActionRow() {
+    // The row can always go down to its two-row form, which it takes when the pane is too narrow for one.
+    m_actionRow->setMinimumWidth(
+        std::max(m_leftGroup->minimumSizeHint().width(), m_rightGroup->minimumSizeHint().width()));
 }
 
 void SnippetDetail::refreshWarnings(const Snippet& snippet) {
@@ -595,12 +609,14 @@ void SnippetDetail::setCopyFeedback(bool shown) {
     m_copy->setText(shown ? copiedTitle : copyTitle);
     m_copy->setIcon(symbolIcon(shown ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("doc.on.doc"),
                                m_copy->palette().color(QPalette::ButtonText), *m_copy));
+    fitActionRow();
 }
 
 void SnippetDetail::setPasteMessage(const std::optional<QString>& message) {
     m_pasteMessageValue = message;
     m_pasteMessage->setVisible(message.has_value());
     m_pasteMessage->setText(message.value_or(QString()));
+    fitActionRow();
 }
 
 void SnippetDetail::testPaste() {

@@ -80,6 +80,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class EditorFrame;
@@ -89,6 +90,7 @@ private:
     QWidget* buildActionRow();
     QWidget* buildUsageRow();
     void arrangeActions(bool compact);
+    void fitActionRow();
     void textEdited();
     void nameEdited(const QString& name);
     void saveVersion();

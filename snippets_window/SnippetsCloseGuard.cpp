@@ -27,7 +27,7 @@ AlertRequest SnippetsCloseGuard::unsavedDraftsAlert(const QString& message, cons
         .informativeText =
             QStringLiteral(
                 "Their shortcuts paste the saved text until you save. Keep Drafts keeps your changes "
-                "for later, marked in the sidebar and the menu bar.\n\n") +
+                "for later, marked in the sidebar and the tray menu.\n\n") +
             names.join(QStringLiteral(" \u00B7 ")),
         .buttons = {keepDraftsTitle, saveAllTitle, cancelTitle},
         .defaultButton = 0,

@@ -199,6 +199,8 @@ void SnippetsWindowModel::setSelectedID(const std::optional<QUuid>& id) {
     if (id == m_selectedID)
         return;
     m_selectedID = id;
+    if (m_nameFocusID != id)
+        m_nameFocusID.reset();
     emit selectedIDChanged();
     setSelectedVersionNumber(std::nullopt);
     setRestoreMessage(std::nullopt);
@@ -370,9 +372,17 @@ void SnippetsWindowModel::newSnippet() {
     if (m_store.isReadOnly())
         return;
     const Snippet snippet = m_store.newSnippet();
+    m_nameFocusID = snippet.id;
     assignShortcutFilter(std::nullopt);
     setSearchText(QString());
     setSelectedID(snippet.id);
+}
+
+bool SnippetsWindowModel::takeNameFocus(const QUuid& id) {
+    if (m_nameFocusID != id || m_selectedID != id)
+        return false;
+    m_nameFocusID.reset();
+    return true;
 }
 
 void SnippetsWindowModel::duplicate(const Snippet& snippet) {

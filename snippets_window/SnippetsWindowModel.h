@@ -110,6 +110,7 @@ public:
     SnippetStore& store() const { return m_store; }
     StatusCenter& statusCenter() const { return m_statusCenter; }
     UndoManager& undoManager() const { return m_undoManager; }
+    const AlertPresenter& alertPresenter() const { return m_presentAlert; }
     ShortcutEditingModel& shortcutEditor() { return m_shortcutEditor; }
 
     bool historyShown() const { return m_historyShown; }
@@ -126,6 +127,9 @@ public:
     const std::optional<qint64>& restoredVersionNumber() const { return m_restoredVersionNumber; }
     bool restoreEditorNeedsFocus() const { return m_restoreEditorNeedsFocus; }
     void setRestoreEditorNeedsFocus(bool needsFocus);
+    // True once for the snippet that New Snippet made while it is still selected: its editor then puts the
+    // keyboard focus into the name field.
+    bool takeNameFocus(const QUuid& id);
     const std::optional<QUuid>& selectedID() const { return m_selectedID; }
     void setSelectedID(const std::optional<QUuid>& id);
     const QString& searchText() const { return m_searchText; }
@@ -274,6 +278,7 @@ private:
     ScheduledTask m_restoreHighlightTask;
     std::optional<qint64> m_restoredVersionNumber;
     bool m_restoreEditorNeedsFocus = false;
+    std::optional<QUuid> m_nameFocusID;
     QList<QMetaObject::Connection> m_restoreObservers;
     std::optional<QUuid> m_selectedID;
     QString m_searchText;

@@ -40,6 +40,13 @@ void SymbolLabel::setWordWrap(bool wrap) {
     m_text->setWordWrap(wrap);
 }
 
+int SymbolLabel::oneLineWidth() const {
+    // A little room over the advance, so that a wrapping text never breaks at exactly its own width.
+    const int textWidth =
+        m_text->text().isEmpty() ? 0 : m_text->fontMetrics().horizontalAdvance(m_text->text()) + 2;
+    return m_icon->width() + layout()->spacing() + textWidth;
+}
+
 void SymbolLabel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {

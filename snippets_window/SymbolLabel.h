@@ -19,6 +19,8 @@ public:
     QLabel& textLabel() const { return *m_text; }
     void setSpacing(int spacing);
     void setWordWrap(bool wrap);
+    // Symbol and text side by side on one line.
+    int oneLineWidth() const;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -44,6 +45,13 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent) {
 int oneLineWidth(const QLabel& label) {
     return label.fontMetrics().horizontalAdvance(label.text()) + 2;
 }
+
+// The least width a layout gives the widget.
+int leastWidth(const QWidget& widget) {
+    return std::max(widget.minimumWidth(), widget.minimumSizeHint().width());
+}
+
+constexpr int narrowButtonSpacing = 8;
 
 QLabel* keySymbol(const QString& symbol, const QColor& colour, QWidget* parent) {
     auto* label = plainLabel(symbol, WindowFonts::monospaced(11, QFont::Bold), parent);
@@ -95,6 +103,7 @@ VersionCompareView::VersionCompareView(QWidget* parent) : QWidget(parent), m_lin
     m_lineList->setAutoFillBackground(false);
     m_lineList->viewport()->setAutoFillBackground(false);
     m_lineList->setAccessibleName(QStringLiteral("Differences"));
+    m_lineList->viewport()->installEventFilter(this);
     frameLayout->addWidget(m_lineList);
     layout->addWidget(frame, 1);
     layout->addWidget(buildLegend());
@@ -105,6 +114,29 @@ VersionCompareView::VersionCompareView(QWidget* parent) : QWidget(parent), m_lin
 }
 
 VersionCompareView::~VersionCompareView() = default;
+
+bool VersionCompareView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_lineList->viewport() && event->type() == QEvent::Resize && !m_layingOutLines) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            layOutLines();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VersionCompareView::layOutLines() {
+    // A list lays its rows out again only when its height changes; wrapped lines need it on every change of
+    // width too, or a row stays shorter than its text. Laying out may show or hide the scroll bar, which
+    // changes the width once more.
+    m_layingOutLines = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        const int width = m_lineList->viewport()->width();
+        m_lineList->doItemsLayout();
+        if (m_lineList->viewport()->width() == width)
+            break;
+    }
+    m_layingOutLines = false;
+}
 
 QWidget* VersionCompareView::buildHeader() {
     auto* header = new FittingArrangement(this);
@@ -125,7 +157,7 @@ QWidget* VersionCompareView::buildHeader() {
     backLayout->setContentsMargins(12, 0, 12, 0);
     backLayout->setSpacing(6);
     auto* backText = plainLabel(QStringLiteral("Back to Editing"), m_back->font(), m_back);
-    auto* escText = plainLabel(QStringLiteral("esc"), WindowFonts::system(11), m_back);
+    auto* escText = plainLabel(QStringLiteral("Esc"), WindowFonts::system(11), m_back);
     WindowFonts::makeSecondary(*escText);
     backText->setAttribute(Qt::WA_TransparentForMouseEvents);
     escText->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -159,12 +191,13 @@ QWidget* VersionCompareView::buildHeader() {
              wide->addWidget(m_restoreGroup, 0, Qt::AlignTop);
              return wide;
          }},
-        {[] { return 0; },
+        {[this] { return leastWidth(*m_back) + narrowButtonSpacing + leastWidth(*m_restoreGroup); },
          [titleBlock, this]() -> QLayout* {
              auto* narrow = new QVBoxLayout;
              narrow->setSpacing(10);
              narrow->addWidget(titleBlock);
              auto* buttons = new QHBoxLayout;
+             buttons->setSpacing(narrowButtonSpacing);
              buttons->addWidget(m_back);
              buttons->addStretch(1);
              buttons->addWidget(m_restoreGroup);
@@ -203,7 +236,7 @@ QWidget* VersionCompareView::buildComparisonRow() {
              wide->addWidget(m_summary);
              return wide;
          }},
-        {[] { return 0; },
+        {[label, this] { return label->sizeHint().width() + 10 + leastWidth(*m_picker); },
          [label, this]() -> QLayout* {
              m_summary->setWordWrap(true);
              m_summary->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -277,7 +310,7 @@ QWidget* VersionCompareView::buildLegend() {
              column->addWidget(note);
              return column;
          }},
-        {[] { return 0; },
+        {[=] { return std::max(added->sizeHint().width(), removed->sizeHint().width()); },
          [=]() -> QLayout* {
              note->setWordWrap(true);
              auto* column = new QVBoxLayout;

@@ -79,7 +79,11 @@ signals:
     void restoreRequested();
     void targetRequested(VersionCompareTarget target);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void layOutLines();
     QWidget* buildHeader();
     QWidget* buildComparisonRow();
     QWidget* buildLegend();
@@ -96,4 +100,5 @@ private:
     QListView* m_lineList;
     QLabel* m_addedKey;
     QList<FittingArrangement*> m_arrangements;
+    bool m_layingOutLines = false;
 };

@@ -41,9 +41,19 @@ int writeAll(int descriptor, const QByteArray& bytes) {
     return 0;
 }
 
+// An export holds every snippet: private like the program's own files, unless the file it replaces was given
+// other permissions.
+mode_t exportPermissions(const QString& destination) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(destination).constData(), &status) == 0 && S_ISREG(status.st_mode))
+        return status.st_mode & 07777;
+    return S_IRUSR | S_IWUSR;
+}
+
 // A new file of a unique name beside the destination, synced and then renamed over it, so the destination
-// holds either its old or its new contents.
+// holds either its old or its new contents, with the permissions it had.
 int replaceAtomically(FileOperations& files, const QString& destination, const QByteArray& bytes) {
+    const mode_t permissions = exportPermissions(destination);
     const QString folder = FileOperations::folderOf(destination);
     QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(destination).fileName() +
                                            QStringLiteral(".XXXXXX"));
@@ -51,7 +61,7 @@ int replaceAtomically(FileOperations& files, const QString& destination, const Q
     if (descriptor < 0)
         return errno;
     int error = writeAll(descriptor, bytes);
-    if (error == 0 && ::fchmod(descriptor, 0644) != 0)
+    if (error == 0 && ::fchmod(descriptor, permissions) != 0)
         error = errno;
     if (error == 0 && ::fsync(descriptor) != 0)
         error = errno;

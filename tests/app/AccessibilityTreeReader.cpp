@@ -10,9 +10,13 @@
 namespace {
 
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 // Enough for a dialog and its controls; a runaway tree stops here.
 constexpr int maximumNodes = 2000;
+// Bits of the first word of an AT-SPI state set.
+constexpr int checkedState = 4;
+constexpr int showingState = 25;
 
 } // namespace
 
@@ -57,14 +61,147 @@ QList<AccessibilityTreeReader::Node> AccessibilityTreeReader::children(const Nod
     return found;
 }
 
-QString AccessibilityTreeReader::name(const Node& node) const {
+QVariant AccessibilityTreeReader::property(const Node& node, const QString& interface,
+                                           const QString& name) const {
     QDBusMessage get = QDBusMessage::createMethodCall(
         node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    get << accessibleInterface << QStringLiteral("Name");
+    get << interface << name;
     const QDBusMessage reply = m_bus.call(get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
-    return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+    return reply.arguments().constFirst().value<QDBusVariant>().variant();
+}
+
+QString AccessibilityTreeReader::name(const Node& node) const {
+    return property(node, accessibleInterface, QStringLiteral("Name")).toString();
+}
+
+QString AccessibilityTreeReader::description(const Node& node) const {
+    return property(node, accessibleInterface, QStringLiteral("Description")).toString();
+}
+
+QString AccessibilityTreeReader::roleName(const Node& node) const {
+    const QDBusReply<QString> role = m_bus.call(QDBusMessage::createMethodCall(
+        node.service, node.path, accessibleInterface, QStringLiteral("GetRoleName")));
+    return role.isValid() ? role.value() : QString();
+}
+
+QList<uint> AccessibilityTreeReader::states(const Node& node) const {
+    const QDBusMessage reply = m_bus.call(QDBusMessage::createMethodCall(
+        node.service, node.path, accessibleInterface, QStringLiteral("GetState")));
+    QList<uint> words;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return words;
+    const QVariant answer = reply.arguments().constFirst();
+    if (answer.userType() == qMetaTypeId<QDBusArgument>())
+        answer.value<QDBusArgument>() >> words;
+    else
+        words = answer.value<QList<uint>>();
+    return words;
+}
+
+bool AccessibilityTreeReader::isChecked(const Node& node) const {
+    const QList<uint> words = states(node);
+    return !words.isEmpty() && (words.first() & (1u << checkedState)) != 0;
+}
+
+bool AccessibilityTreeReader::isShowing(const Node& node) const {
+    const QList<uint> words = states(node);
+    return !words.isEmpty() && (words.first() & (1u << showingState)) != 0;
+}
+
+QList<AccessibilityTreeReader::Node> AccessibilityTreeReader::windows() const {
+    QList<Node> found;
+    for (const Node& root : applicationRoots())
+        found.append(children(root));
+    return found;
+}
+
+AccessibilityTreeReader::Node AccessibilityTreeReader::find(const Node& node, const QString& wanted,
+                                                            const QString& wantedRole, int& visited) const {
+    if (++visited > maximumNodes)
+        return {};
+    if (name(node) == wanted && (wantedRole.isEmpty() || roleName(node) == wantedRole))
+        return node;
+    for (const Node& child : children(node)) {
+        const Node found = find(child, wanted, wantedRole, visited);
+        if (!found.isNull())
+            return found;
+    }
+    return {};
+}
+
+AccessibilityTreeReader::Node AccessibilityTreeReader::find(const Node& node, const QString& wanted,
+                                                            const QString& wantedRole) const {
+    int visited = 0;
+    return find(node, wanted, wantedRole, visited);
+}
+
+AccessibilityTreeReader::Node AccessibilityTreeReader::findInWindow(const QString& windowTitle,
+                                                                    const QString& wanted,
+                                                                    const QString& wantedRole) const {
+    for (const Node& window : windows()) {
+        if (!windowTitle.isEmpty() && name(window) != windowTitle)
+            continue;
+        const Node found = find(window, wanted, wantedRole);
+        if (!found.isNull())
+            return found;
+    }
+    return {};
+}
+
+void AccessibilityTreeReader::dump(const Node& node, int depth, QString& out, int& visited) const {
+    if (++visited > maximumNodes)
+        return;
+    out += QString(depth * 2, QLatin1Char(' ')) + roleName(node) + QStringLiteral(": ") + name(node);
+    const QString described = description(node);
+    if (!described.isEmpty())
+        out += QStringLiteral(" (") + described + QLatin1Char(')');
+    out += QLatin1Char('\n');
+    for (const Node& child : children(node))
+        dump(child, depth + 1, out, visited);
+}
+
+QString AccessibilityTreeReader::dump(const Node& node) const {
+    QString out;
+    int visited = 0;
+    dump(node, 0, out, visited);
+    return out;
+}
+
+QString AccessibilityTreeReader::dumpAll() const {
+    QString out;
+    for (const Node& window : windows())
+        out += dump(window);
+    return out;
+}
+
+bool AccessibilityTreeReader::doAction(const Node& node, const QString& actionName) const {
+    const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
+    const int count = property(node, actionInterface, QStringLiteral("NActions")).toInt();
+    for (int index = 0; index < count; ++index) {
+        QDBusMessage getName = QDBusMessage::createMethodCall(node.service, node.path, actionInterface,
+                                                              QStringLiteral("GetName"));
+        getName << index;
+        const QDBusReply<QString> named = m_bus.call(getName);
+        if (!named.isValid() || named.value() != actionName)
+            continue;
+        QDBusMessage action = QDBusMessage::createMethodCall(node.service, node.path, actionInterface,
+                                                             QStringLiteral("DoAction"));
+        action << index;
+        const QDBusReply<bool> done = m_bus.call(action);
+        return done.isValid() && done.value();
+    }
+    return false;
+}
+
+bool AccessibilityTreeReader::setText(const Node& node, const QString& text) const {
+    QDBusMessage set =
+        QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.a11y.atspi.EditableText"),
+                                       QStringLiteral("SetTextContents"));
+    set << text;
+    const QDBusReply<bool> done = m_bus.call(set);
+    return done.isValid() && done.value();
 }
 
 void AccessibilityTreeReader::collectNames(const Node& node, QStringList& names) const {
@@ -115,4 +252,41 @@ bool AccessibilityTreeReader::pressButton(const QString& windowTitle, const QStr
         }
     }
     return false;
+}
+
+void AccessibilityTreeReader::collectActionTargets(const Node& node, QList<ActionTarget>& targets,
+                                                   int& visited) const {
+    if (++visited > maximumNodes)
+        return;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << actionInterface << QStringLiteral("NActions");
+    const QDBusMessage reply = m_bus.call(get);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        const int count = reply.arguments().constFirst().value<QDBusVariant>().variant().toInt();
+        if (count > 0)
+            targets.append({node.service, node.path, count});
+    }
+    for (const Node& child : children(node))
+        collectActionTargets(child, targets, visited);
+}
+
+QList<AccessibilityTreeReader::ActionTarget>
+AccessibilityTreeReader::actionTargets(const QStringList& skippedWindowTitles) const {
+    QList<ActionTarget> targets;
+    int visited = 0;
+    for (const Node& root : applicationRoots()) {
+        for (const Node& window : children(root)) {
+            if (!skippedWindowTitles.contains(name(window)))
+                collectActionTargets(window, targets, visited);
+        }
+    }
+    return targets;
+}
+
+void AccessibilityTreeReader::startAction(const ActionTarget& target, int action) const {
+    QDBusMessage call = QDBusMessage::createMethodCall(target.service, target.path, actionInterface,
+                                                       QStringLiteral("DoAction"));
+    call << action;
+    m_bus.asyncCall(call);
 }

@@ -73,12 +73,20 @@ bool DBusMenuClient::aboutToShow(int id) const {
 }
 
 std::optional<QString> DBusMenuClient::menuPath(QDBusConnection connection, const QString& itemService) {
+    const std::optional<QVariant> menu = itemProperty(connection, itemService, QStringLiteral("Menu"));
+    if (!menu)
+        return std::nullopt;
+    return menu->value<QDBusObjectPath>().path();
+}
+
+std::optional<QVariant> DBusMenuClient::itemProperty(QDBusConnection connection, const QString& itemService,
+                                                     const QString& name) {
     QDBusMessage message = QDBusMessage::createMethodCall(itemService, QStringLiteral("/StatusNotifierItem"),
                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
                                                           QStringLiteral("Get"));
-    message << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+    message << QStringLiteral("org.kde.StatusNotifierItem") << name;
     const std::optional<QDBusMessage> reply = callAndWait(connection, message);
-    if (!reply || reply->arguments().isEmpty())
+    if (!reply || reply->type() != QDBusMessage::ReplyMessage || reply->arguments().isEmpty())
         return std::nullopt;
-    return reply->arguments().constFirst().value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    return reply->arguments().constFirst().value<QDBusVariant>().variant();
 }

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
@@ -34,6 +35,9 @@ public:
 
     // The menu object of a tray item (org.kde.StatusNotifierItem), asked over `connection`.
     static std::optional<QString> menuPath(QDBusConnection connection, const QString& itemService);
+    // A property of a tray item; none when the call failed.
+    static std::optional<QVariant> itemProperty(QDBusConnection connection, const QString& itemService,
+                                                const QString& name);
 
 private:
     bool event(int id, const QString& name) const;

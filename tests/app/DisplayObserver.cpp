@@ -65,6 +65,15 @@ QString DisplayObserver::title(unsigned long window) {
     return text;
 }
 
+namespace {
+
+// The desktop shows a window's title followed by the program's display name, unless it ends with it.
+bool titleMatches(const QString& shown, const QString& wanted) {
+    return shown == wanted || shown == wanted + QStringLiteral(" — Keyquill");
+}
+
+} // namespace
+
 unsigned long DisplayObserver::findWindow(const QString& wanted) {
     Window root = 0;
     Window parent = 0;
@@ -72,10 +81,41 @@ unsigned long DisplayObserver::findWindow(const QString& wanted) {
     if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &list.children, &list.count))
         return 0;
     for (unsigned int index = 0; index < list.count; ++index) {
-        if (title(list.children[index]) == wanted)
+        if (titleMatches(title(list.children[index]), wanted))
             return list.children[index];
     }
     return 0;
+}
+
+qint64 DisplayObserver::processOf(unsigned long window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    qint64 processId = 0;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr && format == 32 && count == 1) {
+        processId = static_cast<qint64>(*reinterpret_cast<const unsigned long*>(data));
+    }
+    if (data != nullptr)
+        XFree(data);
+    return processId;
+}
+
+QList<unsigned long> DisplayObserver::viewableWindowsOf(qint64 processId) {
+    Window root = 0;
+    Window parent = 0;
+    WindowList list;
+    QList<unsigned long> windows;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &list.children, &list.count))
+        return windows;
+    for (unsigned int index = 0; index < list.count; ++index) {
+        if (processOf(list.children[index]) == processId && isViewable(list.children[index]))
+            windows.append(list.children[index]);
+    }
+    return windows;
 }
 
 int DisplayObserver::countWindows(const QString& wanted) {
@@ -86,7 +126,7 @@ int DisplayObserver::countWindows(const QString& wanted) {
         return 0;
     int count = 0;
     for (unsigned int index = 0; index < list.count; ++index)
-        count += title(list.children[index]) == wanted ? 1 : 0;
+        count += titleMatches(title(list.children[index]), wanted) ? 1 : 0;
     return count;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -23,6 +24,8 @@ public:
     // The first top-level window with this title (its _NET_WM_NAME, or else WM_NAME); 0 when none.
     unsigned long findWindow(const QString& title);
     int countWindows(const QString& title);
+    // The mapped top-level windows, menus included, that the process with this id made (_NET_WM_PID).
+    QList<unsigned long> viewableWindowsOf(qint64 processId);
     bool isViewable(unsigned long window);
     QSize size(unsigned long window);
     // The mapped top-level window in front of all others; 0 when none is mapped.
@@ -38,6 +41,7 @@ public:
 
 private:
     QString title(unsigned long window);
+    qint64 processOf(unsigned long window);
 
     Display* m_display = nullptr;
     unsigned long m_ownWindow = 0;

@@ -62,11 +62,12 @@ QString focusedTitle() {
         .trimmed();
 }
 
-// Whether a window with exactly this title is mapped.
+// Whether a window with this title is mapped (the desktop adds the program's display name to titles that
+// do not end with it).
 bool isShown(const QString& title) {
     const std::optional<QByteArray> found =
         xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                 QLatin1Char('^') + title + '$'});
+                 QLatin1Char('^') + title + QStringLiteral("( — Keyquill)?$")});
     return found && !found->trimmed().isEmpty();
 }
 

@@ -67,8 +67,9 @@ bool KeyquillDesktopTest::giveKeyboard(unsigned long window) {
 
 QList<unsigned long> KeyquillDesktopTest::visibleWindows(const QString& title) {
     QProcess process;
-    process.start(QStringLiteral("xdotool"),
-                  {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
+    // The desktop shows a window's title followed by the program's display name, unless it ends with it.
+    process.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name",
+                                              "^" + QRegularExpression::escape(title) + "( — Keyquill)?$"});
     waitUntil([&] { return process.state() == QProcess::NotRunning; });
     QList<unsigned long> windows;
     for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {

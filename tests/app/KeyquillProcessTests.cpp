@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 #include "platform/X11DisplayProbe.h"
 #include "tests/app/KeyquillProcess.h"
+#include "tests/app/LaunchRig.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDBusConnectionInterface>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -110,6 +112,16 @@ private:
     QByteArray m_fileName;
     int m_openings = 0;
 };
+
+// Whether the process has its own connection on the session bus, which it makes after blocking the
+// termination signals.
+bool isOnTheBus(qint64 processId) {
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const QStringList names = bus->registeredServiceNames().value();
+    return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+        return name.startsWith(QLatin1Char(':')) && bus->servicePid(name).value() == processId;
+    });
+}
 
 } // namespace
 
@@ -273,6 +285,46 @@ TEST(KeyquillProcess, StatusWaitsForABusyRunningInstanceAndNeverLoadsTheLibraryB
     EXPECT_EQ(status.process.exitCode(), 0);
     EXPECT_EQ(status.process.readAllStandardError(), report.toUtf8() + '\n');
     EXPECT_EQ(libraryOpenings.openings(), 0);
+}
+
+// A running Keyquill that is stopped (or hangs) never answers: the status request gives up after its deadline
+// with 75, and Ctrl+C, SIGTERM or a hang-up end it at once while it waits.
+TEST(KeyquillProcess, StatusBesideAStoppedInstanceEndsAtItsDeadlineOrAtATerminationSignal) {
+    QTemporaryDir home;
+    QDBusServiceWatcher watcher(SingleInstance::serviceName, QDBusConnection::sessionBus(),
+                                QDBusServiceWatcher::WatchForRegistration);
+    QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+    KeyquillProcess running(home.path());
+    running.start();
+    ASSERT_TRUE(registered.wait(KeyquillProcess::processMilliseconds))
+        << running.process.readAllStandardError().toStdString();
+    running.sendSignal(SIGSTOP);
+
+    {
+        LaunchRig rig({"keyquill", "--status"});
+        rig.delegate->collaborators().statusReplyMilliseconds = 200;
+        EXPECT_EQ(rig.delegate->applicationDidFinishLaunching(), AppDelegate::runningWithoutStatusExitStatus);
+        EXPECT_EQ(rig.standardError, AppDelegate::runningWithoutStatusMessage);
+    }
+
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        KeyquillProcess status(home.path());
+        status.start({"--status"});
+        ASSERT_TRUE(waitUntil([&] {
+            return status.process.state() == QProcess::Running && isOnTheBus(status.process.processId());
+        })) << status.process.readAllStandardError().toStdString();
+        status.sendSignal(signal);
+        ASSERT_TRUE(status.finish());
+        EXPECT_EQ(status.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(status.process.exitCode(), AppDelegate::signalExitStatusBase + signal);
+        EXPECT_TRUE(status.process.readAllStandardError().isEmpty());
+    }
+
+    running.sendSignal(SIGCONT);
+    running.sendSigterm();
+    ASSERT_TRUE(running.finish());
+    EXPECT_EQ(running.process.exitCode(), 0) << running.process.readAllStandardError().toStdString();
 }
 
 // Without an X display only the status report runs, from the bus; everything else says why it cannot.

@@ -1,6 +1,7 @@
 #include "app/LaunchSplash.h"
 #include "app/LaunchSplashContent.h"
 #include "app/LaunchSplashPanel.h"
+#include "controls/BuildInfo.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
@@ -108,13 +109,16 @@ TEST(LaunchSplashContent, TakesTheVersionAndMakerLineFromTheInformationValues) {
         EXPECT_EQ(content.version, test.version);
         EXPECT_EQ(content.copyright, test.copyright);
         EXPECT_EQ(content.examples,
-                  (QList<LaunchSplashContent::Example>{{u"Email signature"_qs, u"Alt+Super+S"_qs},
-                                                       {u"Meeting link"_qs, u"Alt+Super+M"_qs},
-                                                       {u"Thanks reply"_qs, u"Alt+Super+T"_qs},
-                                                       {u"Home address"_qs, u"Alt+Super+H"_qs}}));
+                  (QList<LaunchSplashContent::Example>{{u"Email signature"_qs, u"Ctrl+Alt+S"_qs},
+                                                       {u"Meeting link"_qs, u"Ctrl+Alt+M"_qs},
+                                                       {u"Thanks reply"_qs, u"Ctrl+Alt+T"_qs},
+                                                       {u"Home address"_qs, u"Ctrl+Alt+H"_qs}}));
     }
-    EXPECT_EQ(LaunchSplashContent(LaunchSplashContent::mainBundleInfo()).version,
-              u"Version "_qs + QString::fromUtf8(KEYQUILL_VERSION));
+    // The card takes the version and the copyright notice from the build, as About does.
+    const LaunchSplashContent built(BuildInfo::mainBundleInfo());
+    EXPECT_EQ(built.version, u"Version "_qs + QString::fromUtf8(KEYQUILL_VERSION));
+    EXPECT_EQ(built.copyright, BuildInfo::mainBundleInfo().value(BuildInfo::copyrightKey).toString());
+    EXPECT_TRUE(built.copyright.contains(u"©"_qs));
 }
 
 // A splash whose clock and animations move only when the test says so.

@@ -123,21 +123,22 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     view.content();
     const std::optional<DBusMenuClient::Node> layout = menu->layout();
     ASSERT_TRUE(layout.has_value());
+    // Key equivalents travel as the items' "shortcut" property, not in their labels.
     EXPECT_EQ(labels(*layout), (QStringList{
                                    u"(off) Ready to paste"_qs,
                                    u"—"_qs,
-                                   u"Greeting\tAlt+Super+S"_qs,
+                                   u"Greeting"_qs,
                                    u"R&D address"_qs,
                                    u"—"_qs,
-                                   u"New Snippet…\tCtrl+N"_qs,
+                                   u"New Snippet…"_qs,
                                    u"Snippets…"_qs,
                                    u"Statistics…"_qs,
                                    u"Import & Export [Import…, Export…]"_qs,
-                                   u"Settings…\tCtrl+,"_qs,
+                                   u"Settings…"_qs,
                                    u"—"_qs,
                                    u"Keyquill Help"_qs,
                                    u"About Keyquill"_qs,
-                                   u"Quit Keyquill\tCtrl+Q"_qs,
+                                   u"Quit Keyquill"_qs,
                                }));
 
     PasteTargetWindow target(qgetenv("DISPLAY"));

@@ -265,22 +265,26 @@ TEST_F(WindowRouterTest, TheWelcomeIsOfferedOncePerLaunchWhileNotCompleted) {
 
 namespace {
 
+// The mark is grey only, dark inside a light outline, so that it shows on light and dark panels.
 TEST(MenuBarIcon, IsTheBundledMonochromeArtwork) {
     const QIcon icon = SettingsOpener::menuBarIcon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_TRUE(icon.isMask());
     const QImage image = icon.pixmap(QSize(44, 44)).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(44, 44));
-    int opaque = 0, coloured = 0;
+    int dark = 0, light = 0, coloured = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            coloured += (qRed(pixel) | qGreen(pixel) | qBlue(pixel)) != 0;
-            opaque += qAlpha(pixel) > 128;
+            const QColor pixel = QColor::fromRgba(image.pixel(x, y));
+            if (pixel.alpha() < 200)
+                continue;
+            coloured += pixel.hslSaturation() > 40;
+            dark += pixel.lightness() < 80;
+            light += pixel.lightness() > 200;
         }
     }
-    EXPECT_EQ(coloured, 0) << "a template image is black on clear";
-    EXPECT_GT(opaque, 200) << "the artwork is drawn";
+    EXPECT_EQ(coloured, 0);
+    EXPECT_GT(dark, 150) << "readable on a light panel";
+    EXPECT_GT(light, 150) << "readable on a dark panel";
 }
 
 } // namespace

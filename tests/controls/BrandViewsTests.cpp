@@ -5,6 +5,7 @@
 #include "tests/controls/Palettes.h"
 #include "tests/support/QStringPrinting.h"
 
+#include <QAccessible>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
@@ -31,20 +32,23 @@ QStringList labelTexts(QWidget& widget) {
     return texts;
 }
 
-TEST(BrandMarker, CoversItsRegionBehindEverythingAndTakesNoClicks) {
+TEST(BrandMarker, CoversItsRegionAndStaysOutOfTheAccessibilityTree) {
     QWidget region;
     auto* child = new QLabel(u"content"_qs, &region);
     BrandMarker* marker = BrandMarker::attach(&region, u"statistics.tile.Last 7 days"_qs);
     region.resize(120, 40);
     region.show();
-    EXPECT_EQ(marker->objectName(), u"statistics.tile.Last 7 days"_qs);
+    EXPECT_EQ(marker->id(), u"statistics.tile.Last 7 days"_qs);
     EXPECT_EQ(marker->geometry(), QRect(0, 0, 120, 40));
-    EXPECT_TRUE(marker->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(region.children().indexOf(marker), 0) << "behind the region's other children";
-    EXPECT_EQ(region.findChild<QWidget*>(u"statistics.tile.Last 7 days"_qs), marker);
+    EXPECT_EQ(region.findChild<BrandMarker*>(u"statistics.tile.Last 7 days"_qs), marker);
     region.resize(200, 30);
     EXPECT_EQ(marker->geometry(), QRect(0, 0, 200, 30));
-    Q_UNUSED(child);
+    // A click anywhere in the region reaches the region's own widgets.
+    EXPECT_EQ(region.childAt(5, 5), child);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&region);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_EQ(accessible->childCount(), 1);
+    EXPECT_EQ(accessible->child(0)->object(), child);
 }
 
 TEST(BrandEndorsement, SplitsTheSentenceIntoPrefixMakerAndSuffix) {

@@ -1,6 +1,9 @@
 #include "controls/BuildInfo.h"
 #include "controls/CopyrightLine.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -36,13 +39,23 @@ TEST(CopyrightLine, TakesTheFourDigitYearAfterTheSignAndNamesTheMakerItself) {
     }
 }
 
-TEST(BuildInfo, GivesTheProjectVersionAndUnknownForABuildWithoutANumber) {
+TEST(BuildInfo, GivesTheProjectVersionAndTheSourcesCommitCountAsTheBuildNumber) {
     const QVariantMap info = BuildInfo::mainBundleInfo();
     EXPECT_EQ(appShortVersion(), QStringLiteral(KEYQUILL_VERSION));
     EXPECT_EQ(info.value(BuildInfo::shortVersionKey), QStringLiteral(KEYQUILL_VERSION));
-    EXPECT_EQ(appBuildNumber(), QStringLiteral(KEYQUILL_BUILD_NUMBER).isEmpty()
-                                    ? u"Unknown"_qs
-                                    : QStringLiteral(KEYQUILL_BUILD_NUMBER));
+    QProcess git;
+    git.setWorkingDirectory(QStringLiteral(KEYQUILL_SOURCE_DIR));
+    git.start(QStringLiteral("git"),
+              {QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("HEAD")});
+    ASSERT_TRUE(waitUntil([&] { return git.state() == QProcess::NotRunning; }));
+    const QString commits = QString::fromUtf8(git.readAllStandardOutput()).trimmed();
+    ASSERT_GT(commits.toInt(), 0);
+    // Counted when the build was configured: the source has at most gained commits since.
+    bool isNumber = false;
+    const int built = appBuildNumber().toInt(&isNumber);
+    EXPECT_TRUE(isNumber) << appBuildNumber().toStdString();
+    EXPECT_GT(built, 0);
+    EXPECT_LE(built, commits.toInt());
     // The notice the build carries yields its year.
     EXPECT_TRUE(copyrightLine(info).startsWith(u". © "_qs)) << copyrightLine(info).toStdString();
     EXPECT_TRUE(BuildInfo::makerSite().isValid());

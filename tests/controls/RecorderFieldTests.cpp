@@ -225,7 +225,8 @@ TEST_F(RecorderFieldTest, ShowsAndAnnouncesThePromptWhileRecording) {
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::Button);
     EXPECT_EQ(accessible->text(QAccessible::Name), u"Shortcut"_qs);
-    EXPECT_EQ(accessible->text(QAccessible::Description), u"Press to record a key combination"_qs);
+    EXPECT_EQ(accessible->text(QAccessible::Description),
+              u"Ctrl+Alt+G. Press to record a key combination"_qs);
     EXPECT_EQ(accessible->text(QAccessible::Value), u"Ctrl+Alt+G"_qs);
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(field.isRecording());

@@ -223,10 +223,11 @@ TEST(HelpTextsTest, MailtoAddressesEncodeAllButLettersDigitsAndFiveMarks) {
 }
 
 TEST(HelpTextsTest, ThePrivacyTextHasTwoWordings) {
-    const QString development = HelpTexts::privacyStorageBody(false);
-    EXPECT_TRUE(development.startsWith(QStringLiteral("This development build saves snippets")));
+    // Neither calls the program a development build.
+    const QString withoutUpdater = HelpTexts::privacyStorageBody(false);
+    EXPECT_TRUE(withoutUpdater.startsWith(QStringLiteral("Keyquill saves snippets")));
     EXPECT_TRUE(
-        development.contains(QStringLiteral("It makes no network requests and sends no usage data.")));
+        withoutUpdater.contains(QStringLiteral("It makes no network requests and sends no usage data.")));
     const QString released = HelpTexts::privacyStorageBody(true);
     EXPECT_TRUE(released.startsWith(QStringLiteral("Keyquill saves snippets")));
     EXPECT_TRUE(

@@ -8,8 +8,10 @@
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/UsageStore.h"
+#include "platform/ApplicationIcon.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/ScreenshotThemes.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/TestSnippetsWindow.h"
 #include "tests/support/WaitUntil.h"
@@ -32,10 +34,11 @@ class InfoScreenshots : public testing::Test, protected TestLibrary {
 protected:
     InfoScreenshots() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        QApplication::setWindowIcon(QIcon(QStringLiteral(KEYQUILL_SOURCE_DIR "/resources/MenuBarIcon.png")));
+        QApplication::setWindowIcon(ApplicationIcon::icon());
     }
 
-    // Shows `content` in a window of `size`, waits until it is on screen and saves it as info-<name>.png.
+    // Shows `content` in a window of `size`, waits until it is on screen and saves it as
+    // info-<name>-<theme>.png in every look of the run.
     void shoot(QWidget* content, const QSize& size, const QString& name) {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
@@ -45,11 +48,16 @@ protected:
         window.show();
         ASSERT_TRUE(
             waitUntil([&window] { return window.isVisible() && window.windowHandle()->isExposed(); }));
-        QCoreApplication::processEvents();
         const QString folder =
             qEnvironmentVariable("KEYQUILL_SCREENSHOTS", QStringLiteral(KEYQUILL_SHOTS_DIR));
         QDir().mkpath(folder);
-        EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/info-") + name + QStringLiteral(".png")));
+        for (const ScreenshotTheme& theme : screenshotThemes()) {
+            theme.apply();
+            QCoreApplication::processEvents();
+            const QString path =
+                folder + QStringLiteral("/info-") + name + u'-' + theme.name + QStringLiteral(".png");
+            EXPECT_TRUE(window.grab().save(path));
+        }
     }
 
     void fillLibrary() {

@@ -126,7 +126,7 @@ TEST_F(PreferencesViewTest, TurningTheLoginItemOnAndOffWritesItAndAFailureShowsU
 
 TEST_F(PreferencesViewTest, ThePrivacyNoteIsOnGeneralOnlyAndNamesUpdateChecksWhenThereIsAnUpdater) {
     EXPECT_EQ(PreferencesView::privacyNote(false),
-              "Saved only on this computer. This development build makes no network connections. Pasting and "
+              "Saved only on this computer. Keyquill makes no network connections. Pasting and "
               "copying put snippets on the clipboard, and exported files aren't encrypted.");
     EXPECT_EQ(
         PreferencesView::privacyNote(true),
@@ -149,10 +149,10 @@ TEST_F(PreferencesViewTest, HidingTheMenuIconAsksFirstAndOnlyHideIconHidesIt) {
 
     general->menuIconToggle()->click();
     ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->title, "Hide the menu bar icon?");
+    EXPECT_EQ(asked->title, "Hide the tray icon?");
     EXPECT_EQ(asked->message,
-              "To bring it back, open Keyquill from your applications menu, then turn on Show icon "
-              "in menu bar in Settings.");
+              "To bring it back, open Keyquill from your applications menu, then turn on Show icon in tray "
+              "in Settings.");
     ASSERT_EQ(asked->buttons.size(), 2);
     EXPECT_EQ(asked->buttons[0].text, "Cancel");
     EXPECT_EQ(asked->buttons[0].role, AlertPresenter::Role::cancel);

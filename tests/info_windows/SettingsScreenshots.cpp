@@ -1,7 +1,8 @@
 #include "info_windows/OneWindowView.h"
+#include "platform/ApplicationIcon.h"
 #include "tests/info_windows/SettingsRig.h"
-#include "tests/support/DarkDesktopPalette.h"
 #include "tests/support/PrivateDesktop.h"
+#include "tests/support/ScreenshotThemes.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QApplication>
@@ -26,8 +27,8 @@ TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
                                ? qEnvironmentVariable("KEYQUILL_SHOT_FOLDER")
                                : QCoreApplication::applicationDirPath();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    const QPalette light = QApplication::style()->standardPalette();
+    QApplication::setWindowIcon(ApplicationIcon::icon());
+    const std::vector<ScreenshotTheme> themes = screenshotThemes();
     PreferenceValues values = preferences.values();
     values.windowShortcut = WindowShortcut{5, 4096 | 2048};
     preferences.setValues(values);
@@ -37,8 +38,8 @@ TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
                                                                 {"shortcuts", SettingsPane::shortcuts},
                                                                 {"updates", SettingsPane::updates},
                                                                 {"about", SettingsPane::about}};
-    for (const bool dark : {false, true}) {
-        QApplication::setPalette(dark ? darkDesktopPalette() : light);
+    for (const ScreenshotTheme& theme : themes) {
+        theme.apply();
         for (const auto& [name, pane] : panes) {
             model.setSelectedPane(pane);
             OneWindowView view({model, *store, preferences, updater, requests, hotKeys});
@@ -48,8 +49,7 @@ TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
             QCoreApplication::processEvents();
             const QImage image = view.grab().toImage();
             const QString path = QDir(folder).filePath(
-                QStringLiteral("settings-%1-%2.png")
-                    .arg(QString::fromUtf8(name), dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                QStringLiteral("settings-%1-%2.png").arg(QString::fromUtf8(name), theme.name));
             ASSERT_TRUE(image.save(path)) << path.toStdString();
             std::printf("settings pane: %s\n", qPrintable(path));
         }
@@ -57,13 +57,14 @@ TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
     // The Updates pane of a build with an updater, checked once a while ago.
     installUpdater().setLastCheck(794336700);
     updater.refresh();
-    QApplication::setPalette(light);
+    themes.front().apply();
     model.setSelectedPane(SettingsPane::updates);
     OneWindowView view({model, *store, preferences, updater, requests, hotKeys});
     view.resize(1000, 700);
     view.show();
     QCoreApplication::processEvents();
-    const QString path = QDir(folder).filePath(QStringLiteral("settings-updates-installed-light.png"));
+    const QString path =
+        QDir(folder).filePath(QStringLiteral("settings-updates-installed-%1.png").arg(themes.front().name));
     ASSERT_TRUE(view.grab().toImage().save(path));
     std::printf("settings pane: %s\n", qPrintable(path));
 }

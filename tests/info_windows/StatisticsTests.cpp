@@ -1,3 +1,4 @@
+#include "controls/BrandMarker.h"
 #include "info_windows/StatisticsReport.h"
 #include "info_windows/StatisticsSearch.h"
 #include "info_windows/StatisticsView.h"
@@ -7,8 +8,10 @@
 #include "tests/support/TestLibrary.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QLabel>
 #include <QLocale>
+#include <QTableView>
 #include <QTimeZone>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -258,6 +261,23 @@ TEST_F(StatisticsFixture, TheViewCountsFilteredRowsAgainstAllRowsAndGroupsDigits
     EXPECT_EQ(view.visibleRows().first().name, QStringLiteral("Untitled snippet"));
 }
 
+TEST_F(StatisticsFixture, ADeletedSnippetsRowIsReadWithItsTag) {
+    StatisticsView view(*store, usage(), scheduler);
+    view.setIncludeDeleted(true);
+    view.setSearch(QStringLiteral("snippet"));
+    auto* table = view.findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    QStringList names;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->tableInterface(), nullptr);
+    for (int row = 0; row < accessible->tableInterface()->rowCount(); ++row)
+        names.append(accessible->tableInterface()->cellAt(row, 0)->text(QAccessible::Name));
+    names.sort();
+    EXPECT_EQ(names,
+              QStringList({QStringLiteral("Gone snippet, deleted"), QStringLiteral("Untitled snippet")}));
+}
+
 // Every usage write fails with the same sentence.
 class FailingWrites : public UsageWriteQueue {
 public:
@@ -271,9 +291,9 @@ TEST(StatisticsSaveErrorTest, AFailedSaveShowsTheBannerWithTheStoresSentence) {
     UsageStore usage(library.pathOf(QStringLiteral("other-usage.json")), library.scheduler, library.files, {},
                      std::make_unique<FailingWrites>());
     StatisticsView view(*library.store, usage, library.scheduler);
-    QWidget* marker = view.findChild<QWidget*>(QStringLiteral("statistics.saveError"));
+    auto* marker = view.findChild<BrandMarker*>(QStringLiteral("statistics.saveError"));
     ASSERT_NE(marker, nullptr);
-    QWidget* banner = marker->parentWidget();
+    auto* banner = static_cast<QWidget*>(marker->parent());
     EXPECT_FALSE(banner->isVisibleTo(&view));
     usage.recordUse(QUuid::createUuid(), QStringLiteral("Anything"));
     library.scheduler.advance(5);

@@ -61,7 +61,7 @@ TEST_F(UpdatesAndAboutTest, WithoutAnUpdaterTheUpdatesPaneOnlySaysUpdatesAreOff)
     QStringList texts;
     for (const QLabel* label : view.developmentNotice()->findChildren<QLabel*>())
         texts.append(label->text());
-    EXPECT_EQ(texts, QStringList({"Keyquill " + appShortVersion() + " development build.",
+    EXPECT_EQ(texts, QStringList({"Keyquill " + appShortVersion() + " (" + appBuildNumber() + ").",
                                   "Updates are off in this build; the downloaded version updates itself, "
                                   "packaged ones through the package manager."}));
 }

@@ -113,6 +113,7 @@ TEST(DraftStoreSavingTest, AFailedWriteIsReportedKeepsTheFilesAndIsTriedAgainInF
 
         EXPECT_FALSE(store.dirty());
         EXPECT_EQ(store.saveError(), std::nullopt);
+        EXPECT_EQ(d.lastError(), std::nullopt);
         EXPECT_EQ(d.read("drafts.json.bak"), onDisk);
         EXPECT_EQ(d.open().data().snippets.value(idA), QStringLiteral("new"));
     }

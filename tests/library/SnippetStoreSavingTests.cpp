@@ -219,6 +219,29 @@ TEST(SnippetStoreSavingTest, KeysAreSortedExactlyWhileSomeSnippetHasExtraMembers
     EXPECT_EQ(f.read("snippets.json"), SnippetJSON::encodeArray(store->snippets(), false));
 }
 
+// A full disk fails every file of the flush; once there is space again, the next flush writes them all and
+// nothing is left on the board or in the save error.
+TEST(SnippetStoreSavingTest, AFlushAfterSpaceReturnsClearsEveryFailureItReported) {
+    StoreTestFolder f;
+    f.write("snippets.json", library);
+    auto store = f.openStore();
+    store->setDraft(QStringLiteral("unsaved"), QUuid(idB), false);
+    appendSnippet(*store, "edit");
+    f.files.fail(Operation::WriteFile, ENOSPC);
+    store->flushPendingSave();
+    ASSERT_TRUE(store->saveError());
+    ASSERT_TRUE(f.statusCenter.lastError());
+    EXPECT_TRUE(f.statusCenter.lastError()->contains(QStringLiteral("No space left on device")));
+
+    f.files.clearFailures();
+    store->flushPendingSave();
+
+    EXPECT_FALSE(store->isDirty());
+    EXPECT_EQ(store->saveError(), std::nullopt);
+    EXPECT_EQ(store->drafts().saveError(), std::nullopt);
+    EXPECT_EQ(f.statusCenter.lastError(), std::nullopt);
+}
+
 class SnippetStoreNoticeTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -187,14 +187,32 @@ TEST(VersionFileTest, AFailedSaveReportsKeepsTheOldFilesAndIsRepeatedWhole) {
         EXPECT_EQ(f.read("versions.json"), validFile);
         EXPECT_EQ(f.read("versions.json.bak"), testCase.backupAfterFailure);
 
-        // Still the first write of the launch, so the backup is refreshed this time.
+        // Still the first write of the launch, so the backup is refreshed this time; the failure is over.
         f.files.clearFailures();
         store->save(f.pathOf("snippets.json"));
         EXPECT_FALSE(store->dirty());
         EXPECT_EQ(store->saveError(), std::nullopt);
+        EXPECT_EQ(f.statusCenter.lastError(), std::nullopt);
         EXPECT_EQ(f.read("versions.json.bak"), validFile);
         EXPECT_EQ(f.read("versions.json"), encoded(store->data()));
     }
+}
+
+// A good save takes only its own failure off the board: a message written after it stays.
+TEST(VersionFileTest, AGoodSaveAfterAFailureLeavesAnotherMessageAlone) {
+    StoreTestFolder f;
+    auto store = openStore(f);
+    store->markBaselineTaken(QUuid(idB));
+    f.files.fail(Operation::WriteFile, ENOSPC, QStringLiteral("versions.json.tmp"));
+    store->save(f.pathOf("snippets.json"));
+    ASSERT_TRUE(f.statusCenter.lastError());
+    f.statusCenter.setLastError(QStringLiteral("Could not delete the snippet."));
+
+    f.files.clearFailures();
+    store->save(f.pathOf("snippets.json"));
+
+    EXPECT_EQ(store->saveError(), std::nullopt);
+    EXPECT_EQ(f.statusCenter.lastError(), QStringLiteral("Could not delete the snippet."));
 }
 
 TEST(VersionFileTest, WrittenFileIsCompactSortedAndKeepsEveryDigitOfTheDates) {

@@ -1,11 +1,14 @@
 #include "library/StatusCenter.h"
 #include "notifications/CopyOnlyNotifier.h"
+#include "notifications/NotificationImage.h"
+#include "platform/ApplicationIcon.h"
 #include "tests/notifications/UrlRecorder.h"
 #include "tests/support/FakeNotificationServer.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
@@ -25,7 +28,20 @@ const QString copyOnlyBody =
 const QString fallbackMessage = QStringLiteral("Copied to clipboard. Press Ctrl+V to paste.");
 const QStringList copyOnlyActions = {QStringLiteral("open-accessibility-settings"),
                                      QStringLiteral("Open Keyquill Help")};
-const QVariantMap hints = {{QStringLiteral("desktop-entry"), QStringLiteral("keyquill")}};
+
+// The hints name the installed desktop entry and carry the application icon as a picture, which an
+// uninstalled Keyquill has no other way to show.
+void expectIdentityHints(const QVariantMap& hints) {
+    EXPECT_EQ(hints.keys(), (QStringList{QStringLiteral("desktop-entry"), QStringLiteral("image-data")}));
+    EXPECT_EQ(hints.value(QStringLiteral("desktop-entry")), QStringLiteral("app.keyquill.Keyquill"));
+    const QDBusArgument argument = hints.value(QStringLiteral("image-data")).value<QDBusArgument>();
+    EXPECT_EQ(argument.currentSignature(), QStringLiteral("(iiibiiay)"));
+    NotificationImage image;
+    argument >> image;
+    EXPECT_EQ(image.toImage(),
+              ApplicationIcon::icon().pixmap(48).toImage().convertToFormat(QImage::Format_RGBA8888));
+    EXPECT_FALSE(image.toImage().isNull());
+}
 
 // The notifier on a bus of the test's own, counting its beeps and the times it opens Help.
 class CopyOnlyNotifierTest : public testing::Test {
@@ -101,11 +117,11 @@ TEST_F(CopyOnlyNotifierTest, PostsTheCopyOnlyNoticeWithItsAction) {
     const FakeNotificationServer::Call& call = server->calls().at(0);
     EXPECT_EQ(call.applicationName, QStringLiteral("Keyquill"));
     EXPECT_EQ(call.replacesID, 0u);
-    EXPECT_EQ(call.icon, QString());
+    EXPECT_EQ(call.icon, QStringLiteral("app.keyquill.Keyquill"));
     EXPECT_EQ(call.summary, QStringLiteral("Copied to clipboard"));
     EXPECT_EQ(call.body, copyOnlyBody);
     EXPECT_EQ(call.actions, copyOnlyActions);
-    EXPECT_EQ(call.hints, hints);
+    expectIdentityHints(call.hints);
     EXPECT_EQ(call.timeout, -1);
     settle();
     EXPECT_EQ(beeps, 0);
@@ -146,7 +162,7 @@ TEST_F(CopyOnlyNotifierTest, PostsEachPasteFailureWithTheMessageOfThePipeline) {
         EXPECT_EQ(call.summary, test.summary);
         EXPECT_EQ(call.body, test.body);
         EXPECT_TRUE(call.actions.isEmpty());
-        EXPECT_EQ(call.hints, hints);
+        expectIdentityHints(call.hints);
         // Each replaces the one before, which is still shown.
         EXPECT_EQ(replaced, shown.value_or(0));
         shown = server->ids().front();

@@ -2,6 +2,9 @@
 #include "library/UnicodeText.h"
 #include "snippets_window/EmptyStateOverlay.h"
 #include "snippets_window/NoSelectionPlaceholder.h"
+#include "snippets_window/SaveFailureButton.h"
+#include "snippets_window/SaveStateView.h"
+#include "snippets_window/SnippetDetail.h"
 #include "snippets_window/SnippetRowActions.h"
 #include "snippets_window/SnippetRowsModel.h"
 #include "snippets_window/SnippetsFooter.h"
@@ -13,6 +16,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -30,7 +34,89 @@ constexpr qint64 keyK = 40;
 constexpr qint64 controlAlt = Snippet::controlModifier | Snippet::optionModifier;
 constexpr qint64 shiftSuper = Snippet::shiftModifier | Snippet::commandModifier;
 
-class SettingsViewTest : public testing::Test, protected SnippetsWindowViewRig {};
+class SettingsViewTest : public testing::Test, protected SnippetsWindowViewRig {
+protected:
+    // The view that lists the snippets in the shown mode, and the cell a user clicks for a snippet.
+    QAbstractItemView* rowsView() const {
+        return model->viewMode() == SnippetsWindowModel::ViewMode::table
+                   ? static_cast<QAbstractItemView*>(view->tablePane()->table())
+                   : view->sidebar()->list();
+    }
+    void clickRow(const Snippet& snippet) {
+        QAbstractItemView* rows = rowsView();
+        const QModelIndex cell =
+            view->rows().index(view->rows().rowOf(snippet.id), SnippetRowsModel::nameColumn);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(cell).center());
+    }
+    SnippetDetail* editor() const {
+        return view->editorArea() ? view->editorArea()->findChild<SnippetDetail*>() : nullptr;
+    }
+    QString shownName() const { return editor() ? editor()->nameField().text() : QString(); }
+    // The labels the library file holds once its pending save has run.
+    QStringList labelsOnDisk() {
+        scheduler.advance(SnippetStore::saveDebounce);
+        QFile file(pathOf(QStringLiteral("snippets.json")));
+        const auto library = SnippetStore::decodeLibrary(
+            file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), nullptr);
+        QStringList labels;
+        for (const Snippet& snippet : library ? library->snippets : QList<Snippet>())
+            labels.append(snippet.label);
+        return labels;
+    }
+};
+
+TEST_F(SettingsViewTest, ClicksAndArrowKeysSelectWhatTheyHighlightAndDeleteRemovesIt) {
+    const Snippet one = addSnippet(QStringLiteral("One"), QStringLiteral("1"));
+    const Snippet two = addSnippet(QStringLiteral("Two"), QStringLiteral("2"));
+    const Snippet three = addSnippet(QStringLiteral("Three"), QStringLiteral("3"));
+    build();
+    for (const SnippetsWindowModel::ViewMode mode :
+         {SnippetsWindowModel::ViewMode::list, SnippetsWindowModel::ViewMode::table}) {
+        SCOPED_TRACE(mode == SnippetsWindowModel::ViewMode::list ? "list" : "table");
+        store->setSnippets({one, two, three});
+        model->setSelectedID(std::nullopt);
+        model->setViewMode(mode);
+        showWindow();
+        ASSERT_TRUE(waitUntil([&] { return rowsView()->isVisible(); }));
+
+        clickRow(two);
+        EXPECT_EQ(model->selectedID(), two.id);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Two"));
+        EXPECT_EQ(shownName(), QStringLiteral("Two"));
+
+        QTest::keyClick(rowsView(), Qt::Key_Down);
+        EXPECT_EQ(model->selectedID(), three.id);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Three"));
+        EXPECT_EQ(shownName(), QStringLiteral("Three"));
+        QTest::keyClick(rowsView(), Qt::Key_Up);
+        QTest::keyClick(rowsView(), Qt::Key_Up);
+        EXPECT_EQ(model->selectedID(), one.id);
+        EXPECT_EQ(shownName(), QStringLiteral("One"));
+
+        // Delete removes the row the user sees selected, in the library and in its file.
+        clickRow(three);
+        QTest::keyClick(rowsView(), Qt::Key_Delete);
+        EXPECT_EQ(labelsOnDisk(), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+        EXPECT_EQ(model->selectedID(), two.id);
+        EXPECT_EQ(shownName(), QStringLiteral("Two"));
+    }
+}
+
+TEST_F(SettingsViewTest, ThePlaceholdersSaveProblemOpensTheLibraryAlert) {
+    build();
+    showWindow();
+    SaveStateView* line = view->placeholder()->saveStateView();
+    EXPECT_EQ(line->shownText(), QStringLiteral("Saved automatically"));
+    board.setLastError(QStringLiteral("The library file could not be read."));
+    EXPECT_EQ(line->form(), SaveStateView::Form::failure);
+    EXPECT_EQ(line->shownText(), QStringLiteral("Library needs attention — click for details"));
+    ASSERT_TRUE(waitUntil([&] { return line->failureButton().isVisible(); }));
+    line->failureButton().click();
+    ASSERT_EQ(snippets->alerts.size(), 1);
+    EXPECT_EQ(snippets->alerts[0].alert.messageText, QStringLiteral("Snippet library"));
+    EXPECT_EQ(snippets->alerts[0].alert.informativeText,
+              QStringLiteral("The library file could not be read."));
+}
 
 TEST_F(SettingsViewTest, FocusAfterAShortcutSearchDependsOnHowItEndedAndOnTheFilter) {
     enum class Expected { findButton, chip, list };
@@ -316,7 +402,7 @@ TEST_F(SettingsViewTest, TitleAndPlaceholderFollowTheSelectionTheLibraryAndTheMo
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Snippets"));
     EXPECT_EQ(placeholder->title(), QStringLiteral("No snippets yet"));
     EXPECT_EQ(placeholder->hint(), QStringLiteral("Add your first snippet to get started."));
-    EXPECT_EQ(placeholder->saveStateLine()->text(), QStringLiteral("Saved automatically"));
+    EXPECT_EQ(placeholder->saveStateView()->shownText(), QStringLiteral("Saved automatically"));
 
     view->newSnippetAction()->trigger();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled snippet"));

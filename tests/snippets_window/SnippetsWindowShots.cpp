@@ -3,6 +3,7 @@
 #include "snippets_window/SnippetsSidebar.h"
 #include "tests/snippets_window/SnippetsWindowViewRig.h"
 #include "tests/support/PrivateDesktop.h"
+#include "tests/support/ScreenshotThemes.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
@@ -58,6 +59,14 @@ protected:
 
     Snippet greeting, signature, duplicate, conflicted;
 };
+
+// The toolbar's and sidebar's symbols are the program's own drawings in every look.
+TEST_F(SnippetsWindowShots, ToolbarInEveryLook) {
+    for (const ScreenshotTheme& theme : screenshotThemes()) {
+        theme.apply();
+        save(QStringLiteral("toolbar-") + theme.name, shownWindow().copy(0, 0, 1000, 160));
+    }
+}
 
 TEST_F(SnippetsWindowShots, ListModeWithADraftADuplicateAndAConflict) {
     model->setSelectedID(greeting.id);

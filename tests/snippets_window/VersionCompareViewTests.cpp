@@ -2,6 +2,7 @@
 #include "snippets_window/VersionCompareView.h"
 #include "snippets_window/VersionComparisonPicker.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QListView>
 #include <QPushButton>
@@ -166,6 +167,43 @@ TEST(VersionCompareViewTest, EscapeGoesBackToEditing) {
     QSignalSpy back(&view, &VersionCompareView::backRequested);
     QTest::keyClick(&view.restoreButton(), Qt::Key_Escape);
     EXPECT_EQ(back.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VersionCompareViewTest, AWrappedLinesRowIsAsTallAsItsTextAtEveryWidth) {
+    VersionCompareView view;
+    view.resize(900, 500);
+    VersionCompareView::Inputs inputs = threeVersions(2, VersionCompareTarget::current);
+    const QString longLine =
+        QStringLiteral("Thanks for the call today, here are the next steps we agreed on ").repeated(4);
+    inputs.version.text = longLine + QStringLiteral("\nshort\n") + longLine;
+    inputs.current = longLine + QStringLiteral(" and more\nshort\n") + longLine + QStringLiteral("!");
+    view.setInputs(inputs);
+    view.show();
+    QListView& list = view.lineList();
+    const DiffLineModel& lines = view.lines();
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    for (const int width : {900, 620, 520, 1000}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 500);
+        ASSERT_TRUE(waitUntil([&] { return view.width() == width; }));
+        // The view's own layout settles on the next turns of the event loop.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        int previousBottom = -1;
+        for (int row = 0; row < lines.rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            const QRect shown = list.visualRect(lines.index(row));
+            const int needed = list.itemDelegate()->sizeHint(option, lines.index(row)).height();
+            EXPECT_GE(shown.height(), needed);
+            EXPECT_GE(shown.top(), previousBottom);
+            previousBottom = shown.bottom();
+        }
+    }
 }
 
 } // namespace

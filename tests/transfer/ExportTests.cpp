@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +111,39 @@ TEST(Export, AFailedWriteLeavesTheDestinationAlone) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->errorCase(), ExportError::Case::fileSystem);
     EXPECT_EQ(error->errorDescription(), QStringLiteral("No such file or directory."));
+}
+
+// An export holds every snippet: a new one is private whatever the umask, and a replaced one keeps its
+// permissions.
+TEST(Export, ANewExportIsPrivateAndAReplacedOneKeepsItsPermissions) {
+    struct Case {
+        const char* name;
+        mode_t umask;
+        std::optional<mode_t> existing;
+        mode_t expected;
+    };
+    for (const Case& testCase :
+         {Case{"new, umask 022", 022, std::nullopt, 0600}, Case{"new, umask 077", 077, std::nullopt, 0600},
+          Case{"replacing 0600, umask 022", 022, 0600, 0600},
+          Case{"replacing 0640, umask 077", 077, 0640, 0640},
+          Case{"replacing 0644, umask 077", 077, 0644, 0644}}) {
+        SCOPED_TRACE(testCase.name);
+        TransferFixture fixture;
+        fixture.open();
+        const QString destination = fixture.pathOf(QStringLiteral("out.json"));
+        if (testCase.existing) {
+            fixture.write(QStringLiteral("out.json"), "older export");
+            ASSERT_EQ(::chmod(QFile::encodeName(destination).constData(), *testCase.existing), 0);
+        }
+        const mode_t previousUmask = ::umask(testCase.umask);
+        const std::optional<ExportError> error = fixture.exporter().exportAll(destination);
+        ::umask(previousUmask);
+        ASSERT_FALSE(error);
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(destination).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, testCase.expected);
+        EXPECT_NE(fixture.read(QStringLiteral("out.json")), "older export");
+    }
 }
 
 TEST(Export, ExportThenImportBringsNothingNew) {

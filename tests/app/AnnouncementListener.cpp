@@ -1,0 +1,17 @@
+#include "tests/app/AnnouncementListener.h"
+
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+AnnouncementListener::AnnouncementListener(const QDBusConnection& bus) {
+    QDBusConnection connection = bus;
+    m_listening = connection.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                                     QStringLiteral("Announcement"), this, SLOT(heard(QDBusMessage)));
+}
+
+void AnnouncementListener::heard(const QDBusMessage& message) {
+    // (detail, politeness, 0, the text, properties)
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() >= 4)
+        m_texts.append(arguments.at(3).value<QDBusVariant>().variant().toString());
+}

@@ -1,0 +1,286 @@
+#include "tests/app/AccessibilityBusService.h"
+#include "tests/app/AccessibilityTreeReader.h"
+#include "tests/app/AnnouncementListener.h"
+#include "tests/app/KeyquillDesktopTest.h"
+#include "tests/app/KeyquillProcess.h"
+#include "tests/support/QStringPrinting.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <optional>
+
+// The built program as a screen reader user meets it: everything is read from its accessibility tree on the
+// accessibility bus and done through the tree's actions; only text and shortcuts are typed, as on a keyboard.
+
+namespace {
+
+const QString settingsTitle = QStringLiteral("Keyquill");
+// P and G with Control-Option, in the stored form.
+constexpr int keyCodeP = 35;
+constexpr int keyCodeG = 5;
+constexpr int controlOption = 4096 | 2048;
+// What Qt prints when a reader meets a menu or a table it cannot read.
+const QStringList unreadableWarnings{QStringLiteral("Cannot create accessible"),
+                                     QStringLiteral("QAccessibleTable")};
+
+} // namespace
+
+class ScreenReaderProcessTest : public KeyquillDesktopTest {
+protected:
+    void SetUp() override {
+        KeyquillDesktopTest::SetUp();
+        ASSERT_TRUE(accessibilityBus.isRegistered());
+        ASSERT_TRUE(announcements.isListening());
+    }
+
+    // The settings a later run has: Welcome seen, and the Quick Picker on Ctrl+Alt+P when asked for.
+    void writeSettings(bool quickPickerShortcut) {
+        ASSERT_TRUE(QDir().mkpath(home.filePath("config/Keyquill")));
+        QSettings settings(home.filePath("config/Keyquill/Keyquill.conf"), QSettings::IniFormat);
+        settings.setValue("hasShownWelcome", true);
+        if (quickPickerShortcut) {
+            const QJsonObject values{
+                {"showMenuIcon", true},
+                {"playSound", false},
+                {"restoreClipboard", true},
+                {"restoreDelay", 0.5},
+                {"quickPickerShortcut", QJsonObject{{"keyCode", keyCodeP}, {"modifiers", controlOption}}}};
+            settings.setValue("preferences", QJsonDocument(values).toJson(QJsonDocument::Compact));
+        }
+    }
+
+    QJsonObject storedPreferences() {
+        const QSettings settings(home.filePath("config/Keyquill/Keyquill.conf"), QSettings::IniFormat);
+        return QJsonDocument::fromJson(settings.value("preferences").toByteArray()).object();
+    }
+
+    QJsonArray storedSnippets() {
+        const QJsonDocument library = QJsonDocument::fromJson(readFile(dataFile("snippets.json")));
+        return library.isArray() ? library.array() : library.object().value("snippets").toArray();
+    }
+
+    void launch(const QString& windowTitle) {
+        keyquill.emplace(home.path(), server.display());
+        keyquill->start();
+        reader.emplace(QDBusConnection::sessionBus(), keyquill->process.processId());
+        ASSERT_NE(waitForFocusedWindow(windowTitle), 0ul)
+            << keyquill->process.readAllStandardError().toStdString();
+    }
+
+    // The node once it is in the window's tree.
+    AccessibilityTreeReader::Node waitForNode(const QString& windowTitle, const QString& name,
+                                              const QString& role = {}) {
+        AccessibilityTreeReader::Node node;
+        waitUntil([&] {
+            node = reader->findInWindow(windowTitle, name, role);
+            return !node.isNull();
+        });
+        return node;
+    }
+
+    bool act(const QString& windowTitle, const QString& name, const QString& action) {
+        const AccessibilityTreeReader::Node node = waitForNode(windowTitle, name);
+        return !node.isNull() && reader->doAction(node, action);
+    }
+
+    bool treeHas(const QString& text) {
+        return waitUntil([&] { return reader->dumpAll().contains(text); });
+    }
+
+    std::string tree() { return reader->dumpAll().toStdString(); }
+
+    // Ends the program and hands back what it printed.
+    QString quitKeyquill() {
+        keyquill->sendSigterm();
+        EXPECT_TRUE(keyquill->finish());
+        return QString::fromUtf8(keyquill->process.readAllStandardError());
+    }
+
+    static void expectNoUnreadableWarnings(const QString& errors) {
+        for (const QString& warning : unreadableWarnings)
+            EXPECT_FALSE(errors.contains(warning)) << errors.toStdString();
+    }
+
+    const AccessibilityBusService accessibilityBus{QDBusConnection::sessionBus()};
+    AnnouncementListener announcements{QDBusConnection::sessionBus()};
+    std::optional<KeyquillProcess> keyquill;
+    std::optional<AccessibilityTreeReader> reader;
+};
+
+TEST_F(ScreenReaderProcessTest, AQuickPickerFilterIsAnnouncedWithItsCount) {
+    writeLibrary({labelled("Alpha"), labelled("Alpine"), labelled("Beta")});
+    writeSettings(true);
+    launch("Alpha");
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+p"}));
+    ASSERT_TRUE(waitUntil([&] { return announcements.texts().contains("3 matching snippets"); }))
+        << announcements.texts().join(" | ").toStdString()
+        << keyquill->process.readAllStandardError().toStdString();
+    ASSERT_NE(waitForFocusedWindow("Quick Picker"), 0ul);
+    ASSERT_TRUE(xdotool({"type", "alp"}));
+    EXPECT_TRUE(waitUntil([&] { return announcements.texts().contains("2 matching snippets"); }))
+        << announcements.texts().join(" | ").toStdString();
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    expectNoUnreadableWarnings(quitKeyquill());
+}
+
+TEST_F(ScreenReaderProcessTest, ChecksTogglesAndMenusDoWhatAClickDoes) {
+    Snippet kept = labelled("Kept");
+    kept.keyCode = keyCodeG;
+    kept.modifiers = controlOption;
+    writeLibrary({kept});
+    writeSettings(false);
+    launch("Kept");
+
+    // History's toolbar button shows the history pane.
+    ASSERT_TRUE(act("Kept", "History", "Toggle")) << tree();
+    EXPECT_TRUE(treeHas("Keeps your last 5 saved versions")) << tree();
+
+    // The shortcut row's menu opens without holding the reader, and is read before it opens.
+    const AccessibilityTreeReader::Node change = waitForNode("Kept", "Change shortcut");
+    ASSERT_FALSE(change.isNull()) << tree();
+    EXPECT_EQ(reader->roleName(change), "button with drop down");
+    const AccessibilityTreeReader::Node clear = reader->find(change, "Clear shortcut");
+    ASSERT_FALSE(clear.isNull()) << reader->dump(change).toStdString();
+    ASSERT_TRUE(reader->doAction(change, "ShowMenu"));
+    ASSERT_TRUE(waitUntil([&] { return reader->isShowing(clear); })) << reader->dump(change).toStdString();
+    // Highlighting the item tells the reader which child of the menu has the focus.
+    ASSERT_TRUE(xdotool({"key", "Down"}));
+    ASSERT_TRUE(reader->doAction(clear, "Press"));
+    EXPECT_TRUE(waitUntil([&] {
+        const QJsonArray snippets = storedSnippets();
+        return snippets.size() == 1 && !snippets.at(0).toObject().contains("keyCode");
+    })) << readFile(dataFile("snippets.json")).toStdString();
+
+    // Settings: each toggle changes the stored setting, as a click does.
+    ASSERT_TRUE(act("Kept", "Settings…", "Press")) << tree();
+    const AccessibilityTreeReader::Node login =
+        waitForNode(settingsTitle, "Open Keyquill at login", "check box");
+    ASSERT_FALSE(login.isNull()) << tree();
+    ASSERT_TRUE(reader->doAction(login, "Toggle"));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(home.filePath("config/autostart/keyquill.desktop")); }));
+    EXPECT_TRUE(reader->isChecked(login));
+    const struct {
+        const char* pane;
+        const char* name;
+        const char* key;
+    } toggles[] = {{"General", "Play a sound when a snippet is pasted", "playSound"},
+                   {"Pasting", "Restore clipboard after pasting", "restoreClipboard"}};
+    for (const auto& toggle : toggles) {
+        SCOPED_TRACE(toggle.name);
+        ASSERT_TRUE(act(settingsTitle, toggle.pane, "Toggle")) << tree();
+        const AccessibilityTreeReader::Node box = waitForNode(settingsTitle, toggle.name, "check box");
+        ASSERT_FALSE(box.isNull()) << tree();
+        const bool before = reader->isChecked(box);
+        ASSERT_TRUE(reader->doAction(box, "Toggle"));
+        EXPECT_TRUE(waitUntil([&] {
+            const QJsonObject stored = storedPreferences();
+            return stored.contains(toggle.key) && stored.value(toggle.key).toBool() != before;
+        })) << QJsonDocument(storedPreferences()).toJson().toStdString();
+        EXPECT_NE(reader->isChecked(box), before);
+    }
+    expectNoUnreadableWarnings(quitKeyquill());
+}
+
+TEST_F(ScreenReaderProcessTest, WhatIsShownIsInTheTree) {
+    writeLibrary({labelled("Kept")});
+    writeSettings(false);
+    launch("Kept");
+
+    // The empty list says why it is empty.
+    const AccessibilityTreeReader::Node search = waitForNode("Kept", "Search", "text");
+    ASSERT_FALSE(search.isNull()) << tree();
+    ASSERT_TRUE(reader->setText(search, "zzz"));
+    EXPECT_TRUE(treeHas("label: No matching snippets")) << tree();
+
+    // The recorders are read with the shortcut they hold, the Help picker by its name.
+    ASSERT_TRUE(act({}, "Settings…", "Press")) << tree();
+    ASSERT_NE(waitForFocusedWindow(settingsTitle), 0ul) << tree();
+    ASSERT_TRUE(act(settingsTitle, "Shortcuts", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node recorder = waitForNode(settingsTitle, "Open Quick Picker shortcut");
+    ASSERT_FALSE(recorder.isNull()) << tree();
+    EXPECT_TRUE(reader->description(recorder).startsWith("Click to set"))
+        << reader->description(recorder).toStdString();
+    ASSERT_TRUE(reader->doAction(recorder, "Press"));
+    ASSERT_TRUE(waitUntil([&] { return reader->description(recorder).startsWith("Press keys"); }))
+        << reader->description(recorder).toStdString();
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+p"}));
+    EXPECT_TRUE(waitUntil([&] { return reader->description(recorder).startsWith("Ctrl+Alt+P"); }))
+        << reader->description(recorder).toStdString();
+
+    ASSERT_TRUE(act(settingsTitle, "Help", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node topics = waitForNode(settingsTitle, "Help topic", "combo box");
+    EXPECT_FALSE(topics.isNull()) << tree();
+    expectNoUnreadableWarnings(quitKeyquill());
+}
+
+TEST_F(ScreenReaderProcessTest, UnderTheGtkThemeOnlyOneBridgeRegisters) {
+    writeLibrary({labelled("Kept")});
+    writeSettings(false);
+    keyquill.emplace(home.path(), server.display());
+    QProcessEnvironment environment = keyquill->process.processEnvironment();
+    environment.insert("QT_QPA_PLATFORMTHEME", "gtk3");
+    keyquill->process.setProcessEnvironment(environment);
+    keyquill->start();
+    reader.emplace(QDBusConnection::sessionBus(), keyquill->process.processId());
+    ASSERT_NE(waitForFocusedWindow("Kept"), 0ul) << keyquill->process.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !reader->findInWindow("Kept", "History").isNull(); })) << tree();
+    EXPECT_EQ(reader->registrationCount(), 1);
+    quitKeyquill();
+}
+
+TEST_F(ScreenReaderProcessTest, ANewUserWorksThroughTheTreeAndHearsTheQuickPicker) {
+    writeLibrary({labelled("Alpha"), labelled("Beta")});
+    writeSettings(false);
+    launch("Alpha");
+
+    // A new snippet, named by typing; its shortcut recorded from "Change…".
+    ASSERT_TRUE(act("Alpha", "New Snippet", "Press")) << tree();
+    ASSERT_TRUE(waitUntil([&] { return storedSnippets().size() == 3; }));
+    ASSERT_TRUE(act({}, "Snippet name", "SetFocus")) << tree();
+    ASSERT_TRUE(xdotool({"type", "Greeting"}));
+    ASSERT_TRUE(waitUntil([&] { return labelsIn(readFile(dataFile("snippets.json"))).contains("Greeting"); }))
+        << readFile(dataFile("snippets.json")).toStdString();
+    ASSERT_TRUE(act("Greeting", "Change shortcut", "Press")) << tree();
+    ASSERT_TRUE(treeHas("Press keys")) << tree();
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+g"}));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QJsonValue& snippet : storedSnippets()) {
+            if (snippet.toObject().value("label") == "Greeting")
+                return snippet.toObject().value("keyCode").toInt() == keyCodeG;
+        }
+        return false;
+    })) << readFile(dataFile("snippets.json")).toStdString();
+
+    // History.
+    ASSERT_TRUE(act("Greeting", "History", "Toggle")) << tree();
+    ASSERT_TRUE(treeHas("Keeps your last 5 saved versions")) << tree();
+
+    // The Quick Picker's shortcut, recorded in Settings.
+    ASSERT_TRUE(act("Greeting", "Settings…", "Press")) << tree();
+    ASSERT_NE(waitForFocusedWindow(settingsTitle), 0ul) << tree();
+    ASSERT_TRUE(act(settingsTitle, "Shortcuts", "Toggle")) << tree();
+    ASSERT_TRUE(act(settingsTitle, "Open Quick Picker shortcut", "Press")) << tree();
+    ASSERT_TRUE(treeHas("Press keys")) << tree();
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+p"}));
+    ASSERT_TRUE(waitUntil([&] {
+        return storedPreferences().value("quickPickerShortcut").toObject().value("keyCode").toInt() ==
+               keyCodeP;
+    })) << QJsonDocument(storedPreferences()).toJson().toStdString();
+
+    // The Quick Picker opens on it; a filter is heard with its count.
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+p"}));
+    ASSERT_TRUE(waitUntil([&] { return announcements.texts().contains("3 matching snippets"); }))
+        << announcements.texts().join(" | ").toStdString();
+    ASSERT_NE(waitForFocusedWindow("Quick Picker"), 0ul);
+    ASSERT_TRUE(xdotool({"type", "gree"}));
+    EXPECT_TRUE(waitUntil([&] { return announcements.texts().contains("1 matching snippet"); }))
+        << announcements.texts().join(" | ").toStdString();
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    expectNoUnreadableWarnings(quitKeyquill());
+}

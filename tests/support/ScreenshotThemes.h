@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/DesktopStyle.h"
+#include "tests/support/DarkDesktopPalette.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStyle>
+#include <functional>
+#include <vector>
+
+// The looks a review picture is taken in. Normally Fusion, light and dark. A screenshot test that ctest runs
+// again under the GTK platform theme (QT_QPA_PLATFORMTHEME=gtk3, with GTK_THEME=Adwaita:dark for the dark
+// variant) takes that theme's own look alone, named "gtk-light" or "gtk-dark".
+struct ScreenshotTheme {
+    QString name;
+    bool isDark;
+    std::function<void()> apply;
+};
+
+inline std::vector<ScreenshotTheme> screenshotThemes() {
+    if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == QStringLiteral("gtk3")) {
+        const bool dark = qEnvironmentVariable("GTK_THEME").endsWith(QStringLiteral(":dark"));
+        // The palette the platform theme handed over before the test changed anything.
+        static const QPalette themed = QApplication::palette();
+        return {{dark ? QStringLiteral("gtk-dark") : QStringLiteral("gtk-light"), dark, [] {
+                     DesktopStyle::installOverFusion();
+                     QApplication::setPalette(themed);
+                 }}};
+    }
+    // As the program runs: Fusion, with its edges kept visible on dark windows.
+    const auto fusion = [] {
+        if (qobject_cast<DesktopStyle*>(QApplication::style()) == nullptr)
+            QApplication::setStyle(new DesktopStyle);
+    };
+    return {{QStringLiteral("light"), false,
+             [fusion] {
+                 fusion();
+                 QApplication::setPalette(QApplication::style()->standardPalette());
+             }},
+            {QStringLiteral("dark"), true, [fusion] {
+                 fusion();
+                 QApplication::setPalette(darkDesktopPalette());
+             }}};
+}
