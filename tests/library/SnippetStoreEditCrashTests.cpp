@@ -48,9 +48,10 @@ class SnippetStoreEditCrashTest : public testing::TestWithParam<int> {};
 // The harness runs the edit-save cycle: step 2g drafts the edits of generation g (and writes its history),
 // step 2g+1 saves them as the library's texts. Whatever moment the kill comes, each of the three files
 // must hold one whole generation, and every edit the harness saw flushed must be found again, as saved
-// text or as a draft. 200 kills in four shards, each with a seed of its own, so the shards run side by side.
+// text or as a draft. 200 kills in two shards, each with a seed of its own, so the shards run side by side; a
+// shard of 100 kills is enough to catch both halves of the cycle.
 TEST_P(SnippetStoreEditCrashTest, AKilledEditSaveCycleLeavesWholeFilesAndLosesNoEdit) {
-    constexpr int kills = 50;
+    constexpr int kills = 100;
     TestLibrary launches({.openAtOnce = false});
     const QTemporaryDir& folder = launches.folder;
     const QString library = launches.pathOf("snippets.json");
@@ -125,5 +126,5 @@ TEST_P(SnippetStoreEditCrashTest, AKilledEditSaveCycleLeavesWholeFilesAndLosesNo
     EXPECT_GT(killsWithoutDrafts, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, SnippetStoreEditCrashTest, testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Shards, SnippetStoreEditCrashTest, testing::Range(0, 2));
 } // namespace
