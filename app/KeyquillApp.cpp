@@ -156,10 +156,11 @@ void KeyquillApp::showMenuBarExtra() {
     m_menuBarExtra = std::make_unique<QSystemTrayIcon>(SettingsOpener::menuBarIcon());
     // Not brought up to date here: its thousands of rows are built after the shortcuts are registered.
     m_menuBarExtra->setContextMenu(&m_menuBarView->menu());
-    // The item is a menu: a primary click opens it too, where the desktop's tray does not do so itself.
+    // The item is a menu: a primary click opens it too. Trays that open the menu themselves on that click
+    // send no Trigger; the others (Activate, or an XEmbed click) get it at the pointer.
     connect(m_menuBarExtra.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger && m_menuBarView->menu().platformMenu() == nullptr)
+                if (reason == QSystemTrayIcon::Trigger)
                     m_menuBarView->menu().popup(QCursor::pos());
             });
     // The tooltip names the program's state as the status row does.

@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
     }
     // Dialogs are titled with the display name; the desktop matches windows to the installed entry and icon.
     QApplication::setApplicationDisplayName(QStringLiteral("Keyquill"));
+    // The tray item's Title comes from the application's name; the settings and data paths are set apart.
+    QApplication::setApplicationName(QStringLiteral("Keyquill"));
     QApplication::setDesktopFileName(ApplicationIcon::themeName);
     QApplication::setWindowIcon(ApplicationIcon::icon());
     DesktopStyle::installOverFusion();

@@ -1,5 +1,6 @@
 #include "controls/KeycapCell.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -15,12 +16,22 @@ QSize KeycapCell::sizeHint(const KeycapPainter::Keycap& keycap) {
     return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
+KeycapPainter::Keycap KeycapCell::fitted(const KeycapPainter::Keycap& keycap, int width) {
+    if (!keycap.isSet || keycap.combo.isEmpty() || sizeHint(keycap).width() <= width)
+        return keycap;
+    const QFontMetricsF metrics(KeycapPainter::font(keycap.large));
+    const qreal textWidth = width - 2 * KeycapPainter::horizontalPadding - 1;
+    return {metrics.elidedText(keycap.combo, Qt::ElideRight, std::max<qreal>(textWidth, 0)), true,
+            keycap.large};
+}
+
 QRect KeycapCell::paint(QPainter& painter, const QStyleOptionViewItem& option, const QRect& cell,
                         const KeycapPainter::Keycap& keycap, Qt::Alignment alignment) {
-    const QRect cap = QStyle::alignedRect(option.direction, alignment, sizeHint(keycap), cell);
+    const KeycapPainter::Keycap shown = fitted(keycap, cell.width());
+    const QRect cap = QStyle::alignedRect(option.direction, alignment, sizeHint(shown), cell);
     painter.save();
     painter.setClipRect(cell, Qt::IntersectClip);
-    KeycapPainter::paint(painter, cap, keycap, foreground(option));
+    KeycapPainter::paint(painter, cap, shown, foreground(option));
     painter.restore();
     return cap;
 }

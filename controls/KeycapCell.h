@@ -16,8 +16,10 @@ public:
     static KeycapPainter::Foreground foreground(const QStyleOptionViewItem& option);
     // The cap's size in whole pixels, for a delegate's sizeHint.
     static QSize sizeHint(const KeycapPainter::Keycap& keycap);
-    // Draws the cap inside `cell` at its own size, placed by `alignment`; answers where it went. A cap
-    // wider than the cell is clipped to it.
+    // The cap as drawn in a cell `width` wide: a shortcut too long for it ends in "…".
+    static KeycapPainter::Keycap fitted(const KeycapPainter::Keycap& keycap, int width);
+    // Draws the cap inside `cell` at its own size, placed by `alignment`, its text elided when the cell is
+    // too narrow; answers where it went.
     static QRect paint(QPainter& painter, const QStyleOptionViewItem& option, const QRect& cell,
                        const KeycapPainter::Keycap& keycap,
                        Qt::Alignment alignment = Qt::AlignLeading | Qt::AlignVCenter);

@@ -1,5 +1,6 @@
 #include "import_export/ImportRowDelegate.h"
 
+#include "controls/IsolatedLine.h"
 #include "controls/KeycapCell.h"
 #include "import_export/ImportRowModel.h"
 #include "platform/SystemColors.h"
@@ -70,6 +71,12 @@ void ImportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         paintStatus(painter, area, index);
     painter->restore();
     paintDivider(painter, option);
+}
+
+void ImportRowDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() == ImportRowModel::snippetColumn)
+        option->text = IsolatedLine::of(index.data(Qt::DisplayRole).toString());
 }
 
 bool ImportRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

@@ -2,8 +2,8 @@
 
 #include <QStyledItemDelegate>
 
-// Draws an import row's keycap and its status pill with the notes under it; the check box and name are the
-// style's own.
+// Draws an import row's keycap, elided when the shortcut is longer than its column, and its status pill with
+// the notes under it; the check box and name are the style's own.
 class ImportRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -21,6 +21,10 @@ public:
     static int rowHeight(const QFont& font, bool anyChangedRow, bool anyWindowsNote);
     static QFont captionFont(const QFont& font);
     static QFont noteFont(const QFont& font);
+
+protected:
+    // A row's name is one line of plain text, isolated from its own direction marks.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     static QStyleOptionViewItem inset(const QStyleOptionViewItem& option);

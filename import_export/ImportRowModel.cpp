@@ -1,7 +1,22 @@
 #include "import_export/ImportRowModel.h"
 
+#include "controls/IsolatedLine.h"
 #include "import_export/ImportSelection.h"
 #include "platform/SystemColors.h"
+
+namespace {
+
+// The status as drawn: the name of the snippet that holds the shortcut cannot reorder the closing quote.
+QString shownStatus(const ImportPreview::Row& row) {
+    QString status = row.status();
+    if (row.conflict) {
+        const QString quoted = QStringLiteral("“%1”");
+        status.replace(quoted.arg(*row.conflict), quoted.arg(IsolatedLine::of(*row.conflict)));
+    }
+    return status;
+}
+
+} // namespace
 
 ImportRowModel::ImportRowModel(ImportSelection& selection, QObject* parent)
     : QAbstractTableModel(parent), m_selection(selection) {
@@ -31,15 +46,21 @@ QVariant ImportRowModel::data(const QModelIndex& index, int role) const {
         case shortcutColumn:
             return ImportSelection::keycapText(row);
         default:
-            return row.status();
+            return shownStatus(row);
         }
     case Qt::CheckStateRole:
         if (index.column() != snippetColumn)
             return {};
         return m_selection.isChosen(row) ? Qt::Checked : Qt::Unchecked;
     case Qt::AccessibleTextRole:
-        return index.column() == snippetColumn ? ImportSelection::checkboxAccessibleLabel(row)
-                                               : index.data(Qt::DisplayRole);
+        switch (index.column()) {
+        case snippetColumn:
+            return ImportSelection::checkboxAccessibleLabel(row);
+        case shortcutColumn:
+            return ImportSelection::keycapText(row);
+        default:
+            return row.status();
+        }
     case Qt::ForegroundRole:
         if (index.column() == snippetColumn && row.duplicate)
             return SystemColors::secondaryLabel();

@@ -1,6 +1,7 @@
 #include "info_windows/FittingLabel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <algorithm>
 
@@ -17,8 +18,24 @@ void FittingLabel::setText(const QString& text) {
     fit();
 }
 
+// The height is the full-size line's, whatever the width shrinks the font to: a height that followed the
+// width would be stale whenever the layout sized the row before the label's width settled.
+int FittingLabel::fullHeight() const {
+    QFont full = font();
+    full.setPointSizeF(m_pointSize);
+    const QFontMetrics metrics(full);
+    const int textHeight =
+        metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text()).height();
+    const QMargins margins = contentsMargins();
+    return qMax(textHeight, metrics.height()) + margins.top() + margins.bottom() + 2 * margin();
+}
+
+QSize FittingLabel::sizeHint() const {
+    return {QLabel::sizeHint().width(), fullHeight()};
+}
+
 QSize FittingLabel::minimumSizeHint() const {
-    return {1, QLabel::minimumSizeHint().height()};
+    return {1, fullHeight()};
 }
 
 void FittingLabel::resizeEvent(QResizeEvent* event) {

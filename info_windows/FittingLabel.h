@@ -10,6 +10,7 @@ public:
     explicit FittingLabel(qreal minimumScale, QWidget* parent = nullptr);
 
     void setText(const QString& text);
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
@@ -18,6 +19,7 @@ protected:
 
 private:
     void fit();
+    int fullHeight() const;
 
     qreal m_minimumScale;
     qreal m_pointSize = 0;

@@ -30,7 +30,8 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
                            FindByShortcutControls::RecorderFactory makeRecorder, EditorFactory makeEditor,
                            QWidget* parent)
     : QWidget(parent), m_model(model), m_requests(requests), m_makeEditor(std::move(makeEditor)) {
-    m_rows = new SnippetRowsModel(model, this);
+    m_rows = new SnippetRowsModel(model, SnippetRowsModel::Shape::table, this);
+    m_listRows = new SnippetRowsModel(model, SnippetRowsModel::Shape::list, this);
     m_rowActions = new SnippetRowActions(model, this);
     m_findControls = new FindByShortcutControls(model, std::move(makeRecorder), this);
 
@@ -70,7 +71,7 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
     layout->addWidget(m_layouts, 1);
     m_listSplit = new QSplitter(Qt::Horizontal, m_layouts);
     m_listSplit->setChildrenCollapsible(false);
-    m_sidebar = new SnippetsSidebar(model, *m_rows, *m_rowActions, m_listSplit);
+    m_sidebar = new SnippetsSidebar(model, *m_listRows, *m_rowActions, m_listSplit);
     m_listSplit->addWidget(m_sidebar);
     m_tableSplit = new QSplitter(Qt::Vertical, m_layouts);
     m_tableSplit->setChildrenCollapsible(false);

@@ -72,6 +72,7 @@ public:
     SnippetsTablePane* tablePane() const { return m_tablePane; }
     FindByShortcutControls& findControls() const { return *m_findControls; }
     NoSelectionPlaceholder* placeholder() const { return m_placeholder; }
+    // The table's rows; the sidebar list has the same rows with the name column only.
     SnippetRowsModel& rows() const { return *m_rows; }
     // The detail column's editor area: the placeholder, or the editor of the selected snippet.
     QWidget* editorArea() const;
@@ -90,6 +91,7 @@ private:
     SnippetsWindowModel& m_model;
     WindowRequests& m_requests;
     SnippetRowsModel* m_rows;
+    SnippetRowsModel* m_listRows;
     SnippetRowActions* m_rowActions;
     FindByShortcutControls* m_findControls;
     QAction* m_newSnippet;

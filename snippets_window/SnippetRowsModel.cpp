@@ -7,8 +7,8 @@
 
 #include <QLocale>
 
-SnippetRowsModel::SnippetRowsModel(SnippetsWindowModel& model, QObject* parent)
-    : QAbstractTableModel(parent), m_model(model) {
+SnippetRowsModel::SnippetRowsModel(SnippetsWindowModel& model, Shape shape, QObject* parent)
+    : QAbstractTableModel(parent), m_model(model), m_columnCount(shape == Shape::list ? 1 : columnCount_) {
     connect(&model, &SnippetsWindowModel::filteredRowsChanged, this, &SnippetRowsModel::resetRows);
     // Drafts and the board's problem sets change what the rows show without changing the rows.
     connect(&model, &SnippetsWindowModel::changed, this, &SnippetRowsModel::refreshAll);
@@ -23,7 +23,7 @@ int SnippetRowsModel::rowCount(const QModelIndex& parent) const {
 }
 
 int SnippetRowsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : columnCount_;
+    return parent.isValid() ? 0 : m_columnCount;
 }
 
 const Snippet* SnippetRowsModel::snippetAt(int row) const {
@@ -164,5 +164,5 @@ void SnippetRowsModel::resetRows() {
 
 void SnippetRowsModel::refreshAll() {
     if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount_ - 1));
+        emit dataChanged(index(0, 0), index(rowCount() - 1, m_columnCount - 1));
 }

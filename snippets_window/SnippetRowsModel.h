@@ -9,7 +9,8 @@ class SnippetsWindowModel;
 class StatusCenter;
 
 // The Snippets window's rows (the window model's filtered rows, with their saved text) for the sidebar list
-// and the table: one row per snippet, the four table columns, and the roles the row delegate paints from.
+// and the table: one row per snippet, the four table columns (the name alone for the list), and the roles the
+// row delegate paints from.
 class SnippetRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -27,7 +28,11 @@ public:
 
     static inline const QString noShortcutText = QStringLiteral("No shortcut");
 
-    explicit SnippetRowsModel(SnippetsWindowModel& model, QObject* parent = nullptr);
+    // The list shows the name column only. A list view is read by screen readers as a grid of every column
+    // its model has, so the list's model has only the one it shows.
+    enum class Shape { table, list };
+
+    SnippetRowsModel(SnippetsWindowModel& model, Shape shape, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -54,4 +59,5 @@ private:
     void refreshAll();
 
     SnippetsWindowModel& m_model;
+    const int m_columnCount;
 };

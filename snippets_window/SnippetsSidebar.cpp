@@ -57,7 +57,6 @@ SnippetsSidebar::SnippetsSidebar(SnippetsWindowModel& model, SnippetRowsModel& r
     m_list->setObjectName(QStringLiteral("snippets.sidebar"));
     m_list->setAccessibleName(QStringLiteral("Snippets"));
     m_list->setModel(&rows);
-    m_list->setModelColumn(SnippetRowsModel::nameColumn);
     m_list->setItemDelegate(new SnippetRowDelegate(SnippetRowDelegate::Layout::sidebarRow, m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);

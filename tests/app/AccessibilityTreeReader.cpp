@@ -11,7 +11,9 @@ namespace {
 
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
+const QString tableInterface = QStringLiteral("org.a11y.atspi.Table");
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString nullPath = QStringLiteral("/org/a11y/atspi/null");
 // Enough for a dialog and its controls; a runaway tree stops here.
 constexpr int maximumNodes = 2000;
 // Bits of the first word of an AT-SPI state set.
@@ -58,6 +60,76 @@ QList<AccessibilityTreeReader::Node> AccessibilityTreeReader::children(const Nod
         found.append({service, path.path()});
     }
     list.endArray();
+    return found;
+}
+
+AccessibilityTreeReader::Node AccessibilityTreeReader::nodeReply(const Node& node, const QString& interface,
+                                                                 const QString& method,
+                                                                 const QVariantList& arguments) const {
+    QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, interface, method);
+    call.setArguments(arguments);
+    const QDBusMessage reply = m_bus.call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    QVariant answer = reply.arguments().constFirst();
+    if (answer.userType() == qMetaTypeId<QDBusVariant>())
+        answer = answer.value<QDBusVariant>().variant();
+    if (answer.userType() != qMetaTypeId<QDBusArgument>())
+        return {};
+    const QDBusArgument reference = answer.value<QDBusArgument>();
+    QString service;
+    QDBusObjectPath path;
+    reference.beginStructure();
+    reference >> service >> path;
+    reference.endStructure();
+    if (path.path() == nullPath)
+        return {};
+    return {service, path.path()};
+}
+
+int AccessibilityTreeReader::childCount(const Node& node) const {
+    return property(node, accessibleInterface, QStringLiteral("ChildCount")).toInt();
+}
+
+AccessibilityTreeReader::Node AccessibilityTreeReader::childAtIndex(const Node& node, int index) const {
+    return nodeReply(node, accessibleInterface, QStringLiteral("GetChildAtIndex"), {index});
+}
+
+int AccessibilityTreeReader::rowCount(const Node& table) const {
+    return property(table, tableInterface, QStringLiteral("NRows")).toInt();
+}
+
+int AccessibilityTreeReader::columnCount(const Node& table) const {
+    return property(table, tableInterface, QStringLiteral("NColumns")).toInt();
+}
+
+AccessibilityTreeReader::Node AccessibilityTreeReader::cellAt(const Node& table, int row, int column) const {
+    return nodeReply(table, tableInterface, QStringLiteral("GetAccessibleAt"), {row, column});
+}
+
+AccessibilityTreeReader::Node AccessibilityTreeReader::rowHeader(const Node& table, int row) const {
+    return nodeReply(table, tableInterface, QStringLiteral("GetRowHeader"), {row});
+}
+
+AccessibilityTreeReader::Node AccessibilityTreeReader::columnHeader(const Node& table, int column) const {
+    return nodeReply(table, tableInterface, QStringLiteral("GetColumnHeader"), {column});
+}
+
+void AccessibilityTreeReader::findAll(const Node& node, const QString& wantedRole, QList<Node>& found,
+                                      int& visited) const {
+    if (++visited > maximumNodes)
+        return;
+    if (roleName(node) == wantedRole)
+        found.append(node);
+    for (const Node& child : children(node))
+        findAll(child, wantedRole, found, visited);
+}
+
+QList<AccessibilityTreeReader::Node> AccessibilityTreeReader::findAll(const Node& node,
+                                                                      const QString& wantedRole) const {
+    QList<Node> found;
+    int visited = 0;
+    findAll(node, wantedRole, found, visited);
     return found;
 }
 

@@ -15,6 +15,7 @@ public:
         QString path;
         bool isNull() const { return path.isEmpty(); }
     };
+
     // An object of the program that offers actions.
     struct ActionTarget {
         QString service;
@@ -34,6 +35,18 @@ public:
     QString roleName(const Node& node) const;
     bool isChecked(const Node& node) const;
     bool isShowing(const Node& node) const;
+    // The number of children the node reports, and its child at an index, asked for one by one as readers
+    // walk a list or a table (a null node where it has none).
+    int childCount(const Node& node) const;
+    Node childAtIndex(const Node& node, int index) const;
+    // The nodes at or below `node` with this role, depth first.
+    QList<Node> findAll(const Node& node, const QString& roleName) const;
+    // A table's size, and its cells and headers as a reader asks for them (null nodes where it has none).
+    int rowCount(const Node& table) const;
+    int columnCount(const Node& table) const;
+    Node cellAt(const Node& table, int row, int column) const;
+    Node rowHeader(const Node& table, int row) const;
+    Node columnHeader(const Node& table, int column) const;
     // The first node at or below `node`, depth first, with this name (and role, when one is given).
     Node find(const Node& node, const QString& name, const QString& roleName = {}) const;
     // The same in the window titled `windowTitle` (in any window for an empty title); a null node while there
@@ -64,6 +77,10 @@ private:
     QVariant property(const Node& node, const QString& interface, const QString& name) const;
     QList<uint> states(const Node& node) const;
     void dump(const Node& node, int depth, QString& out, int& visited) const;
+    void findAll(const Node& node, const QString& roleName, QList<Node>& found, int& visited) const;
+    // The node a call answers with, null when it answers with none.
+    Node nodeReply(const Node& node, const QString& interface, const QString& method,
+                   const QVariantList& arguments) const;
     Node find(const Node& node, const QString& name, const QString& roleName, int& visited) const;
     void collectNames(const Node& node, QStringList& names) const;
     bool pressFirstNamed(const Node& node, const QString& buttonName, int& visited) const;

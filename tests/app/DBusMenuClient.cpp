@@ -90,3 +90,19 @@ std::optional<QVariant> DBusMenuClient::itemProperty(QDBusConnection connection,
         return std::nullopt;
     return reply->arguments().constFirst().value<QDBusVariant>().variant();
 }
+
+QList<QStringList> DBusMenuClient::Node::shortcut() const {
+    QList<QStringList> chords;
+    const QVariant value = properties.value(QStringLiteral("shortcut"));
+    if (!value.canConvert<QDBusArgument>())
+        return chords;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QStringList chord;
+        argument >> chord;
+        chords.append(chord);
+    }
+    argument.endArray();
+    return chords;
+}

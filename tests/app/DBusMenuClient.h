@@ -23,6 +23,8 @@ public:
         }
         // Items are enabled unless they say otherwise.
         bool isEnabled() const { return properties.value(QStringLiteral("enabled"), true).toBool(); }
+        // The key chords of the "shortcut" property, each as its key names ("Control", "Alt", "S").
+        QList<QStringList> shortcut() const;
     };
 
     DBusMenuClient(QDBusConnection connection, QString service, QString path);

@@ -13,11 +13,14 @@
 #include "tests/app/FakeStatusNotifierWatcher.h"
 #include "tests/app/KeyquillDesktopTest.h"
 #include "tests/app/KeyquillProcess.h"
+#include "tests/app/TrayHostOnTheBus.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11TestClient.h"
 #include "tests/support/XvfbServer.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,32 +52,6 @@ std::optional<int> menuItem(const DBusMenuClient::Node& menu, const QString& sho
     }
     return std::nullopt;
 }
-
-// The desktop's tray for one test, on a bus connection of its own: it goes away with the connection.
-class TrayHostOnTheBus {
-public:
-    TrayHostOnTheBus()
-        : m_bus(QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
-                                              connectionName)) {
-        m_registered =
-            m_bus.registerObject(FakeStatusNotifierWatcher::objectPath, &m_watcher,
-                                 QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                                     QDBusConnection::ExportAllProperties) &&
-            m_bus.registerService(FakeStatusNotifierWatcher::serviceName);
-    }
-    ~TrayHostOnTheBus() { QDBusConnection::disconnectFromBus(connectionName); }
-    TrayHostOnTheBus(const TrayHostOnTheBus&) = delete;
-    TrayHostOnTheBus& operator=(const TrayHostOnTheBus&) = delete;
-
-    bool isRegistered() const { return m_registered; }
-    QStringList items() const { return m_watcher.registeredStatusNotifierItems(); }
-
-private:
-    static inline const QString connectionName = QStringLiteral("tray host");
-    FakeStatusNotifierWatcher m_watcher;
-    QDBusConnection m_bus;
-    bool m_registered = false;
-};
 
 // The menu that the running Keyquill exports to `tray`.
 std::optional<DBusMenuClient> exportedMenu(const TrayHostOnTheBus& tray) {
@@ -120,6 +97,33 @@ bool createSnippetOverTheTray(const DBusMenuClient& menu, int count) {
             .value_or(QString())
             .contains(reported);
     });
+}
+
+// The text of a tray item's ToolTip property (icon name, pictures, title, description).
+struct TrayToolTip {
+    QString title;
+    QString description;
+};
+
+TrayToolTip toolTipOf(const QVariant& value) {
+    TrayToolTip tip;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    QString iconName;
+    argument.beginStructure();
+    argument >> iconName;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray pixels;
+        argument.beginStructure();
+        argument >> width >> height >> pixels;
+        argument.endStructure();
+    }
+    argument.endArray();
+    argument >> tip.title >> tip.description;
+    argument.endStructure();
+    return tip;
 }
 
 class DesktopProcessTest : public KeyquillDesktopTest {
@@ -209,6 +213,70 @@ TEST_F(DesktopProcessTest, TheFirstLaunchShowsWelcomeWhichClosingCompletesForThe
     ASSERT_NE(waitForSnippetsWindow(), 0ul) << second.process.readAllStandardError().toStdString();
     EXPECT_EQ(observer.countWindows(welcomeTitle), 0);
     quit(second);
+}
+
+// What a StatusNotifierItem host reads and does: the item's name and tooltip, a primary click (Activate)
+// that opens the menu, and the key equivalents as the items' "shortcut" property.
+TEST_F(DesktopProcessTest, TheTrayItemIsNamedShowsItsStateAndOpensItsMenuOnAPrimaryClick) {
+    Snippet greeting = labelled(QStringLiteral("A & B"));
+    greeting.keyCode = 40;
+    greeting.modifiers = Snippet::controlModifier | Snippet::optionModifier;
+    writeLibrary({greeting});
+    markWelcomeSeen();
+    KeyquillBesideATray running(home.path(), server.display());
+    ASSERT_TRUE(running.tray.isRegistered());
+    ASSERT_TRUE(running.menu.has_value()) << running.keyquill.process.readAllStandardError().toStdString();
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString item = running.tray.items().constFirst();
+
+    EXPECT_EQ(
+        DBusMenuClient::itemProperty(bus, item, QStringLiteral("Title")).value_or(QVariant()).toString(),
+        QStringLiteral("Keyquill"));
+    ASSERT_TRUE(running.menu->aboutToShow(0));
+    const std::optional<DBusMenuClient::Node> layout = running.menu->layout();
+    ASSERT_TRUE(layout.has_value());
+    ASSERT_GE(layout->children.size(), 3);
+    const std::optional<QVariant> toolTip =
+        DBusMenuClient::itemProperty(bus, item, QStringLiteral("ToolTip"));
+    ASSERT_TRUE(toolTip.has_value());
+    EXPECT_EQ(toolTipOf(*toolTip).title, layout->children.at(0).label());
+
+    // The snippet's row: its name as written, its key equivalent beside the label rather than in it.
+    const DBusMenuClient::Node& row = layout->children.at(2);
+    EXPECT_FALSE(row.label().contains(QLatin1Char('\t'))) << row.label().toStdString();
+    EXPECT_EQ(row.label().remove(QLatin1Char('_')), QStringLiteral("A & B"));
+    EXPECT_EQ(row.shortcut(),
+              (QList<QStringList>{{QStringLiteral("Control"), QStringLiteral("Alt"), QStringLiteral("K")}}));
+    ASSERT_TRUE(running.menu->closed(0));
+
+    // Hosts that take the item for a menu open it themselves; the others send Activate on a primary click.
+    const bool itemIsMenu =
+        DBusMenuClient::itemProperty(bus, item, QStringLiteral("ItemIsMenu")).value_or(false).toBool();
+    if (!itemIsMenu) {
+        const qint64 processId = running.keyquill.process.processId();
+        const QList<unsigned long> before = observer.viewableWindowsOf(processId);
+        QDBusMessage activate = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
+                                                               QStringLiteral("org.kde.StatusNotifierItem"),
+                                                               QStringLiteral("Activate"));
+        activate << 200 << 10;
+        QDBusConnection connection = bus;
+        ASSERT_EQ(connection.call(activate).type(), QDBusMessage::ReplyMessage);
+        unsigned long menu = 0;
+        EXPECT_TRUE(waitUntil([&] {
+            for (unsigned long window : observer.viewableWindowsOf(processId)) {
+                if (!before.contains(window))
+                    menu = window;
+            }
+            return menu != 0;
+        })) << running.keyquill.process.readAllStandardError().toStdString();
+    }
+
+    // The program's windows carry its icon for the desktop's task bar and switcher.
+    ASSERT_TRUE(clickTrayMenuItem(*running.menu, MenuBarView::snippetsTitle));
+    const unsigned long snippets = waitForSnippetsWindow(QStringLiteral("A & B"));
+    ASSERT_NE(snippets, 0ul);
+    EXPECT_TRUE(observer.iconSizes(snippets).contains(QSize(64, 64))) << observer.iconSizes(snippets).size();
+    quit(running.keyquill);
 }
 
 TEST_F(DesktopProcessTest, SigtermDuringAPendingLibrarySaveWritesEveryFileAndExitsZero) {

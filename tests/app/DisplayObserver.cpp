@@ -104,6 +104,32 @@ qint64 DisplayObserver::processOf(unsigned long window) {
     return processId;
 }
 
+QList<QSize> DisplayObserver::iconSizes(unsigned long window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    QList<QSize> sizes;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_ICON", False), 0, 1 << 24,
+                           False, XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success &&
+        data != nullptr && format == 32) {
+        // Each picture: its width, its height, then width × height pixels.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long index = 0; index + 2 <= count;) {
+            const unsigned long width = values[index];
+            const unsigned long height = values[index + 1];
+            if (width == 0 || height == 0 || index + 2 + width * height > count)
+                break;
+            sizes.append(QSize(int(width), int(height)));
+            index += 2 + width * height;
+        }
+    }
+    if (data != nullptr)
+        XFree(data);
+    return sizes;
+}
+
 QList<unsigned long> DisplayObserver::viewableWindowsOf(qint64 processId) {
     Window root = 0;
     Window parent = 0;

@@ -27,6 +27,8 @@ public:
     // The mapped top-level windows, menus included, that the process with this id made (_NET_WM_PID).
     QList<unsigned long> viewableWindowsOf(qint64 processId);
     bool isViewable(unsigned long window);
+    // The sizes of the pictures a window offers the desktop as its icon (_NET_WM_ICON).
+    QList<QSize> iconSizes(unsigned long window);
     QSize size(unsigned long window);
     // The mapped top-level window in front of all others; 0 when none is mapped.
     unsigned long frontWindow();

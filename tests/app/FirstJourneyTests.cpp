@@ -204,6 +204,7 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
     second.start();
     ASSERT_TRUE(second.finish());
     EXPECT_EQ(second.process.exitCode(), 0);
+    EXPECT_EQ(second.process.readAllStandardError().toStdString(), "") << "the second launch printed this";
     ASSERT_TRUE(windowHasKeyboard(name)) << focusedTitle().toStdString();
 
     // Past the keycaps and "Change…" into the text, at its end: an edit is a draft until Save Version.
@@ -245,5 +246,7 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
 
     keyquill.sendSigterm();
     ASSERT_TRUE(keyquill.finish());
-    EXPECT_EQ(keyquill.process.exitCode(), 0) << keyquill.process.readAllStandardError().toStdString();
+    EXPECT_EQ(keyquill.process.exitCode(), 0);
+    // The program writes no log: whatever reached its error output is a Qt warning (or a sanitizer's report).
+    EXPECT_EQ(keyquill.process.readAllStandardError().toStdString(), "") << "Keyquill printed this";
 }

@@ -181,9 +181,10 @@ TEST_F(ImportExportProcessTest, ExportingOntoTheLibraryFileIsRefusedAndLeavesItA
 }
 
 // A folder may hold a file whose reading never ends (a FIFO nobody writes to, a device, a stalled network
-// file): the Import dialog lists it by its name, and Keyquill keeps answering meanwhile.
-// Off until it is known why the listed name never shows in the dialog's accessibility tree.
-TEST_F(ImportExportProcessTest, DISABLED_TheFileDialogListsAFolderWithAFifoWithoutReadingIt) {
+// file): the Import dialog lists the folder, asking the icon provider about every entry on the GUI thread,
+// and Keyquill keeps answering meanwhile. Qt's dialog shows no FIFOs, so the folder's plain file tells that
+// the listing is done.
+TEST_F(ImportExportProcessTest, TheFileDialogListsAFolderWithAFifoWithoutReadingIt) {
     const AccessibilityBusService accessibilityBus(QDBusConnection::sessionBus());
     ASSERT_TRUE(accessibilityBus.isRegistered());
     writeLibrary({labelled(QStringLiteral("Kept"))});
@@ -191,6 +192,10 @@ TEST_F(ImportExportProcessTest, DISABLED_TheFileDialogListsAFolderWithAFifoWitho
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const QString& name : {QStringLiteral("stalled.json"), QStringLiteral("stalled")})
         ASSERT_EQ(::mkfifo(QFile::encodeName(folder + '/' + name).constData(), 0600), 0);
+    {
+        QFile listed(folder + QStringLiteral("/listed.json"));
+        ASSERT_TRUE(listed.open(QIODevice::WriteOnly));
+    }
     KeyquillProcess keyquill(home.path(), server.display());
     launch(keyquill, QStringLiteral("Kept"));
 
@@ -199,22 +204,29 @@ TEST_F(ImportExportProcessTest, DISABLED_TheFileDialogListsAFolderWithAFifoWitho
     ASSERT_TRUE(chooseInFileDialog(importDialogTitle, folder))
         << keyquill.process.readAllStandardError().toStdString();
     const AccessibilityTreeReader reader(QDBusConnection::sessionBus(), keyquill.process.processId());
+    QStringList dialogTexts;
     ASSERT_TRUE(waitUntil([&] {
-        const QList<QStringList> windows = reader.windowTexts();
-        return std::any_of(windows.cbegin(), windows.cend(), [](const QStringList& texts) {
-            return texts.contains(QStringLiteral("stalled.json"));
-        });
+        for (const QStringList& texts : reader.windowTexts()) {
+            if (texts.contains(QStringLiteral("listed.json")))
+                dialogTexts = texts;
+        }
+        return !dialogTexts.isEmpty();
     })) << keyquill.process.readAllStandardError().toStdString();
+    EXPECT_FALSE(dialogTexts.contains(QStringLiteral("stalled.json")))
+        << dialogTexts.join(" | ").toStdString();
     EXPECT_TRUE(SingleInstance::runningStatusReport(QDBusConnection::sessionBus()));
 
-    ASSERT_TRUE(typeKeys({"Escape"}));
+    // Cancel through the accessibility tree: the path's completion list may still hold the keyboard.
+    ASSERT_TRUE(reader.pressButton(importDialogTitle, QStringLiteral("Cancel")));
     ASSERT_TRUE(waitUntil([&] { return visibleWindows(importDialogTitle).isEmpty(); }));
     quit(keyquill);
 }
 
 // The session may end while a file dialog waits for a name: everything is written and the program ends
-// cleanly, also under the leak checker.
+// cleanly, also under the leak checker, with a screen reader's bus up as on a desktop.
 TEST_F(ImportExportProcessTest, SigtermWhileTheExportDialogIsOpenEndsCleanly) {
+    const AccessibilityBusService accessibilityBus(QDBusConnection::sessionBus());
+    ASSERT_TRUE(accessibilityBus.isRegistered());
     writeLibrary({labelled(QStringLiteral("Kept"))});
     KeyquillProcess keyquill(home.path(), server.display());
     launch(keyquill, QStringLiteral("Kept"));

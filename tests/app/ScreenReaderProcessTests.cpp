@@ -1,8 +1,11 @@
+#include "import_export/SnippetIO.h"
+#include "library/SnippetJSON.h"
 #include "tests/app/AccessibilityBusService.h"
 #include "tests/app/AccessibilityTreeReader.h"
 #include "tests/app/AnnouncementListener.h"
 #include "tests/app/KeyquillDesktopTest.h"
 #include "tests/app/KeyquillProcess.h"
+#include "tests/app/TrayHostOnTheBus.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 
@@ -94,6 +97,35 @@ protected:
     }
 
     std::string tree() { return reader->dumpAll().toStdString(); }
+
+    // Walks every list and table of the window as readers do: child by child, one past the last included,
+    // and cell by cell with the row and column headers, one row and one column past the end included.
+    // Answers how many views it read.
+    int readListsAndTables(const QString& windowTitle) {
+        int read = 0;
+        for (const AccessibilityTreeReader::Node& window : reader->windows()) {
+            if (reader->name(window) != windowTitle)
+                continue;
+            for (const QString& role : {QStringLiteral("list"), QStringLiteral("table")}) {
+                for (const AccessibilityTreeReader::Node& view : reader->findAll(window, role)) {
+                    ++read;
+                    const int children = reader->childCount(view);
+                    for (int index = 0; index <= children; ++index)
+                        reader->childAtIndex(view, index);
+                    const int rows = reader->rowCount(view);
+                    const int columns = reader->columnCount(view);
+                    for (int row = 0; row <= rows; ++row) {
+                        reader->rowHeader(view, row);
+                        for (int column = 0; column <= columns; ++column)
+                            reader->cellAt(view, row, column);
+                    }
+                    for (int column = 0; column <= columns; ++column)
+                        reader->columnHeader(view, column);
+                }
+            }
+        }
+        return read;
+    }
 
     // Ends the program and hands back what it printed.
     QString quitKeyquill() {
@@ -282,5 +314,111 @@ TEST_F(ScreenReaderProcessTest, ANewUserWorksThroughTheTreeAndHearsTheQuickPicke
     EXPECT_TRUE(waitUntil([&] { return announcements.texts().contains("1 matching snippet"); }))
         << announcements.texts().join(" | ").toStdString();
     ASSERT_TRUE(xdotool({"key", "Escape"}));
+    expectNoUnreadableWarnings(quitKeyquill());
+}
+
+TEST_F(ScreenReaderProcessTest, ListsAndTablesAnswerEveryChildAndCellAReaderAsksFor) {
+    writeLibrary({labelled("Kept"), labelled("Other")});
+    writeSettings(true);
+    const QString importFile = home.filePath("in.json");
+    {
+        QFile file(importFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SnippetJSON::encodeArray({labelled("First"), labelled("Second")}, false));
+    }
+    launch("Kept");
+
+    // The sidebar list, full and empty.
+    EXPECT_EQ(readListsAndTables("Kept"), 1) << tree();
+    const AccessibilityTreeReader::Node list = waitForNode("Kept", "Snippets", "list");
+    ASSERT_FALSE(list.isNull()) << tree();
+    EXPECT_EQ(reader->childCount(list), 2) << reader->dump(list).toStdString();
+    const AccessibilityTreeReader::Node search = waitForNode("Kept", "Search", "text");
+    ASSERT_TRUE(reader->setText(search, "zzz"));
+    ASSERT_TRUE(waitUntil([&] { return reader->childCount(list) == 0; }));
+    readListsAndTables("Kept");
+    ASSERT_TRUE(reader->setText(search, ""));
+
+    // The table, full and empty.
+    ASSERT_TRUE(act("Kept", "Table", "Press")) << tree();
+    ASSERT_FALSE(waitForNode("Kept", "Snippets", "table").isNull()) << tree();
+    readListsAndTables("Kept");
+    ASSERT_TRUE(reader->setText(search, "zzz"));
+    ASSERT_TRUE(treeHas("label: No matching snippets")) << tree();
+    readListsAndTables("Kept");
+    ASSERT_TRUE(reader->setText(search, ""));
+
+    // The Quick Picker's rows.
+    ASSERT_TRUE(xdotool({"key", "ctrl+alt+p"}));
+    ASSERT_NE(waitForFocusedWindow("Quick Picker"), 0ul);
+    ASSERT_FALSE(waitForNode("Quick Picker", "Kept").isNull()) << tree();
+    EXPECT_GE(readListsAndTables("Quick Picker"), 1) << tree();
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+
+    // Statistics, with no use counted yet.
+    ASSERT_TRUE(act("Kept", "Statistics", "Press")) << tree();
+    ASSERT_FALSE(waitForNode(settingsTitle, "Usage").isNull()) << tree();
+    EXPECT_GE(readListsAndTables(settingsTitle), 1) << tree();
+
+    // The import preview.
+    ASSERT_TRUE(act("Kept", "Import & Export", "ShowMenu")) << tree();
+    ASSERT_TRUE(act({}, "Import…", "Press")) << tree();
+    ASSERT_TRUE(chooseInFileDialog(SnippetIO::importDialogTitle, importFile))
+        << keyquill->process.readAllStandardError().toStdString();
+    ASSERT_FALSE(waitForNode("Import Snippets", "First").isNull()) << tree();
+    EXPECT_GE(readListsAndTables("Import Snippets"), 1) << tree();
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+
+    expectNoUnreadableWarnings(quitKeyquill());
+}
+
+TEST_F(ScreenReaderProcessTest, TogglingTheTrayIconAsksFirstAndTheViewPickerSwitchesViews) {
+    // Qt decides at start whether there is a tray: the tray comes first.
+    const TrayHostOnTheBus tray;
+    ASSERT_TRUE(tray.isRegistered());
+    writeLibrary({labelled("Kept")});
+    writeSettings(true);
+    launch("Kept");
+
+    // The view picker's Toggle shows the table, and the list again, as its clicks do.
+    ASSERT_TRUE(act("Kept", "Table", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node table = waitForNode("Kept", "Snippets", "table");
+    ASSERT_FALSE(table.isNull()) << tree();
+    ASSERT_TRUE(waitUntil([&] { return reader->isShowing(table); })) << tree();
+    ASSERT_TRUE(act("Kept", "List", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node list = waitForNode("Kept", "Snippets", "list");
+    ASSERT_FALSE(list.isNull()) << tree();
+    EXPECT_TRUE(waitUntil([&] { return reader->isShowing(list) && !reader->isShowing(table); })) << tree();
+
+    ASSERT_TRUE(act("Kept", "Settings…", "Press")) << tree();
+    ASSERT_NE(waitForFocusedWindow(settingsTitle), 0ul) << tree();
+    ASSERT_TRUE(act(settingsTitle, "General", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node icon = waitForNode(settingsTitle, "Show icon in tray", "check box");
+    ASSERT_FALSE(icon.isNull()) << tree();
+    ASSERT_TRUE(reader->isChecked(icon));
+
+    // Toggle asks, as a click does; Cancel keeps the icon.
+    ASSERT_TRUE(reader->doAction(icon, "Toggle"));
+    ASSERT_TRUE(treeHas("Hide the tray icon?")) << tree();
+    EXPECT_TRUE(storedPreferences().value("showMenuIcon").toBool());
+    EXPECT_TRUE(reader->isChecked(icon));
+    ASSERT_TRUE(act({}, "Cancel", "Press")) << tree();
+    ASSERT_TRUE(waitUntil([&] { return !reader->dumpAll().contains("Hide the tray icon?"); })) << tree();
+    EXPECT_TRUE(storedPreferences().value("showMenuIcon").toBool());
+    EXPECT_TRUE(reader->isChecked(icon));
+
+    // Asked again and confirmed, the setting changes.
+    ASSERT_TRUE(reader->doAction(icon, "Toggle"));
+    ASSERT_TRUE(treeHas("Hide the tray icon?")) << tree();
+    ASSERT_TRUE(act({}, "Hide icon", "Press")) << tree();
+    EXPECT_TRUE(waitUntil([&] { return !storedPreferences().value("showMenuIcon").toBool(); }))
+        << QJsonDocument(storedPreferences()).toJson().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !reader->isChecked(icon); }));
+
+    // Turning it on again asks nothing.
+    ASSERT_TRUE(reader->doAction(icon, "Toggle"));
+    EXPECT_TRUE(waitUntil([&] { return storedPreferences().value("showMenuIcon").toBool(); }))
+        << QJsonDocument(storedPreferences()).toJson().toStdString();
+    EXPECT_FALSE(reader->dumpAll().contains("Hide the tray icon?"));
     expectNoUnreadableWarnings(quitKeyquill());
 }

@@ -1,3 +1,4 @@
+#include "import_export/ImportRowModel.h"
 #include "import_export/ImportSelection.h"
 #include "import_export/ImportSheet.h"
 #include "import_export/ImportWindow.h"
@@ -5,8 +6,12 @@
 #include "tests/import_export/ImportFiles.h"
 #include "tests/import_export/SnippetIORig.h"
 #include "tests/support/DarkDesktopPalette.h"
+#include "tests/support/LayoutAudit.h"
+#include "tests/support/PaintedTextRecorder.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -123,6 +128,105 @@ TEST_F(ImportSheetTest, ManyRowsScrollInsideTheListBox) {
     ASSERT_TRUE(waitUntil([&] { return list.isVisible(); }));
     EXPECT_LE(list.height() - list.horizontalHeader()->height(), ImportSheet::maximumListHeight);
     EXPECT_GT(list.verticalScrollBar()->maximum(), 0);
+}
+
+// The text runs painted in one cell of the list, left to right on screen.
+QList<PaintedTextRecorder::Run> paintedIn(QTableView& list, int row, int column) {
+    PaintedTextRecorder recorder(list.viewport()->size());
+    list.viewport()->render(&recorder);
+    return recorder.runsIn(list.visualRect(list.model()->index(row, column)));
+}
+
+QString joinedText(const QList<PaintedTextRecorder::Run>& runs) {
+    QString text;
+    for (const PaintedTextRecorder::Run& run : runs)
+        text += run.text;
+    return text;
+}
+
+TEST_F(ImportSheetTest, ANameWithALineBreakIsOneLine) {
+    ImportWindow& window = openSheet({}, {numberedSnippet(1, "First line\nsecond line", "a")});
+    QTableView& list = window.sheet().list();
+    ASSERT_TRUE(waitUntil([&] { return list.isVisible(); }));
+    const QList<PaintedTextRecorder::Run> runs = paintedIn(list, 0, ImportRowModel::snippetColumn);
+    ASSERT_FALSE(runs.isEmpty());
+    for (const PaintedTextRecorder::Run& run : runs)
+        EXPECT_EQ(run.position.y(), runs.first().position.y())
+            << run.text.toStdString() << " on another line";
+    EXPECT_TRUE(joinedText(runs).contains(QStringLiteral("second"))) << joinedText(runs).toStdString();
+}
+
+TEST_F(ImportSheetTest, ALongShortcutEndsInAnEllipsisAndIsReadWhole) {
+    ImportWindow& window = openSheet(
+        {}, {numberedSnippet(1, "Three", "a", keyK,
+                             Snippet::controlModifier | Snippet::optionModifier | Snippet::shiftModifier)});
+    QTableView& list = window.sheet().list();
+    ASSERT_TRUE(waitUntil([&] { return list.isVisible(); }));
+    const QModelIndex cell = list.model()->index(0, ImportRowModel::shortcutColumn);
+    const QString whole = cell.data(Qt::DisplayRole).toString();
+    ASSERT_EQ(whole.count(QLatin1Char('+')), 3) << whole.toStdString();
+
+    const QList<PaintedTextRecorder::Run> runs = paintedIn(list, 0, ImportRowModel::shortcutColumn);
+    ASSERT_FALSE(runs.isEmpty());
+    const QString painted = joinedText(runs);
+    EXPECT_TRUE(painted.endsWith(QChar(0x2026))) << painted.toStdString();
+    EXPECT_LE(runs.last().position.x() + runs.last().width, list.visualRect(cell).right() + 1);
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    QAccessibleInterface* accessibleCell = table->tableInterface()->cellAt(0, ImportRowModel::shortcutColumn);
+    ASSERT_NE(accessibleCell, nullptr);
+    EXPECT_EQ(accessibleCell->text(QAccessible::Name), whole);
+}
+
+TEST_F(ImportSheetTest, DirectionMarksInANameReorderNothingAfterIt) {
+    const QString name = QStringLiteral("Invoice") + QChar(0x202E) + QStringLiteral("exe.txt");
+    ImportWindow& window = openSheet({numberedSnippet(1, name, "library text", keyG, controlOption)},
+                                     {numberedSnippet(2, "Incoming", "file text", keyG, controlOption)});
+    QTableView& list = window.sheet().list();
+    ASSERT_TRUE(waitUntil([&] { return list.isVisible(); }));
+    const QModelIndex status = list.model()->index(0, ImportRowModel::statusColumn);
+    ASSERT_TRUE(
+        status.data(Qt::AccessibleTextRole).toString().startsWith(QStringLiteral("Shortcut used by")));
+
+    // The name's override reverses the name itself but stops there: the closing quote is a run of its own,
+    // drawn to the right of the name.
+    const QList<PaintedTextRecorder::Run> runs = paintedIn(list, 0, ImportRowModel::statusColumn);
+    const auto runWith = [&runs](const QString& text) {
+        return std::find_if(runs.begin(), runs.end(),
+                            [&text](const PaintedTextRecorder::Run& run) { return run.text.contains(text); });
+    };
+    const auto nameRun = runWith(QStringLiteral("txt"));
+    const auto quoteRun = runWith(QStringLiteral("”"));
+    ASSERT_TRUE(nameRun != runs.end() && quoteRun != runs.end()) << joinedText(runs).toStdString();
+    EXPECT_NE(nameRun, quoteRun) << "the quote is reordered with the name: " << quoteRun->text.toStdString();
+    EXPECT_GT(quoteRun->position.x(), nameRun->position.x());
+}
+
+TEST_F(ImportSheetTest, WholeAtItsSizeLightAndDark) {
+    for (const bool dark : {false, true}) {
+        for (const bool standalone : {false, true}) {
+            QApplication::setPalette(dark ? darkDesktopPalette() : QApplication::style()->standardPalette());
+            LayoutAudit audit;
+            SnippetIORig rig;
+            MixedImport mixed;
+            rig.store().setSnippets(mixed.library);
+            rig.setSnippetsWindowExists(!standalone);
+            rig.showSnippetsWindow(!standalone);
+            rig.chooseImportFile(QStringLiteral("Keyquill Snippets.json"), ImportFiles::exportOf(mixed.file));
+            rig.io->beginImport(rig.store());
+            ImportWindow* window = rig.io->previewWindow();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+            QCoreApplication::processEvents();
+            const QStringList problems = audit.problems(window);
+            EXPECT_TRUE(problems.isEmpty())
+                << (standalone ? "window" : "sheet") << (dark ? " dark" : " light") << ":\n"
+                << problems.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
 // Pictures of the sheet and the stand-alone window for review, kept next to the test output.

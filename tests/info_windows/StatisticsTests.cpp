@@ -1,4 +1,5 @@
 #include "controls/BrandMarker.h"
+#include "info_windows/FittingLabel.h"
 #include "info_windows/StatisticsReport.h"
 #include "info_windows/StatisticsSearch.h"
 #include "info_windows/StatisticsView.h"
@@ -26,6 +27,27 @@ QStringList namesOf(const QList<StatisticsReport::Row>& rows) {
     for (const StatisticsReport::Row& row : rows)
         names.append(row.name);
     return names;
+}
+
+// A caption shrinks its font to fit a narrow tile but keeps the height of its full-size line, so a row
+// laid out while it was narrow still fits it once it widens.
+TEST(FittingLabelTest, ShrinksItsFontToTheWidthButAsksForTheFullHeight) {
+    FittingLabel label(0.6);
+    QFont font = label.font();
+    font.setPointSizeF(8);
+    label.setFont(font);
+    label.setText(QStringLiteral("1 paste · 1 snippet"));
+    const QSize full = label.sizeHint();
+    label.show();
+    for (const int width : {full.width(), full.width() * 3 / 4, full.width() / 4}) {
+        label.resize(width, full.height());
+        EXPECT_LE(label.font().pointSizeF(), 8.0) << width;
+        EXPECT_EQ(label.sizeHint().height(), full.height()) << width;
+        EXPECT_EQ(label.minimumSizeHint(), QSize(1, full.height())) << width;
+    }
+    EXPECT_DOUBLE_EQ(label.font().pointSizeF(), 8 * 0.6) << "no smaller than its minimum scale";
+    label.resize(full.width(), full.height());
+    EXPECT_DOUBLE_EQ(label.font().pointSizeF(), 8.0);
 }
 
 TEST(StatisticsSearchTest, FoldingIgnoresCaseAccentsAndWidth) {

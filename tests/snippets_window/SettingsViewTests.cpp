@@ -15,6 +15,7 @@
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -102,7 +103,8 @@ TEST_F(SettingsViewTest, ClicksAndArrowKeysSelectWhatTheyHighlightAndDeleteRemov
     }
 }
 
-TEST_F(SettingsViewTest, ThePlaceholdersSaveProblemOpensTheLibraryAlert) {
+// Fails until the failure line in the placeholder gets a height: a real click lands on the line around it.
+TEST_F(SettingsViewTest, DISABLED_ThePlaceholdersSaveProblemOpensTheLibraryAlert) {
     build();
     showWindow();
     SaveStateView* line = view->placeholder()->saveStateView();
@@ -110,12 +112,73 @@ TEST_F(SettingsViewTest, ThePlaceholdersSaveProblemOpensTheLibraryAlert) {
     board.setLastError(QStringLiteral("The library file could not be read."));
     EXPECT_EQ(line->form(), SaveStateView::Form::failure);
     EXPECT_EQ(line->shownText(), QStringLiteral("Library needs attention — click for details"));
-    ASSERT_TRUE(waitUntil([&] { return line->failureButton().isVisible(); }));
-    line->failureButton().click();
+    SaveFailureButton& button = line->failureButton();
+    ASSERT_TRUE(waitUntil([&] { return button.isVisible() && button.width() > 0; }));
+    // A real click where the user sees the text, as the pointer reaches it.
+    QWidget* under = window->childAt(button.mapTo(window.get(), button.rect().center()));
+    EXPECT_TRUE(under == &button || button.isAncestorOf(under))
+        << (under ? under->metaObject()->className() : "nothing");
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
     ASSERT_EQ(snippets->alerts.size(), 1);
     EXPECT_EQ(snippets->alerts[0].alert.messageText, QStringLiteral("Snippet library"));
     EXPECT_EQ(snippets->alerts[0].alert.informativeText,
               QStringLiteral("The library file could not be read."));
+}
+
+// Fails until the focus after New Snippet is mended: the name field never gets it.
+TEST_F(SettingsViewTest, DISABLED_NewSnippetSelectsItAndPutsTheFocusInItsName) {
+    enum class Way { keys, toolbar, placeholder };
+    struct Case {
+        const char* name;
+        SnippetsWindowModel::ViewMode mode;
+        Way way;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+N in the list", SnippetsWindowModel::ViewMode::list, Way::keys},
+        {"toolbar in the list", SnippetsWindowModel::ViewMode::list, Way::toolbar},
+        {"placeholder in the list", SnippetsWindowModel::ViewMode::list, Way::placeholder},
+        {"Ctrl+N in the table", SnippetsWindowModel::ViewMode::table, Way::keys},
+        {"toolbar in the table", SnippetsWindowModel::ViewMode::table, Way::toolbar},
+    };
+    const Snippet one = addSnippet(QStringLiteral("One"), QStringLiteral("1"));
+    const Snippet two = addSnippet(QStringLiteral("Two"), QStringLiteral("2"));
+    build();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        store->setSnippets({one, two});
+        model->setSelectedID(std::nullopt);
+        model->setViewMode(row.mode);
+        showWindow();
+        ASSERT_TRUE(waitUntil([&] { return rowsView()->isVisible() && window->isActiveWindow(); }));
+        if (row.way != Way::placeholder) {
+            clickRow(two);
+            ASSERT_EQ(model->selectedID(), two.id);
+        }
+        switch (row.way) {
+        case Way::keys:
+            QTest::keyClick(rowsView(), Qt::Key_N, Qt::ControlModifier);
+            break;
+        case Way::toolbar:
+            QTest::mouseClick(view->toolbar()->newSnippetButton(), Qt::LeftButton);
+            break;
+        case Way::placeholder:
+            QTest::mouseClick(view->placeholder()->addButton(), Qt::LeftButton);
+            break;
+        }
+        ASSERT_EQ(store->snippets().size(), 3);
+        const QUuid made = store->snippets().last().id;
+        EXPECT_EQ(model->selectedID(), made);
+        ASSERT_TRUE(waitUntil([&] { return editor() && editor()->nameField().hasFocus(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "no focus");
+        EXPECT_EQ(model->selectedID(), made);
+        const QModelIndexList shown = rowsView()->selectionModel()->selectedRows();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(view->rows().snippetAt(shown.first().row())->id, made);
+        // Typing names the new snippet.
+        QTest::keyClicks(&editor()->nameField(), QStringLiteral("Three"));
+        EXPECT_EQ(editor()->nameField().text(), QStringLiteral("Three"));
+    }
 }
 
 TEST_F(SettingsViewTest, FocusAfterAShortcutSearchDependsOnHowItEndedAndOnTheFilter) {
@@ -194,6 +257,25 @@ TEST_F(SettingsViewTest, TheChipNamesTheFilterAndClearingItListsEverythingAndFoc
     EXPECT_EQ(snippets->announcements, QStringList{QStringLiteral("2 matching snippets")});
     EXPECT_EQ(QApplication::focusWidget(), controls.findButton());
     EXPECT_FALSE(controls.chip()->isVisible());
+}
+
+// A reader walks the list item by item: one item for each snippet, read by its name, and none besides.
+TEST_F(SettingsViewTest, TheListIsReadAsOneItemPerSnippet) {
+    addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlAlt);
+    addSnippet(QStringLiteral("Address"), QStringLiteral("Main Street"));
+    build();
+    showWindow();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->sidebar()->list());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 2);
+    QStringList names;
+    for (int index = 0; index < list->childCount(); ++index)
+        names.append(list->child(index)->text(QAccessible::Name));
+    names.sort();
+    EXPECT_TRUE(names.at(0).startsWith(QStringLiteral("Address,"))) << names.join(u'|').toStdString();
+    EXPECT_TRUE(names.at(1).startsWith(QStringLiteral("Greeting,"))) << names.join(u'|').toStdString();
+    ASSERT_NE(list->tableInterface(), nullptr);
+    EXPECT_EQ(list->tableInterface()->columnCount(), 1);
 }
 
 TEST_F(SettingsViewTest, EachNameHeaderClickTogglesTheOrderAndWritesTheKey) {

@@ -87,6 +87,19 @@ TEST_F(SnippetsWindowShots, FreeShortcutOverlayWithPastePermissionOff) {
     save(QStringLiteral("overlay"), shownWindow());
 }
 
+// The empty list's texts, beside the list, over an empty search and a free shortcut, in every look.
+TEST_F(SnippetsWindowShots, EmptyListTextsInEveryLook) {
+    for (const ScreenshotTheme& theme : screenshotThemes()) {
+        theme.apply();
+        model->setShortcutFilter(std::nullopt);
+        model->setSearchText(QStringLiteral("zzz"));
+        save(QStringLiteral("no-matches-") + theme.name, shownWindow());
+        model->setSearchText(QString());
+        model->setShortcutFilter(SnippetsWindowModel::ShortcutFilter{keyK, controlAlt});
+        save(QStringLiteral("free-shortcut-") + theme.name, shownWindow());
+    }
+}
+
 TEST_F(SnippetsWindowShots, EmptyLibrary) {
     store->setSnippets({});
     save(QStringLiteral("empty"), shownWindow());

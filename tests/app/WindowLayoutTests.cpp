@@ -1,0 +1,191 @@
+#include "app/SceneWindows.h"
+#include "app/WindowOpenDispatcher.h"
+#include "hotkeys/HotKeyManager.h"
+#include "info_windows/HelpView.h"
+#include "info_windows/HelpWindowModel.h"
+#include "info_windows/OneWindowModel.h"
+#include "info_windows/SettingsPane.h"
+#include "info_windows/StatisticsView.h"
+#include "info_windows/WelcomeWindowModel.h"
+#include "library/UsageStore.h"
+#include "platform/AccessibilityAnnouncer.h"
+#include "platform/AppUpdater.h"
+#include "preferences/PreferencesModel.h"
+#include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/DarkDesktopPalette.h"
+#include "tests/support/LayoutAudit.h"
+#include "tests/support/PrivateDesktop.h"
+#include "tests/support/TestLibrary.h"
+#include "tests/support/TestSnippet.h"
+#include "tests/support/TestSnippetsWindow.h"
+#include "tests/support/WaitUntil.h"
+#include "tests/support/fakes/FakeHotKeyBackend.h"
+#include "tests/support/fakes/FakePasteboard.h"
+#include "window_requests/AppWindow.h"
+#include "window_requests/WindowFront.h"
+#include "window_requests/WindowRequests.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLocale>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+#include <QWindow>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+// The program's windows other than the Snippets window, built as the program builds them, looked at in each
+// state at their default and minimum size, light and dark: no text is cut, nothing overlaps, Qt says nothing.
+// Pictures of every state are kept beside the program (or in $KEYQUILL_SHOT_FOLDER) for review.
+namespace {
+
+class WindowLayoutTest : public testing::Test, protected TestLibrary {
+protected:
+    WindowLayoutTest() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        welcome.readSeen = [] { return true; };
+        store->setSnippets({makeSnippet(QStringLiteral("Email signature"), 14,
+                                        Snippet::controlModifier | Snippet::optionModifier),
+                            makeSnippet(QStringLiteral("Home address")), makeSnippet(QString())});
+        store->usage().recordUse(store->snippets()[0].id, store->snippets()[0].label, scheduler.now());
+    }
+
+    ~WindowLayoutTest() override {
+        front.cancel();
+        for (const QString& scene : {AppWindow(AppWindow::preferences).sceneIdentifier(),
+                                     AppWindow(AppWindow::whatsNew).sceneIdentifier(),
+                                     AppWindow(AppWindow::welcome).sceneIdentifier()})
+            delete scenes.window(scene);
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
+
+    QWidget& open(AppWindow::Kind kind) {
+        const QString scene = AppWindow(kind).sceneIdentifier();
+        scenes.open(scene);
+        QWidget* window = scenes.window(scene);
+        EXPECT_TRUE(window != nullptr);
+        EXPECT_TRUE(waitUntil([window] { return window->windowHandle()->isExposed(); }));
+        return *window;
+    }
+
+    // The window's state at its default size and at its minimum, light and dark: what the audit finds, and
+    // a picture of each.
+    void expectWhole(QWidget& window, const QString& name) {
+        const QSize defaultSize = window.size();
+        for (const bool dark : {false, true}) {
+            QApplication::setPalette(dark ? darkDesktopPalette() : QApplication::style()->standardPalette());
+            for (const bool minimum : {false, true}) {
+                LayoutAudit audit;
+                window.resize(minimum ? window.minimumSizeHint().expandedTo(window.minimumSize())
+                                      : defaultSize);
+                const QSize wanted = window.size();
+                ASSERT_TRUE(waitUntil([&] { return window.windowHandle()->isExposed(); }));
+                QCoreApplication::processEvents();
+                const QString state =
+                    QStringLiteral("%1-%2-%3")
+                        .arg(name, minimum ? QStringLiteral("minimum") : QStringLiteral("default"),
+                             dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                const QStringList problems = audit.problems(&window);
+                EXPECT_TRUE(problems.isEmpty())
+                    << state.toStdString() << " at " << wanted.width() << "x" << wanted.height() << ":\n"
+                    << problems.join(QLatin1Char('\n')).toStdString();
+                const QString path = QDir(shotFolder()).filePath(QStringLiteral("layout-%1.png").arg(state));
+                EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
+                std::printf("window: %s\n", qPrintable(path));
+            }
+        }
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        window.resize(defaultSize);
+    }
+
+    static QString shotFolder() {
+        return qEnvironmentVariableIsSet("KEYQUILL_SHOT_FOLDER")
+                   ? qEnvironmentVariable("KEYQUILL_SHOT_FOLDER")
+                   : QCoreApplication::applicationDirPath();
+    }
+
+    // A click on the button with the given text, as the user picks a pane or a topic.
+    static void click(QWidget& window, const QString& text) {
+        for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->text() == text) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+
+    TestSnippetsWindow snippetsWindow{*store, scheduler, board, pathOf(QStringLiteral("defaults.ini"))};
+    WelcomeWindowModel welcome;
+    PreferencesModel preferences;
+    OneWindowModel settings;
+    WindowRequests requests;
+    AppUpdater updater{{}, nullptr};
+    AccessibilityAnnouncer announcer;
+    FakeHotKeyBackend hotKeyBackend;
+    HotKeyManager hotKeys{hotKeyBackend, board, *store, [] { return std::optional<WindowShortcut>(); }};
+    HelpWindowModel help;
+    FakePasteboard pasteboard;
+    WindowFront front{scheduler};
+    WindowOpenDispatcher dispatcher{requests, scheduler, front,
+                                    [this] { return scenes.makeSnippetsWindow(); }, [] {}};
+    SceneWindows scenes{dispatcher,
+                        front,
+                        {snippetsWindow.model, board, settings, welcome, preferences, requests,
+                         [](QWidget* parent, std::function<void(int, int)>,
+                            std::function<void(RecordingEndReason)>) { return new QWidget(parent); },
+                         hotKeys, announcer, updater, [] { return WindowMenuBar::ShellCommands(); },
+                         [this](QWidget* parent) {
+                             return new StatisticsView(*store, store->usage(), scheduler, {}, parent);
+                         },
+                         [this](QWidget* parent) {
+                             return new HelpView({*store, board, help, preferences, hotKeys, pasteboard,
+                                                  scheduler, requests, [] { return true; }},
+                                                 {QStringLiteral("1.0.0"), QStringLiteral("1"),
+                                                  QStringLiteral("Debian GNU/Linux 12"), false,
+                                                  QStringLiteral("support@ostrevane.com")},
+                                                 parent);
+                         }}};
+};
+
+TEST_F(WindowLayoutTest, EverySettingsPane) {
+    QWidget& window = open(AppWindow::preferences);
+    for (const SettingsPane::Kind pane : SettingsPane::allCases) {
+        const QString title = SettingsPane(pane).rawValue();
+        click(window, title);
+        ASSERT_EQ(settings.selectedPane(), pane) << title.toStdString();
+        expectWhole(window, QStringLiteral("settings-") + title.toLower());
+    }
+}
+
+TEST_F(WindowLayoutTest, EveryHelpTopic) {
+    QWidget& window = open(AppWindow::preferences);
+    click(window, SettingsPane(SettingsPane::help).rawValue());
+    auto* topics = window.findChild<QComboBox*>();
+    ASSERT_NE(topics, nullptr);
+    for (int topic = 0; topic < topics->count(); ++topic) {
+        topics->setFocus();
+        while (topics->currentIndex() < topic)
+            QTest::keyClick(topics, Qt::Key_Down);
+        expectWhole(window, QStringLiteral("help-%1").arg(topic));
+    }
+}
+
+TEST_F(WindowLayoutTest, WhatsNewAndWelcome) {
+    expectWhole(open(AppWindow::whatsNew), QStringLiteral("whats-new"));
+    expectWhole(open(AppWindow::welcome), QStringLiteral("welcome"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return PrivateDesktop("window_layout_tests")
+        .withFolders()
+        .withXServer()
+        .withSessionBus()
+        .runTests(argc, argv);
+}

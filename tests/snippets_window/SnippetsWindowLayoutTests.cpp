@@ -1,0 +1,212 @@
+#include "library/StatusCenter.h"
+#include "snippets_window/HistoryRow.h"
+#include "snippets_window/NoSelectionPlaceholder.h"
+#include "snippets_window/SaveFailureButton.h"
+#include "snippets_window/SaveStateView.h"
+#include "snippets_window/SnippetDetail.h"
+#include "snippets_window/SnippetRowsModel.h"
+#include "snippets_window/SnippetTextEdit.h"
+#include "snippets_window/SnippetsSidebar.h"
+#include "snippets_window/SnippetsTablePane.h"
+#include "snippets_window/SnippetsToolbar.h"
+#include "snippets_window/VersionCompareView.h"
+#include "tests/snippets_window/SnippetsWindowViewRig.h"
+#include "tests/support/DarkDesktopPalette.h"
+#include "tests/support/LayoutAudit.h"
+#include "tests/support/PrivateDesktop.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDir>
+#include <QListView>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+// The real Snippets window on a private X server, driven with clicks and keys into each state a user meets,
+// at its default and minimum size, light and dark: no text is cut, nothing overlaps, Qt says nothing.
+// Pictures of every state are kept next to the test's output for review.
+namespace {
+
+class SnippetsWindowLayoutTest : public testing::Test, protected SnippetsWindowViewRig {
+protected:
+    void SetUp() override {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        greeting = addSnippet(QStringLiteral("Greeting"),
+                              QStringLiteral("Hello, and thanks for writing!\nBest,\nSam"), 5,
+                              Snippet::controlModifier | Snippet::optionModifier);
+        addSnippet(QStringLiteral("Signature"), QStringLiteral("Sam Lee\nOstrevane Support"));
+        addSnippet(QStringLiteral("Meeting notes template"), QStringLiteral("Attendees:\nAgenda:\nActions:"));
+        build();
+    }
+
+    void TearDown() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
+
+    void show(SnippetsWindowModel::ViewMode mode) {
+        model->setViewMode(mode);
+        window->resize(defaultSize());
+        showWindow();
+        ASSERT_TRUE(waitUntil([&] { return window->windowHandle()->isExposed(); }));
+    }
+
+    // The window's size on a screen with room for its default frame, the menu bar on top.
+    QSize defaultSize() const {
+        return (SettingsView::defaultFrame + window->minimumSizeHint() - view->minimumSizeHint())
+            .expandedTo(window->minimumSizeHint());
+    }
+
+    QAbstractItemView* rowsView() const {
+        return model->viewMode() == SnippetsWindowModel::ViewMode::table
+                   ? static_cast<QAbstractItemView*>(view->tablePane()->table())
+                   : view->sidebar()->list();
+    }
+
+    void clickRow(const Snippet& snippet) {
+        QAbstractItemView* rows = rowsView();
+        const QModelIndex cell =
+            view->rows().index(view->rows().rowOf(snippet.id), SnippetRowsModel::nameColumn);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(cell).center());
+    }
+
+    SnippetDetail* editor() const {
+        return view->editorArea() ? view->editorArea()->findChild<SnippetDetail*>() : nullptr;
+    }
+
+    // Types at the end of the editor's text, as the user makes a draft.
+    void typeIntoEditor(const QString& text) {
+        ASSERT_NE(editor(), nullptr);
+        SnippetTextEdit& field = editor()->textEditor();
+        QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, field.viewport()->rect().center());
+        QTest::keyClick(&field, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(&field, text);
+    }
+
+    void clickButtonNamed(const QString& objectName) {
+        auto* button = window->findChild<QAbstractButton*>(objectName);
+        ASSERT_NE(button, nullptr) << objectName.toStdString();
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << objectName.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Two saved versions, then a click on the older one's row, which opens the comparison.
+    void compareAnOlderVersion() {
+        typeIntoEditor(QStringLiteral(" Cheers."));
+        clickButtonNamed(QStringLiteral("snippets.version.save"));
+        typeIntoEditor(QStringLiteral(" Again."));
+        clickButtonNamed(QStringLiteral("snippets.version.save"));
+        if (!model->historyShown())
+            QTest::mouseClick(view->toolbar()->historyButton(), Qt::LeftButton);
+        QList<HistoryRow*> rows;
+        ASSERT_TRUE(waitUntil([&] {
+            rows.clear();
+            for (HistoryRow* row : window->findChildren<HistoryRow*>())
+                if (row->isVisible())
+                    rows.append(row);
+            return rows.size() >= 2;
+        }));
+        QTest::mouseClick(rows.last(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            auto* compare = window->findChild<VersionCompareView*>();
+            return compare && compare->isVisible();
+        }));
+    }
+
+    // The state at the default and the minimum size, light and dark, and a picture of each.
+    void expectWhole(const QString& name) {
+        for (const bool dark : {false, true}) {
+            QApplication::setPalette(dark ? darkDesktopPalette() : QApplication::style()->standardPalette());
+            for (const bool minimum : {false, true}) {
+                LayoutAudit audit;
+                window->resize(minimum ? window->minimumSizeHint() : defaultSize());
+                const QSize wanted = window->size();
+                ASSERT_TRUE(waitUntil([&] { return window->windowHandle()->isExposed(); }));
+                QCoreApplication::processEvents();
+                const QString state =
+                    QStringLiteral("%1-%2-%3")
+                        .arg(name, minimum ? QStringLiteral("minimum") : QStringLiteral("default"),
+                             dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                const QStringList problems = audit.problems(window.get());
+                EXPECT_TRUE(problems.isEmpty())
+                    << state.toStdString() << " at " << wanted.width() << "x" << wanted.height() << ":\n"
+                    << problems.join(QLatin1Char('\n')).toStdString();
+                const QString path = QDir(QStringLiteral(KEYQUILL_SNIPPETS_SHOTS))
+                                         .filePath(QStringLiteral("layout-%1.png").arg(state));
+                EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+                std::printf("window: %s\n", qPrintable(path));
+            }
+        }
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        window->resize(defaultSize());
+    }
+
+    static QString modeName(SnippetsWindowModel::ViewMode mode) {
+        return mode == SnippetsWindowModel::ViewMode::table ? QStringLiteral("table")
+                                                            : QStringLiteral("list");
+    }
+
+    Snippet greeting;
+};
+
+constexpr SnippetsWindowModel::ViewMode bothModes[] = {SnippetsWindowModel::ViewMode::list,
+                                                       SnippetsWindowModel::ViewMode::table};
+
+TEST_F(SnippetsWindowLayoutTest, PlaceholderWithASaveProblem) {
+    for (const SnippetsWindowModel::ViewMode mode : bothModes) {
+        SCOPED_TRACE(modeName(mode).toStdString());
+        show(mode);
+        board.setLastError(QStringLiteral("The library file could not be read."));
+        expectWhole(modeName(mode) + QStringLiteral("-placeholder-save-problem"));
+        board.setLastError(std::nullopt);
+    }
+}
+
+TEST_F(SnippetsWindowLayoutTest, ASelectionWithADraftWithAndWithoutHistory) {
+    for (const SnippetsWindowModel::ViewMode mode : bothModes) {
+        SCOPED_TRACE(modeName(mode).toStdString());
+        show(mode);
+        clickRow(greeting);
+        ASSERT_EQ(model->selectedID(), greeting.id);
+        expectWhole(modeName(mode) + QStringLiteral("-selection"));
+        typeIntoEditor(QStringLiteral(" Cheers."));
+        ASSERT_TRUE(store->drafts().draft(greeting.id).has_value());
+        expectWhole(modeName(mode) + QStringLiteral("-draft"));
+        QTest::mouseClick(view->toolbar()->historyButton(), Qt::LeftButton);
+        ASSERT_TRUE(model->historyShown());
+        expectWhole(modeName(mode) + QStringLiteral("-history"));
+        QTest::mouseClick(view->toolbar()->historyButton(), Qt::LeftButton);
+        ASSERT_FALSE(model->historyShown());
+    }
+}
+
+TEST_F(SnippetsWindowLayoutTest, CompareMode) {
+    for (const SnippetsWindowModel::ViewMode mode : bothModes) {
+        SCOPED_TRACE(modeName(mode).toStdString());
+        show(mode);
+        clickRow(greeting);
+        compareAnOlderVersion();
+        expectWhole(modeName(mode) + QStringLiteral("-compare"));
+    }
+}
+
+TEST_F(SnippetsWindowLayoutTest, ASaveProblemBesideTheEditor) {
+    for (const SnippetsWindowModel::ViewMode mode : bothModes) {
+        SCOPED_TRACE(modeName(mode).toStdString());
+        show(mode);
+        clickRow(greeting);
+        typeIntoEditor(QStringLiteral(" Cheers."));
+        board.setLastError(QStringLiteral("The library file could not be written."));
+        expectWhole(modeName(mode) + QStringLiteral("-editor-save-problem"));
+        board.setLastError(std::nullopt);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return PrivateDesktop("snippets_window_layout_tests").withXServer().withSessionBus().runTests(argc, argv);
+}

@@ -1,0 +1,146 @@
+#include "tests/support/LayoutAudit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString joined(const QStringList& problems) {
+    return problems.join(QLatin1Char('\n'));
+}
+
+TEST(LayoutAuditTests, aGoodFormPasses) {
+    LayoutAudit audit;
+    QWidget window;
+    auto* form = new QFormLayout(&window);
+    form->addRow(QStringLiteral("Name:"), new QLineEdit(QStringLiteral("Greeting")));
+    auto* note =
+        new QLabel(QStringLiteral("A note long enough to wrap over a few lines in a narrow window."));
+    note->setWordWrap(true);
+    form->addRow(note);
+    form->addRow(new QPushButton(QStringLiteral("Save Version")));
+    window.show();
+    const QStringList problems = audit.problems(&window);
+    EXPECT_TRUE(problems.isEmpty()) << joined(problems).toStdString();
+}
+
+TEST(LayoutAuditTests, aClippedButtonFails) {
+    LayoutAudit audit;
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Restore Version 3"), &window);
+    button->setGeometry(0, 0, 30, button->sizeHint().height());
+    window.resize(200, 100);
+    window.show();
+    const QStringList problems = audit.problems(&window);
+    ASSERT_EQ(problems.size(), 1) << joined(problems).toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("Restore Version 3"))) << problems[0].toStdString();
+}
+
+TEST(LayoutAuditTests, aWrappedLabelShorterThanItsLinesFails) {
+    LayoutAudit audit;
+    QWidget window;
+    auto* note = new QLabel(QStringLiteral("Unsaved changes · the shortcut pastes the saved text"), &window);
+    note->setWordWrap(true);
+    note->setGeometry(0, 0, 128, note->fontMetrics().height());
+    window.resize(200, 100);
+    window.show();
+    EXPECT_EQ(audit.problems(&window).size(), 1);
+}
+
+TEST(LayoutAuditTests, aButtonCutByItsContainerFails) {
+    LayoutAudit audit;
+    QWidget window;
+    auto* box = new QWidget(&window);
+    box->setGeometry(0, 0, 40, 40);
+    auto* button = new QPushButton(QStringLiteral("Back to Editing"), box);
+    button->setGeometry(QRect(QPoint(0, 0), button->sizeHint()));
+    window.resize(200, 100);
+    window.show();
+    const QStringList problems = audit.problems(&window);
+    ASSERT_EQ(problems.size(), 1) << joined(problems).toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("container"))) << problems[0].toStdString();
+}
+
+TEST(LayoutAuditTests, overlappingSiblingsFail) {
+    LayoutAudit audit;
+    QWidget window;
+    auto* first = new QPushButton(QStringLiteral("Restore"), &window);
+    auto* second = new QPushButton(QStringLiteral("Back"), &window);
+    first->setGeometry(QRect(QPoint(0, 0), first->sizeHint()));
+    second->setGeometry(QRect(QPoint(first->width() / 2, 0), second->sizeHint()));
+    window.resize(300, 100);
+    window.show();
+    const QStringList problems = audit.problems(&window);
+    ASSERT_EQ(problems.size(), 1) << joined(problems).toStdString();
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("overlaps"))) << problems[0].toStdString();
+}
+
+TEST(LayoutAuditTests, aQtWarningFailsOnceAndIsPassedOn) {
+    int passedOn = 0;
+    static int* counter = nullptr;
+    counter = &passedOn;
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++*counter; });
+    {
+        LayoutAudit audit;
+        QWidget window;
+        window.show();
+        qWarning("Negative sizes (%d,%d)", 128, -1);
+        qDebug("not a warning");
+        const QStringList problems = audit.problems(&window);
+        ASSERT_EQ(problems.size(), 1) << joined(problems).toStdString();
+        EXPECT_TRUE(problems[0].contains(QStringLiteral("Negative sizes (128,-1)")));
+        EXPECT_TRUE(audit.problems(&window).isEmpty());
+    }
+    qInstallMessageHandler(before);
+    EXPECT_EQ(passedOn, 2);
+}
+
+TEST(LayoutAuditTests, aScrolledAwayPartAndAHiddenWidgetPass) {
+    LayoutAudit audit;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* area = new QScrollArea;
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    for (int row = 0; row < 30; ++row)
+        rows->addWidget(new QPushButton(QStringLiteral("Row %1").arg(row)));
+    area->setWidget(content);
+    area->setWidgetResizable(true);
+    layout->addWidget(area);
+    auto* hidden = new QPushButton(QStringLiteral("A hidden button with a long text"), &window);
+    hidden->setGeometry(0, 0, 10, 10);
+    hidden->hide();
+    window.resize(200, 150);
+    window.show();
+    const QStringList problems = audit.problems(&window);
+    EXPECT_TRUE(problems.isEmpty()) << joined(problems).toStdString();
+}
+
+TEST(LayoutAuditTests, aLabelThatElidesByDesignPasses) {
+    // A label that draws its text elided declares a small minimum size hint.
+    class ElidingLabel : public QLabel {
+    public:
+        using QLabel::QLabel;
+        QSize minimumSizeHint() const override {
+            return {fontMetrics().horizontalAdvance(QStringLiteral("…")), 0};
+        }
+    };
+    LayoutAudit audit;
+    QWidget window;
+    auto* label = new ElidingLabel(QStringLiteral("A long snippet name that will not fit"), &window);
+    label->setGeometry(0, 0, 60, label->sizeHint().height());
+    window.resize(100, 60);
+    window.show();
+    const QStringList problems = audit.problems(&window);
+    EXPECT_TRUE(problems.isEmpty()) << joined(problems).toStdString();
+}
+
+} // namespace
