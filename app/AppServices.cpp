@@ -188,7 +188,11 @@ void AppServices::buildShortcuts() {
     QObject::connect(m_snippetsShortcut.get(), &ShortcutHotKey::pressed, m_snippetsShortcut.get(),
                      [this] { m_windowRequests->post(); });
     QObject::connect(m_quickPickerShortcut.get(), &ShortcutHotKey::pressed, m_quickPickerShortcut.get(),
-                     [this] { quickPicker().toggle(); });
+                     [this] {
+                         // The newest request wins: a window still being brought forward stays behind.
+                         m_windowFront->cancel();
+                         quickPicker().toggle();
+                     });
     m_hotKeys->pasteSnippet = [this](const QUuid& id, SnippetStore& library) { pasteSnippet(id, library); };
     m_hotKeys->orderOutQuickPicker = [this] { quickPicker().orderOut(); };
     m_hotKeys->quickPickerIsKeyWindow = [this] { return quickPicker().isKeyWindow(); };

@@ -316,14 +316,22 @@ void MenuBarView::addImportExportItems() {
     auto* submenu = new QMenu(itemText(importExportTitle), m_menu.get());
     QAction* importItem = submenu->addAction(itemText(importTitle));
     importItem->setEnabled(!m_store.isReadOnly());
-    connect(importItem, &QAction::triggered, this, [this] {
-        if (beginImport)
-            beginImport(m_store);
-    });
-    connect(submenu->addAction(itemText(exportTitle)), &QAction::triggered, this, [this] {
-        if (exportAll)
-            exportAll(m_store);
-    });
+    // Queued: the file dialog runs its own loop, and the tray host's call that triggered the item gets its
+    // answer first.
+    connect(
+        importItem, &QAction::triggered, this,
+        [this] {
+            if (beginImport)
+                beginImport(m_store);
+        },
+        Qt::QueuedConnection);
+    connect(
+        submenu->addAction(itemText(exportTitle)), &QAction::triggered, this,
+        [this] {
+            if (exportAll)
+                exportAll(m_store);
+        },
+        Qt::QueuedConnection);
     m_menu->insertMenu(m_insertionPoint, submenu);
 }
 

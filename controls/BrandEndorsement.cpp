@@ -2,10 +2,12 @@
 
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,10 +20,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+void setTextColor(QLabel* label, SystemColorBinding::Colour color) {
+    SystemColorBinding::bind(*label, {QPalette::WindowText}, std::move(color));
 }
 
 } // namespace
@@ -104,7 +104,7 @@ void BrandEndorsement::setHovered(bool hovered) {
 }
 
 void BrandEndorsement::applyColors() {
-    setTextColor(m_prefix, SystemColors::secondaryLabel());
-    setTextColor(m_suffix, SystemColors::secondaryLabel());
-    setTextColor(m_link, palette().color(QPalette::Highlight));
+    setTextColor(m_prefix, SystemColors::secondaryLabel);
+    setTextColor(m_suffix, SystemColors::secondaryLabel);
+    setTextColor(m_link, [] { return QGuiApplication::palette().color(QPalette::Highlight); });
 }

@@ -3,6 +3,7 @@
 #include "controls/BrandEndorsement.h"
 #include "controls/BrandMarker.h"
 #include "controls/CopyrightLine.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 
 #include <QApplication>
@@ -76,7 +77,5 @@ void BrandFooter::changeEvent(QEvent* event) {
 void BrandFooter::applyColors() {
     if (m_copyright == nullptr)
         return;
-    QPalette palette = m_copyright->palette();
-    palette.setColor(QPalette::WindowText, SystemColors::secondaryLabel());
-    m_copyright->setPalette(palette);
+    SystemColorBinding::bind(*m_copyright, {QPalette::WindowText}, SystemColors::secondaryLabel);
 }

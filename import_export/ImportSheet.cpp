@@ -3,6 +3,7 @@
 #include "import_export/ImportRowDelegate.h"
 #include "import_export/ImportRowModel.h"
 #include "import_export/ImportSelection.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 
@@ -28,11 +29,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
+void setTextColor(QWidget* widget, SystemColorBinding::Colour color) {
+    SystemColorBinding::bind(*widget, {QPalette::WindowText, QPalette::Text}, std::move(color));
 }
 
 QPixmap headerIcon(const QWidget& widget) {
@@ -66,12 +64,12 @@ ImportSheet::ImportSheet(ImportSelection& model, std::function<void()> cancel, s
     layout->addWidget(makeHeader());
     m_summary = plainLabel({}, this);
     m_summary->setFont(ImportRowDelegate::captionFont(font()));
-    setTextColor(m_summary, SystemColors::secondaryLabel());
+    setTextColor(m_summary, SystemColors::secondaryLabel);
     layout->addWidget(m_summary);
     layout->addWidget(makeListBox());
     m_historyNote = plainLabel({}, this);
     m_historyNote->setFont(ImportRowDelegate::captionFont(font()));
-    setTextColor(m_historyNote, SystemColors::secondaryLabel());
+    setTextColor(m_historyNote, SystemColors::secondaryLabel);
     layout->addWidget(m_historyNote);
     m_option = new QCheckBox(ImportSelection::optionText, this);
     m_option->setChecked(m_model.clearConflicts());
@@ -104,7 +102,7 @@ QWidget* ImportSheet::makeHeader() {
     title->setFont(headline);
     texts->addWidget(title);
     QLabel* explanation = plainLabel(m_model.explanation(), header);
-    setTextColor(explanation, SystemColors::secondaryLabel());
+    setTextColor(explanation, SystemColors::secondaryLabel);
     texts->addWidget(explanation);
     layout->addLayout(texts, 1);
     return header;
@@ -178,7 +176,7 @@ QWidget* ImportSheet::makeButtons() {
     layout->setContentsMargins(0, 0, 0, 0);
     m_footer = plainLabel({}, buttons);
     m_footer->setWordWrap(false);
-    setTextColor(m_footer, SystemColors::tertiaryLabel());
+    setTextColor(m_footer, SystemColors::tertiaryLabel);
     layout->addWidget(m_footer, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), buttons);

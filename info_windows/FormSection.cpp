@@ -1,8 +1,10 @@
 #include "info_windows/FormSection.h"
 
 #include "controls/CaptionLabel.h"
+#include "info_windows/InfoCard.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,11 +20,10 @@ FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(paren
         title->setContentsMargins(4, 0, 0, 0);
         layout->addWidget(title);
     }
-    auto* box = new QFrame(this);
+    // The box stands out from the window's background in light and dark palettes alike, also after a switch.
+    auto* box = new InfoCard(
+        8, [] { return QGuiApplication::palette().color(QPalette::Base); }, 1, this);
     box->setObjectName(QStringLiteral("formSectionBox"));
-    // The box stands out from the window's background in light and dark palettes alike.
-    box->setStyleSheet(QStringLiteral("#formSectionBox { background: palette(base); border: 1px solid "
-                                      "palette(midlight); border-radius: 8px; }"));
     m_box = box;
     m_rows = new QVBoxLayout(box);
     m_rows->setContentsMargins(14, 10, 14, 10);

@@ -63,7 +63,7 @@ HelpView::HelpView(Services services, About about, QWidget* parent)
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
-    InfoStyle::setColor(divider, SystemColors::separator());
+    InfoStyle::setColor(divider, SystemColors::separator);
     layout->addWidget(divider);
 
     m_scrollArea = new QScrollArea(this);
@@ -209,7 +209,7 @@ QWidget* HelpView::renderElement(const HelpElement& element, QWidget* parent) {
     case HelpElement::Kind::checkCard:
         return renderCheckCard(parent);
     case HelpElement::Kind::problemCard: {
-        QFrame* card = InfoStyle::card(QStringLiteral("help.problem"), 9, QColor(), parent);
+        QFrame* card = InfoStyle::card(QStringLiteral("help.problem"), 9, {}, parent);
         auto* layout = new QVBoxLayout(card);
         layout->setContentsMargins(14, 14, 14, 14);
         layout->addWidget(renderSection(element.title, element.body, card));
@@ -239,9 +239,14 @@ QWidget* HelpView::renderCheckCard(QWidget* parent) {
     const HelpCheck result = check();
     const bool fine = result.fix == HelpCheck::Fix::none;
     QColor tint = fine ? SystemColors::green() : SystemColors::orange();
-    QColor fill = tint;
-    fill.setAlphaF(0.08f);
-    QFrame* card = InfoStyle::card(QStringLiteral("help.check"), 9, fill, parent);
+    QFrame* card = InfoStyle::card(
+        QStringLiteral("help.check"), 9,
+        [fine] {
+            QColor fill = fine ? SystemColors::green() : SystemColors::orange();
+            fill.setAlphaF(0.08f);
+            return fill;
+        },
+        parent);
     auto* layout = new QHBoxLayout(card);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->setSpacing(12);

@@ -1,19 +1,12 @@
 #include "info_windows/InfoStyle.h"
 
+#include "info_windows/InfoCard.h"
 #include "platform/SystemColors.h"
 
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-
-QString InfoStyle::styleSheetColor(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
 
 QLabel* InfoStyle::text(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -25,7 +18,7 @@ QLabel* InfoStyle::text(const QString& text, QWidget* parent) {
 
 QLabel* InfoStyle::secondaryText(const QString& text, QWidget* parent) {
     QLabel* label = InfoStyle::text(text, parent);
-    setColor(label, SystemColors::secondaryLabel());
+    setColor(label, SystemColors::secondaryLabel);
     return label;
 }
 
@@ -36,11 +29,8 @@ void InfoStyle::setPointSize(QWidget* widget, qreal pointSize, QFont::Weight wei
     widget->setFont(font);
 }
 
-void InfoStyle::setColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
+void InfoStyle::setColor(QWidget* widget, SystemColorBinding::Colour color) {
+    SystemColorBinding::bind(*widget, {QPalette::WindowText, QPalette::ButtonText}, std::move(color));
 }
 
 QPushButton* InfoStyle::link(const QString& title, const QUrl& url, QWidget* parent) {
@@ -55,16 +45,9 @@ QPushButton* InfoStyle::link(const QString& title, const QUrl& url, QWidget* par
     return button;
 }
 
-QFrame* InfoStyle::card(const QString& objectName, int radius, const QColor& fill, QWidget* parent) {
-    auto* frame = new QFrame(parent);
+QFrame* InfoStyle::card(const QString& objectName, int radius, SystemColorBinding::Colour fill,
+                        QWidget* parent, int outline) {
+    auto* frame = new InfoCard(radius, std::move(fill), outline, parent);
     frame->setObjectName(objectName);
-    // Identifiers hold dots and spaces, which a style sheet's id selector cannot match; a property can.
-    frame->setProperty("infoCard", true);
-    frame->setStyleSheet(
-        QStringLiteral(
-            "QFrame[infoCard=\"true\"] { border: 1px solid %1; border-radius: %2px; background: %3; }")
-            .arg(styleSheetColor(SystemColors::separator()))
-            .arg(radius)
-            .arg(fill.isValid() ? styleSheetColor(fill) : QStringLiteral("transparent")));
     return frame;
 }

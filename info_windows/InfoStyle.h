@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SystemColorBinding.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -18,13 +20,12 @@ public:
     static QLabel* text(const QString& text, QWidget* parent = nullptr);
     static QLabel* secondaryText(const QString& text, QWidget* parent = nullptr);
     static void setPointSize(QWidget* widget, qreal pointSize, QFont::Weight weight = QFont::Normal);
-    static void setColor(QWidget* widget, const QColor& color);
-    // `color` as a style sheet writes it, with its alpha.
-    static QString styleSheetColor(const QColor& color);
+    // Text and button text in a desktop colour that follows the desktop between light and dark.
+    static void setColor(QWidget* widget, SystemColorBinding::Colour color);
     // A button drawn as a link that opens `url` in the desktop's browser or mail program.
     static QPushButton* link(const QString& title, const QUrl& url, QWidget* parent = nullptr);
-    // A card outlined by a one-pixel separator line with rounded corners, filled with `fill` (none when
-    // invalid). The card draws only its own frame: its children keep their backgrounds.
-    static QFrame* card(const QString& objectName, int radius, const QColor& fill = QColor(),
-                        QWidget* parent = nullptr);
+    // A card outlined by a separator line `outline` pixels wide with rounded corners, filled with `fill`
+    // (none when empty). The card draws only its own frame: its children keep their backgrounds.
+    static QFrame* card(const QString& objectName, int radius, SystemColorBinding::Colour fill = {},
+                        QWidget* parent = nullptr, int outline = 1);
 };

@@ -1,10 +1,12 @@
 #include "info_windows/SettingsSidebar.h"
 
 #include "info_windows/OneWindowModel.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemSymbols.h"
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -47,11 +49,18 @@ SettingsSidebar::SettingsSidebar(OneWindowModel& model, std::function<void()> op
     setFixedWidth(sidebarWidth);
     setAccessibleName(QStringLiteral("Keyquill settings"));
     setObjectName(QStringLiteral("settingsSidebar"));
-    setStyleSheet(QStringLiteral(
-        "#settingsSidebar QPushButton { text-align: left; padding: 7px; border: none; border-radius: 6px; }"
-        "#settingsSidebar QPushButton:checked { background: palette(highlight); color: "
-        "palette(highlighted-text); }"
-        "#settingsSidebar QPushButton:hover:!checked { background: palette(midlight); }"));
+    SystemColorBinding::bindStyleSheet(*this, [] {
+        const QPalette desktop = QGuiApplication::palette();
+        const auto colour = [&desktop](QPalette::ColorRole role) {
+            return desktop.color(role).name(QColor::HexArgb);
+        };
+        return QStringLiteral("#settingsSidebar QPushButton { text-align: left; padding: 7px; border: none; "
+                              "border-radius: 6px; color: %1; }"
+                              "#settingsSidebar QPushButton:checked { background: %2; color: %3; }"
+                              "#settingsSidebar QPushButton:hover:!checked { background: %4; }")
+            .arg(colour(QPalette::ButtonText), colour(QPalette::Highlight), colour(QPalette::HighlightedText),
+                 colour(QPalette::Midlight));
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(2);

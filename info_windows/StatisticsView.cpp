@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -151,7 +152,7 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
                                             SystemColors::red(), devicePixelRatioF()));
     banner->addWidget(warning, 0, Qt::AlignTop);
     m_saveError = InfoStyle::text({}, m_saveErrorBanner);
-    InfoStyle::setColor(m_saveError, SystemColors::red());
+    InfoStyle::setColor(m_saveError, SystemColors::red);
     banner->addWidget(m_saveError, 1);
     column->addWidget(m_saveErrorBanner);
     column->addWidget(
@@ -177,11 +178,12 @@ void StatisticsView::buildTiles(QVBoxLayout* column) {
     for (const QString& title :
          {QStringLiteral("Last day"), QStringLiteral("Last 7 days"), QStringLiteral("Last 30 days"),
           QStringLiteral("Lifetime"), QStringLiteral("Never used")}) {
-        QColor fill = palette().color(QPalette::Text);
-        fill.setAlphaF(0.05f);
-        QFrame* tile = InfoStyle::card(QStringLiteral("statistics.tile.") + title, 10, fill, this);
-        tile->setStyleSheet(
-            tile->styleSheet().replace(QStringLiteral("1px solid"), QStringLiteral("0px solid")));
+        const auto fill = [] {
+            QColor fill = QGuiApplication::palette().color(QPalette::Text);
+            fill.setAlphaF(0.05f);
+            return fill;
+        };
+        QFrame* tile = InfoStyle::card(QStringLiteral("statistics.tile.") + title, 10, fill, this, 0);
         auto* layout = new QVBoxLayout(tile);
         layout->setContentsMargins(10, 10, 10, 10);
         layout->setSpacing(7);
@@ -193,7 +195,7 @@ void StatisticsView::buildTiles(QVBoxLayout* column) {
         layout->addWidget(value);
         auto* subtitle = new FittingLabel(0.6, tile);
         InfoStyle::setPointSize(subtitle, 8);
-        InfoStyle::setColor(subtitle, SystemColors::secondaryLabel());
+        InfoStyle::setColor(subtitle, SystemColors::secondaryLabel);
         layout->addWidget(subtitle);
         BrandMarker::attach(tile, QStringLiteral("statistics.tile.") + title);
         row->addWidget(tile, 1);

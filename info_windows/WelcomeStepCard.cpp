@@ -4,16 +4,12 @@
 #include "platform/SystemColors.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
-
-namespace {
-QString rgba(QColor color, float alpha) {
-    color.setAlphaF(alpha);
-    return InfoStyle::styleSheetColor(color);
-}
-} // namespace
 
 WelcomeStepCard::WelcomeStepCard(int number, const QString& title, QWidget* parent)
     : QFrame(parent), m_number(number) {
@@ -47,14 +43,7 @@ void WelcomeStepCard::setActive(bool active) {
 
 void WelcomeStepCard::restyle() {
     const QColor accent = palette().color(QPalette::Highlight);
-    const QColor text = palette().color(QPalette::Text);
     setAccessibleDescription(m_active ? QStringLiteral("Active") : QString());
-    setStyleSheet(
-        QStringLiteral("WelcomeStepCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
-                       "QLabel#number { background: %3; border-radius: 13px; }")
-            .arg(palette().color(QPalette::Base).name(),
-                 m_active ? accent.name() : InfoStyle::styleSheetColor(SystemColors::separator()),
-                 m_active ? rgba(accent, 0.16f) : rgba(text, 0.06f)));
     if (m_active) {
         auto* glow = new QGraphicsDropShadowEffect(this);
         glow->setBlurRadius(6);
@@ -66,4 +55,22 @@ void WelcomeStepCard::restyle() {
     } else {
         setGraphicsEffect(nullptr);
     }
+    update();
+}
+
+void WelcomeStepCard::paintEvent(QPaintEvent*) {
+    // Painted in the desktop's current colours, so a switch between light and dark reaches the card at once.
+    const QPalette desktop = QGuiApplication::palette();
+    const QColor accent = desktop.color(QPalette::Highlight);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.fillPath(card, desktop.color(QPalette::Base));
+    painter.strokePath(card, QPen(m_active ? accent : SystemColors::separator(), 1));
+    QColor badge = m_active ? accent : desktop.color(QPalette::Text);
+    badge.setAlphaF(m_active ? 0.16f : 0.06f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(badge);
+    painter.drawEllipse(QRectF(m_numberLabel->geometry()));
 }

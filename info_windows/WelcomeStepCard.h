@@ -17,6 +17,9 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void restyle();
 

@@ -94,9 +94,11 @@ WelcomeView::WelcomeView(WelcomeWindowModel& model, SnippetsWindowModel& snippet
 
     auto* bottom = new QHBoxLayout;
     QLabel* findAgain = InfoStyle::text(QStringLiteral("Find it again under Help."), this);
-    QColor tertiary = SystemColors::secondaryLabel();
-    tertiary.setAlphaF(tertiary.alphaF() * 0.6f);
-    InfoStyle::setColor(findAgain, tertiary);
+    InfoStyle::setColor(findAgain, [] {
+        QColor tertiary = SystemColors::secondaryLabel();
+        tertiary.setAlphaF(tertiary.alphaF() * 0.6f);
+        return tertiary;
+    });
     InfoStyle::setPointSize(findAgain, 8.5);
     findAgain->setWordWrap(false);
     bottom->addWidget(findAgain);

@@ -2,6 +2,7 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "platform/WindowActivation.h"
 #include "quick_picker/QuickPickerRowDelegate.h"
@@ -81,9 +82,7 @@ void QuickPickerController::buildPanel() {
 
     m_countLabel = new QLabel(m_panel);
     m_countLabel->setTextFormat(Qt::PlainText);
-    QPalette secondary = m_countLabel->palette();
-    secondary.setColor(QPalette::WindowText, SystemColors::secondaryLabel());
-    m_countLabel->setPalette(secondary);
+    SystemColorBinding::bind(*m_countLabel, {QPalette::WindowText}, SystemColors::secondaryLabel);
 
     auto* stack = new QVBoxLayout(m_panel);
     stack->setContentsMargins(12, 12, 12, 12);

@@ -1,10 +1,12 @@
 #include "snippets_window/HistoryRow.h"
 
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "snippets_window/WindowFonts.h"
 
 #include <QEasingCurve>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -127,12 +129,14 @@ QToolButton& HistoryRow::addTrashButton(const QString& accessibleName) {
 
 void HistoryRow::applyColours() {
     const bool selected = m_style == Style::selected;
-    const QColor primary = selected ? QColor(Qt::white) : palette().color(QPalette::WindowText);
-    const QColor secondary = selected ? faded(QColor(Qt::white), 0.9) : SystemColors::secondaryLabel();
-    auto colour = [](QLabel* label, const QColor& value) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, value);
-        label->setPalette(palette);
+    const SystemColorBinding::Colour primary = [selected] {
+        return selected ? QColor(Qt::white) : QGuiApplication::palette().color(QPalette::WindowText);
+    };
+    const SystemColorBinding::Colour secondary = [selected] {
+        return selected ? faded(QColor(Qt::white), 0.9) : SystemColors::secondaryLabel();
+    };
+    auto colour = [](QLabel* label, const SystemColorBinding::Colour& value) {
+        SystemColorBinding::bind(*label, {QPalette::WindowText}, value);
     };
     colour(m_title, primary);
     colour(m_titleNote, secondary);

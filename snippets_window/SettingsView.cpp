@@ -4,6 +4,7 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "library/VersionStore.h"
 #include "snippets_window/NoSelectionPlaceholder.h"
 #include "snippets_window/SnippetRowActions.h"
 #include "snippets_window/SnippetRowsModel.h"
@@ -44,15 +45,23 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
     m_newSnippet->setEnabled(!model.store().isReadOnly());
     connect(m_newSnippet, &QAction::triggered, &model, &SnippetsWindowModel::newSnippet);
     m_importSnippets = new QAction(QStringLiteral("Import Snippets…"), this);
-    connect(m_importSnippets, &QAction::triggered, this, [this] {
-        if (m_beginImport)
-            m_beginImport();
-    });
+    // Queued, as every item that opens a file dialog: the dialog runs its own loop, and whoever triggered the
+    // item (a screen reader's call, say) gets its answer first.
+    connect(
+        m_importSnippets, &QAction::triggered, this,
+        [this] {
+            if (m_beginImport)
+                m_beginImport();
+        },
+        Qt::QueuedConnection);
     m_exportSnippets = new QAction(QStringLiteral("Export Snippets…"), this);
-    connect(m_exportSnippets, &QAction::triggered, this, [this] {
-        if (m_exportAll)
-            m_exportAll();
-    });
+    connect(
+        m_exportSnippets, &QAction::triggered, this,
+        [this] {
+            if (m_exportAll)
+                m_exportAll();
+        },
+        Qt::QueuedConnection);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -269,8 +278,16 @@ void SettingsView::showSelection() {
     const std::optional<Snippet> snippet = selectedSnippet();
     const std::optional<QUuid> id = snippet ? std::optional<QUuid>(snippet->id) : std::nullopt;
     if (id != m_editorID) {
-        if (m_editor)
+        if (m_editor) {
+            // It goes at the next turn of the event loop; until then it must not follow the new selection
+            // (it would build a second editor for it, which could take the new snippet's name focus).
+            m_editor->hide();
+            for (const QObject* sender :
+                 {static_cast<const QObject*>(&m_model), static_cast<const QObject*>(&m_model.store()),
+                  static_cast<const QObject*>(&m_model.store().versions())})
+                QObject::disconnect(sender, nullptr, m_editor, nullptr);
             m_editor->deleteLater();
+        }
         m_editor = nullptr;
         m_editorID = id;
         if (snippet && m_makeEditor) {

@@ -5,6 +5,7 @@
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "platform/UndoManager.h"
@@ -106,9 +107,7 @@ SnippetDetail::SnippetDetail(SnippetsWindowModel& model, UndoManager& undoManage
       m_services(services), m_id(m_snippet.get().id) {
     setObjectName(QStringLiteral("snippets.detail"));
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, SystemColors::windowBackground());
-    setPalette(background);
+    SystemColorBinding::bind(*this, {QPalette::Window}, SystemColors::windowBackground);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(20);
@@ -227,9 +226,7 @@ QWidget* SnippetDetail::buildNameAndShortcut() {
         (*line)->setFont(WindowFonts::system(11));
         (*line)->setSymbol(warningSymbol, SystemColors::orange());
         (*line)->setWordWrap(true);
-        QPalette palette = (*line)->textLabel().palette();
-        palette.setColor(QPalette::WindowText, SystemColors::orange());
-        (*line)->textLabel().setPalette(palette);
+        SystemColorBinding::bind((*line)->textLabel(), {QPalette::WindowText}, SystemColors::orange);
         shortcutColumn->addWidget(*line);
     }
     shortcutColumn->addStretch(1);

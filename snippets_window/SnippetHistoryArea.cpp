@@ -2,6 +2,7 @@
 
 #include "library/SnippetStore.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "platform/UndoManager.h"
 #include "snippets_window/EditorBinding.h"
@@ -44,9 +45,7 @@ SnippetHistoryArea::SnippetHistoryArea(SnippetsWindowModel& model, UndoManager& 
     m_divider = new QFrame(this);
     m_divider->setFixedWidth(1);
     m_divider->setAutoFillBackground(true);
-    QPalette line = m_divider->palette();
-    line.setColor(QPalette::Window, SystemColors::separator());
-    m_divider->setPalette(line);
+    SystemColorBinding::bind(*m_divider, {QPalette::Window}, SystemColors::separator);
     m_layout->addWidget(m_divider);
     m_inspector = new SnippetHistoryInspector(m_model, m_undoManager, m_services.scheduler,
                                               m_services.presentAlert, m_services.animationsEnabled, this);

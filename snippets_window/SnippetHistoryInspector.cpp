@@ -3,6 +3,7 @@
 #include "library/SnippetStore.h"
 #include "library/UnicodeText.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "platform/UndoManager.h"
 #include "snippets_window/BaselineCard.h"
@@ -41,9 +42,7 @@ QFrame* divider(QWidget* parent) {
     line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, SystemColors::separator());
-    line->setPalette(palette);
+    SystemColorBinding::bind(*line, {QPalette::Window}, SystemColors::separator);
     line->setFrameShadow(QFrame::Plain);
     line->setFrameShape(QFrame::NoFrame);
     return line;
@@ -60,9 +59,7 @@ SnippetHistoryInspector::SnippetHistoryInspector(SnippetsWindowModel& model, Und
     setObjectName(QStringLiteral("versions.inspector"));
     setFixedWidth(columnWidth);
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, SystemColors::controlBackground());
-    setPalette(background);
+    SystemColorBinding::bind(*this, {QPalette::Window}, SystemColors::controlBackground);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

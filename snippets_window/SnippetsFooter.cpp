@@ -2,11 +2,13 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -64,11 +66,11 @@ SnippetsFooter::SnippetsFooter(SnippetsWindowModel& model, QWidget* parent)
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        QPalette tertiary = label->palette();
-        QColor colour = tertiary.color(QPalette::WindowText);
-        colour.setAlphaF(0.45);
-        tertiary.setColor(QPalette::WindowText, colour);
-        label->setPalette(tertiary);
+        SystemColorBinding::bind(*label, {QPalette::WindowText}, [] {
+            QColor tertiary = QGuiApplication::palette().color(QPalette::WindowText);
+            tertiary.setAlphaF(0.45);
+            return tertiary;
+        });
         counts->addWidget(label);
     }
     m_exportMessage->hide();

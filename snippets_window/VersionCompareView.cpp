@@ -1,6 +1,7 @@
 #include "snippets_window/VersionCompareView.h"
 
 #include "library/VersionDiff.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "snippets_window/DiffLineDelegate.h"
 #include "snippets_window/DiffLineModel.h"
@@ -53,11 +54,9 @@ int leastWidth(const QWidget& widget) {
 
 constexpr int narrowButtonSpacing = 8;
 
-QLabel* keySymbol(const QString& symbol, const QColor& colour, QWidget* parent) {
+QLabel* keySymbol(const QString& symbol, SystemColorBinding::Colour colour, QWidget* parent) {
     auto* label = plainLabel(symbol, WindowFonts::monospaced(11, QFont::Bold), parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    SystemColorBinding::bind(*label, {QPalette::WindowText}, std::move(colour));
     return label;
 }
 
@@ -260,7 +259,7 @@ QWidget* VersionCompareView::buildLegend() {
     auto* legend = new FittingArrangement(this);
     legend->setObjectName(QStringLiteral("versions.legend"));
     const QFont font = WindowFonts::system(11);
-    auto makeKey = [legend, &font](const QString& symbol, const QColor& colour, QLabel*& text) {
+    auto makeKey = [legend, &font](const QString& symbol, SystemColorBinding::Colour colour, QLabel*& text) {
         auto* key = new QWidget(legend);
         auto* layout = new QHBoxLayout(key);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -272,8 +271,8 @@ QWidget* VersionCompareView::buildLegend() {
         return key;
     };
     QLabel* removedText = nullptr;
-    QWidget* added = makeKey(QStringLiteral("+"), SystemColors::green(), m_addedKey);
-    QWidget* removed = makeKey(QStringLiteral("\u2212"), SystemColors::red(), removedText);
+    QWidget* added = makeKey(QStringLiteral("+"), SystemColors::green, m_addedKey);
+    QWidget* removed = makeKey(QStringLiteral("\u2212"), SystemColors::red, removedText);
     removedText->setText(QStringLiteral(" removed from the older version"));
     auto* note = plainLabel(QStringLiteral("Screen readers read each line as \"added\" or \"removed\"."),
                             font, legend);

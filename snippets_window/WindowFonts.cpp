@@ -1,5 +1,6 @@
 #include "snippets_window/WindowFonts.h"
 
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 
 #include <QFontDatabase>
@@ -38,7 +39,5 @@ QFont WindowFonts::caption(qreal size, qreal tracking) {
 
 void WindowFonts::makeSecondary(QLabel& label) {
     label.setTextFormat(Qt::PlainText);
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, SystemColors::secondaryLabel());
-    label.setPalette(palette);
+    SystemColorBinding::bind(label, {QPalette::WindowText}, SystemColors::secondaryLabel);
 }

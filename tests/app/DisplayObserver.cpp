@@ -80,11 +80,25 @@ unsigned long DisplayObserver::findWindow(const QString& wanted) {
     WindowList list;
     if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &list.children, &list.count))
         return 0;
+    // Qt names every untitled window after the program, tooltips and hidden windows too: a shown window
+    // that the window manager frames wins, then any shown one.
+    unsigned long shown = 0;
+    unsigned long hidden = 0;
     for (unsigned int index = 0; index < list.count; ++index) {
-        if (titleMatches(title(list.children[index]), wanted))
-            return list.children[index];
+        const Window window = list.children[index];
+        if (!titleMatches(title(window), wanted))
+            continue;
+        XWindowAttributes attributes;
+        const bool viewable =
+            XGetWindowAttributes(m_display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+        if (viewable && !attributes.override_redirect)
+            return window;
+        if (viewable && shown == 0)
+            shown = window;
+        if (hidden == 0)
+            hidden = window;
     }
-    return 0;
+    return shown != 0 ? shown : hidden;
 }
 
 qint64 DisplayObserver::processOf(unsigned long window) {

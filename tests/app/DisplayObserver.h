@@ -21,7 +21,8 @@ public:
 
     bool isOpen() const { return m_display != nullptr; }
 
-    // The first top-level window with this title (its _NET_WM_NAME, or else WM_NAME); 0 when none.
+    // A top-level window with this title (its _NET_WM_NAME, or else WM_NAME), a shown framed one first; 0
+    // when none.
     unsigned long findWindow(const QString& title);
     int countWindows(const QString& title);
     // The mapped top-level windows, menus included, that the process with this id made (_NET_WM_PID).

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -55,11 +56,14 @@ bool type(const QString& text) {
         .has_value();
 }
 
-// The title of the window that has the keyboard; empty when none.
+// The title of the window that has the keyboard, without the display name the desktop adds; empty when none.
 QString focusedTitle() {
-    return QString::fromUtf8(xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")})
-                                 .value_or(QByteArray()))
-        .trimmed();
+    QString shown =
+        QString::fromUtf8(xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")})
+                              .value_or(QByteArray()))
+            .trimmed();
+    shown.remove(QRegularExpression(QStringLiteral("(?<=.) — Keyquill$")));
+    return shown;
 }
 
 // Whether a window with this title is mapped (the desktop adds the program's display name to titles that
@@ -145,7 +149,7 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
     ASSERT_TRUE(windowHasKeyboard(QStringLiteral("Snippets"))) << focusedTitle().toStdString();
     EXPECT_TRUE(snippets().isEmpty());
 
-    // Ctrl+N: a new snippet, selected. Shift+Tab goes from the first control back round to the text editor.
+    // Ctrl+N: a new snippet, selected, with the keyboard in its name.
     // Under load the window manager may hand the focus over before Keyquill has taken the window as its
     // active one, and a shortcut typed in that moment goes unmatched; a second press comes after it.
     ASSERT_TRUE(press({"ctrl+n"}));
@@ -155,9 +159,15 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
     ASSERT_TRUE(waitUntil([&] { return snippets().size() == 1; }))
         << stateOnDisk().toStdString() << keyquill.process.readAllStandardError().toStdString();
     const QString id = onlySnippet().value("id").toString();
-    ASSERT_TRUE(press({"shift+Tab"}));
+    ASSERT_TRUE(type(name));
+    ASSERT_TRUE(waitUntil([&] { return onlySnippet().value("label").toString() == name; }))
+        << stateOnDisk().toStdString();
+    ASSERT_TRUE(windowHasKeyboard(name));
+
+    // Past the keycaps and "Change…" into the text. Typing makes a draft; the saved text stays empty until
+    // Save Version.
+    ASSERT_TRUE(press({"Tab", "Tab", "Tab"}));
     ASSERT_TRUE(type(firstText));
-    // Typing makes a draft; the saved text stays empty until Save Version.
     ASSERT_TRUE(waitUntil([&] { return drafts().value(id).toString() == firstText; }))
         << stateOnDisk().toStdString();
     EXPECT_EQ(onlySnippet().value("text").toString(), QString());
@@ -173,10 +183,6 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
 
     // From "Change…", back past the keycaps to the name field.
     ASSERT_TRUE(press({"shift+Tab", "shift+Tab"}));
-    ASSERT_TRUE(type(name));
-    ASSERT_TRUE(windowHasKeyboard(name));
-    ASSERT_TRUE(waitUntil([&] { return onlySnippet().value("label").toString() == name; }))
-        << stateOnDisk().toStdString();
 
     // Save Version: the text is saved and its draft gone. The history keeps the text before the first save
     // (the empty one, as Version 1) and the saved text as Version 2.

@@ -47,22 +47,24 @@ void KeyquillDesktopTest::markWelcomeSeen() {
 }
 
 unsigned long KeyquillDesktopTest::waitForFocusedWindow(const QString& title) {
+    // Found anew on every look: a window that only briefly bears the title (the untitled launch card is
+    // named after the program) must not hold the wait.
     unsigned long window = 0;
     if (!waitUntil([&] {
             window = observer.findWindow(title);
-            return observer.isViewable(window);
+            return observer.isViewable(window) && giveKeyboard(window, 2000);
         }))
         return 0;
-    return giveKeyboard(window) ? window : 0;
+    return window;
 }
 
-bool KeyquillDesktopTest::giveKeyboard(unsigned long window) {
+bool KeyquillDesktopTest::giveKeyboard(unsigned long window, int patience) {
     // Qt focuses its new windows itself; on a display without a window manager nobody else does, for one that
     // comes up while another window of the program still holds the keyboard, or for the one under a window
     // that closes. The test plays the window manager then.
     if (!waitUntil([&] { return observer.inputFocus() == window; }, 2000))
-        xdotool({"windowfocus", "--sync", QString::number(window)});
-    return waitUntil([&] { return observer.inputFocus() == window; });
+        xdotool({"windowfocus", QString::number(window)});
+    return waitUntil([&] { return observer.inputFocus() == window; }, patience);
 }
 
 QList<unsigned long> KeyquillDesktopTest::visibleWindows(const QString& title) {

@@ -42,7 +42,8 @@ protected:
     // The Snippets window once it is on screen with the keyboard; 0 when it never came. The window is titled
     // after its selected snippet, "Snippets" while none is selected.
     unsigned long waitForFocusedWindow(const QString& title);
-    bool giveKeyboard(unsigned long window);
+    // Waits up to `patience` milliseconds for the window to have the keyboard once given it.
+    bool giveKeyboard(unsigned long window, int patience = 30000);
     // The mapped windows with this title.
     static QList<unsigned long> visibleWindows(const QString& title);
     // Enters a path into the file dialog titled `title`, which has the keyboard, and accepts it.

@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
 #include "library/UsageStore.h"
 #include "tests/app/LaunchRig.h"
@@ -6,9 +7,11 @@
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "tests/support/fakes/FakeWindowActivation.h"
+#include "window_requests/WindowFront.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,4 +182,26 @@ TEST(LaunchSteps, TheWindowShortcutAsksForTheSnippetsWindow) {
     SnippetsWindowRequests requests(services.windowRequests());
     emit services.snippetsShortcut().pressed();
     EXPECT_EQ(requests.count, 1);
+}
+
+// The Quick Picker, asked for while a window is still being brought forward, keeps the keyboard.
+TEST(LaunchSteps, TheQuickPickerShortcutEndsTheFrontRequestInProgress) {
+    LaunchRig rig;
+    FakeHotKeyBackend backend;
+    FakePasteboard pasteboard;
+    FakeWindowActivation windows;
+    AppServices services({.scheduler = &rig.scheduler,
+                          .statusBoard = &rig.board,
+                          .store = rig.store.get(),
+                          .hotKeyBackend = &backend,
+                          .pasteboard = &pasteboard,
+                          .postKeystroke = [] { return true; },
+                          .windows = &windows,
+                          .livePreferences = false});
+    services.openLibrary();
+    QWidget window;
+    services.windowFront().bringToFront(&window);
+    ASSERT_TRUE(services.windowFront().request().has_value());
+    emit services.quickPickerShortcut().pressed();
+    EXPECT_FALSE(services.windowFront().request().has_value());
 }

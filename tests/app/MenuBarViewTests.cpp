@@ -120,6 +120,8 @@ protected:
         QAction* action = item(view->content(), text);
         ASSERT_NE(action, nullptr) << text.toStdString();
         action->trigger();
+        // Items that open a file dialog run on the next turn of the event loop.
+        QCoreApplication::sendPostedEvents();
     }
 
     bool permission = true;

@@ -181,7 +181,13 @@ protected:
             note("a later launch asks for the window");
             std::unique_ptr<KeyquillProcess> later = makeProcess();
             later->start();
-            EXPECT_TRUE(later->finish());
+            if (!later->finish()) {
+                // Only when the running one ended meanwhile (a Quit just before) does the later one stay, as
+                // the running one itself.
+                EXPECT_NE(keyquill.process.state(), QProcess::Running) << trail();
+                later->sendSigterm();
+                EXPECT_TRUE(later->finish()) << trail();
+            }
             EXPECT_FALSE(hasSanitizerReport(later->process.readAllStandardError())) << trail();
             return;
         }
@@ -276,8 +282,13 @@ TEST_F(RandomInputTest, NothingCrashesHangsLeaksOrDamagesAFile) {
         std::unique_ptr<KeyquillProcess> keyquill = makeProcess();
         note(QStringLiteral("launch %1").arg(++launches));
         keyquill->start();
-        ASSERT_TRUE(waitUntil([&] { return !windowsOf(*keyquill).isEmpty(); }))
-            << keyquill->process.readAllStandardError().toStdString() << trail();
+        // Running once it shows a window and holds its name on the bus: a later launch before that would
+        // rightly become the running one itself.
+        ASSERT_TRUE(waitUntil([&] {
+            return !windowsOf(*keyquill).isEmpty() &&
+                   SingleInstance::isRunning(QDBusConnection::sessionBus());
+        })) << keyquill->process.readAllStandardError().toStdString()
+            << trail();
         const AccessibilityTreeReader reader(QDBusConnection::sessionBus(), keyquill->process.processId());
         const int steps = between(20, 120);
         for (int step = 0; step < steps && !budget.hasExpired() && !testing::Test::HasFailure() &&

@@ -10,6 +10,7 @@
 #include "library/UsageStore.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/AppUpdater.h"
+#include "platform/SystemColors.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/DarkDesktopPalette.h"
@@ -72,12 +73,62 @@ protected:
         return *window;
     }
 
+    // The desktop's named colours in the scheme of the application's palette.
+    static QList<QColor> namedColours() {
+        return {SystemColors::orange(),
+                SystemColors::green(),
+                SystemColors::red(),
+                SystemColors::accent(),
+                SystemColors::secondaryLabel(),
+                SystemColors::label(),
+                SystemColors::tertiaryLabel(),
+                SystemColors::separator(),
+                SystemColors::textBackground(),
+                SystemColors::controlBackground(),
+                SystemColors::windowBackground()};
+    }
+
+    // The widgets that, after a switch to dark while the window is open, still have a colour of their own
+    // from the light scheme.
+    static QStringList lightColoursLeft(QWidget& window, const QList<QColor>& lightOnly) {
+        QStringList left;
+        for (const QWidget* widget : window.findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !widget->testAttribute(Qt::WA_SetPalette))
+                continue;
+            for (const QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Window}) {
+                const QColor colour = widget->palette().color(role);
+                // White text is drawn on coloured ground on purpose, in either scheme.
+                if (role != QPalette::Window && colour == QColor(Qt::white))
+                    continue;
+                if (lightOnly.contains(colour))
+                    left << QStringLiteral("%1 \"%2\" keeps the light %3 as its role %4")
+                                .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                     widget->property("text").toString().left(40) + widget->objectName(),
+                                     colour.name(QColor::HexArgb))
+                                .arg(int(role));
+            }
+        }
+        return left;
+    }
+
     // The window's state at its default size and at its minimum, light and dark: what the audit finds, and
-    // a picture of each.
+    // a picture of each. The switch to dark happens while the window is open, as on a desktop whose theme
+    // follows the time of day.
     void expectWhole(QWidget& window, const QString& name) {
         const QSize defaultSize = window.size();
+        QList<QColor> lightOnly;
         for (const bool dark : {false, true}) {
             QApplication::setPalette(dark ? darkDesktopPalette() : QApplication::style()->standardPalette());
+            QCoreApplication::processEvents();
+            if (!dark) {
+                lightOnly = namedColours();
+            } else {
+                for (const QColor& colour : namedColours())
+                    lightOnly.removeAll(colour);
+                const QStringList left = lightColoursLeft(window, lightOnly);
+                EXPECT_TRUE(left.isEmpty()) << name.toStdString() << ":\n" << left.join('\n').toStdString();
+            }
             for (const bool minimum : {false, true}) {
                 LayoutAudit audit;
                 window.resize(minimum ? window.minimumSizeHint().expandedTo(window.minimumSize())

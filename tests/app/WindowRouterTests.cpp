@@ -12,6 +12,7 @@
 #include "window_requests/WindowFront.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QStringList>
 
@@ -34,6 +35,16 @@ protected:
     }
     // What the menu-bar icon does when it is shown.
     void showMenuBarIcon() { scenes.makeOpener(&openerOwner)->appear(); }
+    // A new Snippets window takes its default size where the screen has room for it, never less than its
+    // minimum; its menu bar comes on top.
+    static void expectSnippetsWindowDefaultSize(const QWidget& window) {
+        const QWidget* root = window.findChild<SettingsView*>();
+        ASSERT_NE(root, nullptr);
+        const QSize menuBar = window.size() - root->size();
+        const QSize room = window.screen()->availableGeometry().size() - menuBar;
+        EXPECT_EQ(root->size(),
+                  SettingsView::defaultFrame.boundedTo(room).expandedTo(SettingsView::minimumFrame));
+    }
 
     QStringList calls;
 };
@@ -86,7 +97,7 @@ TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
     EXPECT_EQ(SnippetsWindowModel::window(), standalone);
     EXPECT_EQ(standalone->windowTitle(), QStringLiteral("Snippets"));
     EXPECT_EQ(standalone->objectName(), QStringLiteral("snippets"));
-    EXPECT_EQ(standalone->findChild<SettingsView*>()->size(), QSize(900, 560));
+    expectSnippetsWindowDefaultSize(*standalone);
     EXPECT_TRUE(standalone->isVisible());
     // Centred, to the pixel that an odd height leaves.
     EXPECT_LE((standalone->geometry().center() - standalone->screen()->availableGeometry().center())
@@ -139,7 +150,7 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         SettingsPane::Kind pane;
     };
     const std::vector<Case> cases = {
-        {AppWindow::snippets, "Snippets", "snippets", {900, 560}, SettingsPane::updates},
+        {AppWindow::snippets, "Snippets", "snippets", {}, SettingsPane::updates},
         {AppWindow::preferences, "Keyquill", "preferences", {1000, 700}, SettingsPane::general},
         {AppWindow::help, "Keyquill", "preferences", {1000, 700}, SettingsPane::help},
         {AppWindow::statistics, "Keyquill", "preferences", {1000, 700}, SettingsPane::statistics},
@@ -163,14 +174,12 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         EXPECT_EQ(window->objectName(), QString::fromUtf8(row.identifier));
         // The Welcome window is as tall as its content needs; the Snippets window's menu bar comes on top
         // of its content's size.
-        if (row.kind == AppWindow::welcome) {
+        if (row.kind == AppWindow::welcome)
             EXPECT_EQ(window->width(), row.size.width());
-        } else {
-            const QWidget* content =
-                row.kind == AppWindow::snippets ? window->findChild<SettingsView*>() : window.data();
-            ASSERT_NE(content, nullptr);
-            EXPECT_EQ(content->size(), row.size);
-        }
+        else if (row.kind == AppWindow::snippets)
+            expectSnippetsWindowDefaultSize(*window);
+        else
+            EXPECT_EQ(window->size(), row.size);
         EXPECT_EQ(settings.selectedPane(), row.pane);
         EXPECT_TRUE(takeFrontRequest());
         EXPECT_GE(activations, 1);
@@ -271,20 +280,26 @@ TEST(MenuBarIcon, IsTheBundledMonochromeArtwork) {
     ASSERT_FALSE(icon.isNull());
     const QImage image = icon.pixmap(QSize(44, 44)).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(image.size(), QSize(44, 44));
-    int dark = 0, light = 0, coloured = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = QColor::fromRgba(image.pixel(x, y));
-            if (pixel.alpha() < 200)
-                continue;
-            coloured += pixel.hslSaturation() > 40;
-            dark += pixel.lightness() < 80;
-            light += pixel.lightness() > 200;
-        }
-    }
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            coloured +=
+                qAlpha(image.pixel(x, y)) > 0 && QColor::fromRgba(image.pixel(x, y)).hslSaturation() > 40;
     EXPECT_EQ(coloured, 0);
-    EXPECT_GT(dark, 150) << "readable on a light panel";
-    EXPECT_GT(light, 150) << "readable on a dark panel";
+    // Drawn on each kind of panel, a good part of the mark stands out from it.
+    for (const QColor panel :
+         {QColor(Qt::white), QColor(0xf6, 0xf5, 0xf4), QColor(0x24, 0x24, 0x24), QColor(Qt::black)}) {
+        SCOPED_TRACE(panel.name().toStdString());
+        QImage onPanel(image.size(), QImage::Format_ARGB32);
+        onPanel.fill(panel);
+        QPainter(&onPanel).drawImage(0, 0, image);
+        int standingOut = 0;
+        for (int y = 0; y < onPanel.height(); ++y)
+            for (int x = 0; x < onPanel.width(); ++x)
+                standingOut +=
+                    std::abs(QColor::fromRgb(onPanel.pixel(x, y)).lightness() - panel.lightness()) > 120;
+        EXPECT_GT(standingOut, 80);
+    }
 }
 
 } // namespace

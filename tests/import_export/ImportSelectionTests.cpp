@@ -263,7 +263,8 @@ TEST(ImportSelectionRows, TheTableTogglesTheChoice) {
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
     const QModelIndex firstCheck = model.index(0, ImportRowModel::snippetColumn);
     const QModelIndex secondStatus = model.index(1, ImportRowModel::statusColumn);
-    EXPECT_EQ(secondStatus.data().toString(), QStringLiteral("Shortcut used by “First”"));
+    // The name is isolated so its own direction marks cannot reorder the sentence.
+    EXPECT_EQ(secondStatus.data().toString(), QStringLiteral(u"Shortcut used by “\u2068First\u2069”"));
     EXPECT_EQ(secondStatus.data(ImportRowModel::statusColorRole).value<QColor>(), SystemColors::orange());
 
     ASSERT_TRUE(model.setData(firstCheck, Qt::Unchecked, Qt::CheckStateRole));

@@ -45,8 +45,9 @@ protected:
     }
     void clickRow(const Snippet& snippet) {
         QAbstractItemView* rows = rowsView();
-        const QModelIndex cell =
-            view->rows().index(view->rows().rowOf(snippet.id), SnippetRowsModel::nameColumn);
+        // The list has its own one-column model; each view is asked about its own.
+        const auto& shown = static_cast<const SnippetRowsModel&>(*rows->model());
+        const QModelIndex cell = shown.index(shown.rowOf(snippet.id), SnippetRowsModel::nameColumn);
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(cell).center());
     }
     SnippetDetail* editor() const {
@@ -125,8 +126,7 @@ TEST_F(SettingsViewTest, DISABLED_ThePlaceholdersSaveProblemOpensTheLibraryAlert
               QStringLiteral("The library file could not be read."));
 }
 
-// Fails until the focus after New Snippet is mended: the name field never gets it.
-TEST_F(SettingsViewTest, DISABLED_NewSnippetSelectsItAndPutsTheFocusInItsName) {
+TEST_F(SettingsViewTest, NewSnippetSelectsItAndPutsTheFocusInItsName) {
     enum class Way { keys, toolbar, placeholder };
     struct Case {
         const char* name;
