@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "library/FileOperations.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "notifications/CopyOnlyNotifier.h"
@@ -234,7 +235,8 @@ protected:
     // The library never saves and the board never polls: neither is what these tests are about.
     ManualScheduler quietTime;
     StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board};
+    FileOperations files;
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board, files};
     FakeHotKeyBackend hotKeys;
     FakeWindowActivation windows;
     std::unique_ptr<AppServices> services;
@@ -307,7 +309,8 @@ TEST(PasteEndToEnd, WithoutXTestOnlyCopiesAndNotifies) {
     QTemporaryDir folder;
     ManualScheduler quietTime;
     StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board};
+    FileOperations files;
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board, files};
 
     X11Pasteboard pasteboard(server.display());
     ASSERT_TRUE(pasteboard.isAvailable());
