@@ -51,6 +51,26 @@ QFont makerLineFont() {
     return systemFont(12, QFont::Normal);
 }
 
+// The maker line broken between words into lines that fit beside the rows: a long copyright keeps its size
+// and stays on the white part.
+QStringList makerLines(const QString& text) {
+    const QFontMetricsF metrics(makerLineFont());
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > rowsWidth) {
+            lines.append(line);
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
 // Text drawn with its top-left corner at `origin`.
 void drawText(QPainter& painter, const QPointF& origin, const QString& text, const QFont& font,
               const QColor& color) {
@@ -90,7 +110,8 @@ void LaunchBrandView::closeAbout() {
 }
 
 qreal LaunchBrandView::makerLineTop() const {
-    return bottomLine - QFontMetricsF(makerLineFont()).height();
+    const qsizetype lines = std::max<qsizetype>(1, makerLines(m_content.copyright).size());
+    return bottomLine - lines * QFontMetricsF(makerLineFont()).height();
 }
 
 QList<LaunchBrandView::ExampleRowFrame> LaunchBrandView::exampleRowFrames() const {
@@ -187,9 +208,13 @@ void LaunchBrandView::paintEvent(QPaintEvent*) {
 
     if (m_footer == nullptr) {
         const QFont makerFont = makerLineFont();
-        const qreal makerWidth = QFontMetricsF(makerFont).horizontalAdvance(m_content.copyright);
-        drawText(painter, QPointF(rowsLeft + rowsWidth - makerWidth, makerLineTop()), m_content.copyright,
-                 makerFont, secondaryLabelColor);
+        const QFontMetricsF makerMetrics(makerFont);
+        qreal top = makerLineTop();
+        for (const QString& line : makerLines(m_content.copyright)) {
+            drawText(painter, QPointF(rowsLeft + rowsWidth - makerMetrics.horizontalAdvance(line), top), line,
+                     makerFont, secondaryLabelColor);
+            top += makerMetrics.height();
+        }
     }
 }
 

@@ -37,9 +37,10 @@ QPushButton* InfoStyle::link(const QString& title, const QUrl& url, QWidget* par
     auto* button = new QPushButton(title, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: "
-                       "palette(link); } QPushButton:hover { text-decoration: underline; }"));
+    SystemColorBinding::bindStyleSheet(*button, [] {
+        return QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: "
+                              "palette(link); } QPushButton:hover { text-decoration: underline; }");
+    });
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QObject::connect(button, &QPushButton::clicked, button, [url] { QDesktopServices::openUrl(url); });
     return button;

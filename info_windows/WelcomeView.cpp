@@ -6,6 +6,7 @@
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/SystemColorBinding.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
 #include "preferences/PreferencesModel.h"
@@ -80,9 +81,11 @@ WelcomeView::WelcomeView(WelcomeWindowModel& model, SnippetsWindowModel& snippet
     m_createSnippet->setFlat(true);
     m_createSnippet->setAutoDefault(false);
     m_createSnippet->setCursor(Qt::PointingHandCursor);
-    m_createSnippet->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; padding: 0; color: palette(link); text-align: left; }"
-                       "QPushButton:disabled { color: palette(mid); }"));
+    SystemColorBinding::bindStyleSheet(*m_createSnippet, [] {
+        return QStringLiteral(
+            "QPushButton { border: none; padding: 0; color: palette(link); text-align: left; }"
+            "QPushButton:disabled { color: palette(mid); }");
+    });
     connect(m_createSnippet, &QPushButton::clicked, this, &WelcomeView::createSnippet);
     m_snippetStep->content()->addWidget(m_createSnippet, 0, Qt::AlignLeft);
     layout->addWidget(m_snippetStep);

@@ -1,6 +1,7 @@
 #include "platform/SystemColorBinding.h"
 
-#include <QEvent>
+#include "platform/ApplicationPaletteWatch.h"
+
 #include <QWidget>
 #include <algorithm>
 
@@ -8,6 +9,9 @@ SystemColorBinding::SystemColorBinding(QWidget& widget, std::vector<QPalette::Co
                                        std::function<void()> apply)
     : QObject(&widget), m_widget(widget), m_roles(std::move(roles)), m_apply(std::move(apply)) {
     widget.installEventFilter(this);
+    // A widget whose own colours cover everything inherits nothing, so it hears of no change itself.
+    connect(&ApplicationPaletteWatch::instance(), &ApplicationPaletteWatch::changed, this,
+            [this] { m_apply(); });
     m_apply();
 }
 
@@ -19,10 +23,8 @@ void SystemColorBinding::endEarlier(QWidget& widget, const std::vector<QPalette:
                                 return std::find(earlier->m_roles.begin(), earlier->m_roles.end(), role) !=
                                        earlier->m_roles.end();
                             });
-        if (replaced) {
-            widget.removeEventFilter(earlier);
+        if (replaced)
             delete earlier;
-        }
     }
 }
 
@@ -48,17 +50,9 @@ void SystemColorBinding::bind(QWidget& widget, std::initializer_list<QPalette::C
 void SystemColorBinding::bindStyleSheet(QWidget& widget, std::function<QString()> styleSheet) {
     endEarlier(widget, {});
     new SystemColorBinding(widget, {}, [&widget, styleSheet = std::move(styleSheet)] {
-        const QString wanted = styleSheet();
-        if (widget.styleSheet() != wanted)
-            widget.setStyleSheet(wanted);
+        // Set anew even when unchanged, so the colours it takes from the palette ("palette(link)") are looked
+        // up again in the palette now in force.
+        widget.setStyleSheet(QString());
+        widget.setStyleSheet(styleSheet());
     });
-}
-
-bool SystemColorBinding::eventFilter(QObject* watched, QEvent* event) {
-    // A window hears of the application's new palette itself, the widgets in it as a change of the palette
-    // they inherit; the widget's own colours stay set through it, so they are worked out again here.
-    if (watched == &m_widget &&
-        (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange))
-        m_apply();
-    return false;
 }

@@ -21,11 +21,9 @@ public:
     // Sets the roles now and after every change of the application's palette. A binding made earlier for any
     // of these roles of the widget ends.
     static void bind(QWidget& widget, std::initializer_list<QPalette::ColorRole> roles, Colour colour);
-    // The same for the widget's whole style sheet, which names colours of its own.
+    // The same for the widget's whole style sheet, which names colours of its own or the palette's
+    // ("palette(link)").
     static void bindStyleSheet(QWidget& widget, std::function<QString()> styleSheet);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SystemColorBinding(QWidget& widget, std::vector<QPalette::ColorRole> roles, std::function<void()> apply);

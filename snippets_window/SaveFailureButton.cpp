@@ -4,18 +4,16 @@
 #include "snippets_window/SymbolLabel.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QLayout>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 SaveFailureButton::SaveFailureButton(QWidget* parent) : QPushButton(parent), m_line(new SymbolLabel(this)) {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_line);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     // Clicks on the symbol or the text belong to the button.
     m_line->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (QWidget* part : m_line->findChildren<QWidget*>())
@@ -40,8 +38,10 @@ QSize SaveFailureButton::sizeHint() const {
     return {width, heightForWidth(width)};
 }
 
+// The line is the button's one child, sized here rather than by a layout of the button's own: the layout
+// around the button asks these answers of the line's text as it stands, never a remembered one.
 QSize SaveFailureButton::minimumSizeHint() const {
-    return layout()->minimumSize();
+    return m_line->layout()->totalMinimumSize();
 }
 
 bool SaveFailureButton::hasHeightForWidth() const {
@@ -49,7 +49,7 @@ bool SaveFailureButton::hasHeightForWidth() const {
 }
 
 int SaveFailureButton::heightForWidth(int width) const {
-    return layout()->totalHeightForWidth(width);
+    return m_line->layout()->totalHeightForWidth(width);
 }
 
 bool SaveFailureButton::hitButton(const QPoint& position) const {
@@ -65,8 +65,15 @@ void SaveFailureButton::paintEvent(QPaintEvent*) {
     painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }
 
+void SaveFailureButton::resizeEvent(QResizeEvent* event) {
+    QPushButton::resizeEvent(event);
+    m_line->setGeometry(rect());
+}
+
 void SaveFailureButton::changeEvent(QEvent* event) {
     QPushButton::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         m_line->setFont(font());
+        updateGeometry();
+    }
 }

@@ -24,6 +24,7 @@ protected:
     // The whole line answers a click, not only a bevel the style would draw.
     bool hitButton(const QPoint& position) const override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

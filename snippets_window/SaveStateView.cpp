@@ -87,10 +87,7 @@ void SaveStateView::refresh() {
     m_pasteError->setText(pasteError.value_or(QString()));
 
     m_form = formFor(m_state, m_versionStatus);
-    updateGeometry();
-    m_failure->setVisible(m_form == Form::failure);
-    m_edited->setVisible(m_form == Form::edited);
-    m_plain->setVisible(m_form != Form::failure && m_form != Form::edited);
+    // The texts go in before the line shows: showing it lays it out at once.
     switch (m_form) {
     case Form::failure:
         m_failure->setFailureText(m_state.text);
@@ -112,6 +109,10 @@ void SaveStateView::refresh() {
         m_plain->setText(m_versionStatus.value_or(m_state.text));
         break;
     }
+    m_failure->setVisible(m_form == Form::failure);
+    m_edited->setVisible(m_form == Form::edited);
+    m_plain->setVisible(m_form != Form::failure && m_form != Form::edited);
+    updateGeometry();
 }
 
 QSize SaveStateView::sizeHint() const {

@@ -15,6 +15,7 @@
 #include "snippets_window/SaveStateView.h"
 #include "snippets_window/SaveVersionButton.h"
 #include "snippets_window/ShortcutRow.h"
+#include "snippets_window/SnippetActionRow.h"
 #include "snippets_window/SnippetTextEdit.h"
 #include "snippets_window/SymbolLabel.h"
 #include "snippets_window/TypingUndo.h"
@@ -267,11 +268,7 @@ QWidget* SnippetDetail::buildTextSection() {
 }
 
 QWidget* SnippetDetail::buildActionRow() {
-    m_actionRow = new QWidget(this);
-    m_actionRow->setObjectName(QStringLiteral("snippets.actions"));
-    m_actionRow->setFont(WindowFonts::system(11.5));
-
-    m_leftGroup = new QWidget(m_actionRow);
+    m_leftGroup = new QWidget;
     auto* left = new QHBoxLayout(m_leftGroup);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(10);
@@ -289,7 +286,7 @@ QWidget* SnippetDetail::buildActionRow() {
     left->addWidget(m_testPaste);
     left->addWidget(m_pasteMessage);
 
-    m_rightGroup = new QWidget(m_actionRow);
+    m_rightGroup = new QWidget;
     auto* right = new QHBoxLayout(m_rightGroup);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(10);
@@ -305,40 +302,15 @@ QWidget* SnippetDetail::buildActionRow() {
     m_saveVersion->setObjectName(QStringLiteral("snippets.version.save"));
     m_saveVersion->setFont(WindowFonts::system(11.5));
     connect(m_saveVersion, &QPushButton::clicked, this, &SnippetDetail::saveVersion);
-    right->addWidget(m_saveState);
+    right->addWidget(m_saveState, 1);
     right->addWidget(m_revert);
     right->addWidget(m_saveVersion);
 
-    arrangeActions(false);
+    m_actionRow = new SnippetActionRow(m_leftGroup, m_rightGroup, this);
+    m_actionRow->setObjectName(QStringLiteral("snippets.actions"));
+    m_actionRow->setFont(WindowFonts::system(11.5));
+    m_actionRow->setCompactBelow(compactLayoutThreshold() - horizontalPadding);
     return m_actionRow;
-}
-
-void SnippetDetail::arrangeActions(bool compact) {
-    m_compact = compact;
-    delete m_actionRow->layout();
-    if (compact) {
-        auto* rows = new QVBoxLayout(m_actionRow);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(8);
-        auto* first = new QHBoxLayout;
-        first->setSpacing(10);
-        first->addWidget(m_leftGroup);
-        first->addStretch(1);
-        auto* second = new QHBoxLayout;
-        second->setSpacing(10);
-        second->addStretch(1);
-        second->addWidget(m_rightGroup);
-        rows->addLayout(first);
-        rows->addLayout(second);
-    } else {
-        auto* row = new QHBoxLayout(m_actionRow);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(10);
-        row->addWidget(m_leftGroup);
-        row->addStretch(1);
-        row->addSpacing(10);
-        row->addWidget(m_rightGroup);
-    }
 }
 
 QWidget* SnippetDetail::buildUsageRow() {
@@ -401,9 +373,6 @@ QWidget* SnippetDetail::buildUsageRow() {
 void SnippetDetail::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int width = event->size().width();
-    const bool compact = width < compactLayoutThreshold();
-    if (compact != m_compact)
-        arrangeActions(compact);
     const QFont font = WindowFonts::monospaced(editorFontSize(width));
     if (font != m_editor->font()) {
         m_editor->setFont(font);
@@ -486,16 +455,9 @@ void SnippetDetail::refresh() {
     m_testPaste->setText(draft ? testPasteDraftTitle : testPasteTitle);
     const SnippetsWindowModel::VersionFooter footer = footerFor(snippet);
     m_saveState->setState(m_saveStateValue, footer.status);
-    fitActionRow();
     m_revert->setEnabled(m_model.canRevert());
     m_saveVersion->setEnabled(footer.canSave);
     refreshUsage();
-}
-
-void SnippetDetail::fitActionRow() {
-    // The row can always go down to its two-row form, which it takes when the pane is too narrow for one.
-    m_actionRow->setMinimumWidth(
-        std::max(m_leftGroup->minimumSizeHint().width(), m_rightGroup->minimumSizeHint().width()));
 }
 
 void SnippetDetail::refreshWarnings(const Snippet& snippet) {
@@ -606,14 +568,12 @@ void SnippetDetail::setCopyFeedback(bool shown) {
     m_copy->setText(shown ? copiedTitle : copyTitle);
     m_copy->setIcon(symbolIcon(shown ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("doc.on.doc"),
                                m_copy->palette().color(QPalette::ButtonText), *m_copy));
-    fitActionRow();
 }
 
 void SnippetDetail::setPasteMessage(const std::optional<QString>& message) {
     m_pasteMessageValue = message;
     m_pasteMessage->setVisible(message.has_value());
     m_pasteMessage->setText(message.value_or(QString()));
-    fitActionRow();
 }
 
 void SnippetDetail::testPaste() {
@@ -637,6 +597,10 @@ void SnippetDetail::testPaste() {
         if (paste)
             paste(text);
     });
+}
+
+bool SnippetDetail::isCompact() const {
+    return m_actionRow->isCompact();
 }
 
 QString SnippetDetail::warningText() const {

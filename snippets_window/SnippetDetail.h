@@ -18,6 +18,7 @@ class RestoreBanner;
 class RestoreEditorFocus;
 class SaveStateView;
 class SaveVersionButton;
+class SnippetActionRow;
 class ShortcutRow;
 class SnippetTextEdit;
 class SymbolLabel;
@@ -55,7 +56,7 @@ public:
     void copyText();
     void testPaste();
 
-    bool isCompact() const { return m_compact; }
+    bool isCompact() const;
     bool copyFeedback() const { return m_copyFeedback; }
     const std::optional<QString>& pasteMessage() const { return m_pasteMessageValue; }
     QString warningText() const;
@@ -89,8 +90,6 @@ private:
     QWidget* buildTextSection();
     QWidget* buildActionRow();
     QWidget* buildUsageRow();
-    void arrangeActions(bool compact);
-    void fitActionRow();
     void textEdited();
     void nameEdited(const QString& name);
     void saveVersion();
@@ -112,7 +111,6 @@ private:
     std::optional<SnippetsWindowModel::VersionFooter> m_versionFooter;
     bool m_copyFeedback = false;
     std::optional<QString> m_pasteMessageValue;
-    bool m_compact = false;
     bool m_typingRunOpen = false;
     bool m_registeringTyping = false;
     bool m_writingText = false;
@@ -128,7 +126,7 @@ private:
     EditorFrame* m_editorFrame;
     SnippetTextEdit* m_editor;
     RestoreEditorFocus* m_focusMarker;
-    QWidget* m_actionRow;
+    SnippetActionRow* m_actionRow;
     QWidget* m_leftGroup;
     QWidget* m_rightGroup;
     QPushButton* m_copy;

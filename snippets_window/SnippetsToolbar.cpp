@@ -1,5 +1,6 @@
 #include "snippets_window/SnippetsToolbar.h"
 
+#include "platform/SystemColorBinding.h"
 #include "snippets_window/SegmentedPicker.h"
 #include "snippets_window/SnippetSearchField.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -83,10 +84,12 @@ SnippetsToolbar::SnippetsToolbar(SnippetsWindowModel& model, const Commands& com
     m_newSnippet->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_newSnippet->setObjectName(QStringLiteral("snippets.newSnippet"));
     // The window's main action stands out in the accent colour.
-    m_newSnippet->setStyleSheet(QStringLiteral(
-        "QToolButton { background: palette(highlight); color: palette(highlighted-text); border-radius: 5px;"
-        " padding: 3px 8px; }"
-        "QToolButton:disabled { background: palette(midlight); color: palette(mid); }"));
+    SystemColorBinding::bindStyleSheet(*m_newSnippet, [] {
+        return QStringLiteral("QToolButton { background: palette(highlight); color: "
+                              "palette(highlighted-text); border-radius: 5px;"
+                              " padding: 3px 8px; }"
+                              "QToolButton:disabled { background: palette(midlight); color: palette(mid); }");
+    });
     addWidget(m_newSnippet);
 
     connect(&model, &SnippetsWindowModel::viewModeChanged, this, &SnippetsToolbar::update);

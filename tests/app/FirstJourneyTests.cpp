@@ -66,6 +66,17 @@ QString focusedTitle() {
     return shown;
 }
 
+// The title of the window the window manager holds active (the one its keys, such as Alt+F4, act on),
+// without the display name; empty when none.
+QString activeTitle() {
+    QString shown =
+        QString::fromUtf8(xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
+                              .value_or(QByteArray()))
+            .trimmed();
+    shown.remove(QRegularExpression(QStringLiteral("(?<=.) — Keyquill$")));
+    return shown;
+}
+
 // Whether a window with this title is mapped (the desktop adds the program's display name to titles that
 // do not end with it).
 bool isShown(const QString& title) {
@@ -141,9 +152,14 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
     keyquill.start();
     // A first launch welcomes the user in front of the Snippets window, which comes a second later; closing
     // Welcome hands the keyboard on.
+    // The keyboard and the window manager agree on Welcome: Alt+F4 goes to the window the manager holds
+    // active.
     ASSERT_TRUE(waitUntil([&] {
-        return isShown(QStringLiteral("Snippets")) && focusedTitle() == QStringLiteral("Welcome to Keyquill");
+        return isShown(QStringLiteral("Snippets")) &&
+               focusedTitle() == QStringLiteral("Welcome to Keyquill") &&
+               activeTitle() == QStringLiteral("Welcome to Keyquill");
     })) << focusedTitle().toStdString()
+        << " / active: " << activeTitle().toStdString()
         << keyquill.process.readAllStandardError().toStdString();
     ASSERT_TRUE(press({"alt+F4"}));
     ASSERT_TRUE(windowHasKeyboard(QStringLiteral("Snippets"))) << focusedTitle().toStdString();

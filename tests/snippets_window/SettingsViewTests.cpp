@@ -104,8 +104,7 @@ TEST_F(SettingsViewTest, ClicksAndArrowKeysSelectWhatTheyHighlightAndDeleteRemov
     }
 }
 
-// Fails until the failure line in the placeholder gets a height: a real click lands on the line around it.
-TEST_F(SettingsViewTest, DISABLED_ThePlaceholdersSaveProblemOpensTheLibraryAlert) {
+TEST_F(SettingsViewTest, ThePlaceholdersSaveProblemOpensTheLibraryAlert) {
     build();
     showWindow();
     SaveStateView* line = view->placeholder()->saveStateView();
@@ -361,6 +360,36 @@ TEST_F(SettingsViewTest, DeleteKeyAndRowMenuDeleteAndDuplicateInAWritableLibrary
     menu->actions()[1]->trigger();
     ASSERT_EQ(store->snippets().size(), 3);
     EXPECT_EQ(store->snippets().back().label, QStringLiteral("One copy"));
+}
+
+// The placeholder's Add snippet is filled with the accent colour while it works; in a library that cannot be
+// written it is drawn as a disabled button, grey.
+TEST(SettingsViewReadOnlyTest, ThePlaceholdersAddButtonLooksDisabledInAReadOnlyLibrary) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        SnippetsWindowViewRig rig({.openAtOnce = false});
+        if (readOnly) {
+            ASSERT_TRUE(QDir(rig.folder.path()).mkdir(QStringLiteral("snippets.json")));
+        }
+        rig.open();
+        ASSERT_EQ(rig.store->isReadOnly(), readOnly);
+        rig.build();
+        rig.showWindow();
+        QPushButton* add = rig.view->placeholder()->addButton();
+        ASSERT_TRUE(add->isVisible());
+        EXPECT_EQ(add->isEnabled(), !readOnly);
+        const QImage drawn = add->grab().toImage();
+        // Its most colourful pixel: the accent fill, or the grey of a disabled button.
+        float saturation = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                saturation = std::max(saturation, drawn.pixelColor(x, y).hsvSaturationF());
+        if (readOnly) {
+            EXPECT_LT(saturation, 0.15);
+        } else {
+            EXPECT_GT(saturation, 0.3);
+        }
+    }
 }
 
 TEST(SettingsViewReadOnlyTest, DeleteAndTheRowMenuDoNothingInAReadOnlyLibrary) {

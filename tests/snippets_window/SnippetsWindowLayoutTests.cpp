@@ -5,6 +5,7 @@
 #include "snippets_window/SaveStateView.h"
 #include "snippets_window/SnippetDetail.h"
 #include "snippets_window/SnippetRowsModel.h"
+#include "snippets_window/SnippetSearchField.h"
 #include "snippets_window/SnippetTextEdit.h"
 #include "snippets_window/SnippetsSidebar.h"
 #include "snippets_window/SnippetsTablePane.h"
@@ -54,10 +55,29 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return window->windowHandle()->isExposed(); }));
     }
 
-    // The window's size on a screen with room for its default frame, the menu bar on top.
+    // The size a new window opens at on a screen with room for its default frame (the test's screen is
+    // smaller), the menu bar on top; asked once the window has laid out what it shows.
     QSize defaultSize() const {
+        LayoutAudit::settle(window.get());
         return (SettingsView::defaultFrame + window->minimumSizeHint() - view->minimumSizeHint())
             .expandedTo(window->minimumSizeHint());
+    }
+
+    SnippetSearchField* searchField() const {
+        for (SnippetSearchField* field : window->findChildren<SnippetSearchField*>())
+            if (field->isVisible())
+                return field;
+        return nullptr;
+    }
+
+    // What the user types into the search field replaces what it held.
+    void search(const QString& text) {
+        SnippetSearchField* field = searchField();
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
     }
 
     QAbstractItemView* rowsView() const {
@@ -122,10 +142,10 @@ protected:
             QApplication::setPalette(dark ? darkDesktopPalette() : QApplication::style()->standardPalette());
             for (const bool minimum : {false, true}) {
                 LayoutAudit audit;
+                LayoutAudit::settle(window.get());
                 window->resize(minimum ? window->minimumSizeHint() : defaultSize());
                 const QSize wanted = window->size();
                 ASSERT_TRUE(waitUntil([&] { return window->windowHandle()->isExposed(); }));
-                QCoreApplication::processEvents();
                 const QString state =
                     QStringLiteral("%1-%2-%3")
                         .arg(name, minimum ? QStringLiteral("minimum") : QStringLiteral("default"),
@@ -155,13 +175,18 @@ protected:
 constexpr SnippetsWindowModel::ViewMode bothModes[] = {SnippetsWindowModel::ViewMode::list,
                                                        SnippetsWindowModel::ViewMode::table};
 
+// The window opens on the first snippet; a search that matches none leaves nothing selected.
 TEST_F(SnippetsWindowLayoutTest, PlaceholderWithASaveProblem) {
     for (const SnippetsWindowModel::ViewMode mode : bothModes) {
         SCOPED_TRACE(modeName(mode).toStdString());
         show(mode);
+        search(QStringLiteral("invoice"));
+        ASSERT_FALSE(model->selectedID().has_value());
+        ASSERT_TRUE(view->placeholder()->isVisible());
         board.setLastError(QStringLiteral("The library file could not be read."));
         expectWhole(modeName(mode) + QStringLiteral("-placeholder-save-problem"));
         board.setLastError(std::nullopt);
+        search({});
     }
 }
 
@@ -190,6 +215,9 @@ TEST_F(SnippetsWindowLayoutTest, CompareMode) {
         clickRow(greeting);
         compareAnOlderVersion();
         expectWhole(modeName(mode) + QStringLiteral("-compare"));
+        // Closing History ends the comparison too.
+        QTest::mouseClick(view->toolbar()->historyButton(), Qt::LeftButton);
+        ASSERT_FALSE(model->historyShown());
     }
 }
 

@@ -1,10 +1,12 @@
 #include "tests/support/LayoutAudit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -86,6 +88,19 @@ bool isOverlay(const QWidget* widget) {
            qobject_cast<const QRubberBand*>(widget) != nullptr;
 }
 
+// A note that takes no clicks, laid over the blank viewport of a list or table without rows (as "No matching
+// snippets"), hides nothing.
+bool isNoteOverEmptyView(const QWidget* note, const QWidget* other) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(other);
+    if (view == nullptr || !note->testAttribute(Qt::WA_TransparentForMouseEvents))
+        return false;
+    if (view->model() != nullptr && view->model()->rowCount(view->rootIndex()) > 0)
+        return false;
+    const QRect viewport(view->viewport()->mapTo(view->parentWidget(), QPoint(0, 0)),
+                         view->viewport()->size());
+    return viewport.contains(note->geometry() & view->geometry());
+}
+
 bool isScrollViewport(const QWidget* widget) {
     const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget());
     return area != nullptr && area->viewport() == widget;
@@ -139,7 +154,8 @@ void checkOverlaps(const QWidget* parent, QStringList& problems) {
     for (qsizetype first = 0; first < shown.size(); ++first) {
         for (qsizetype second = first + 1; second < shown.size(); ++second) {
             const QRect overlap = shown[first]->geometry() & shown[second]->geometry();
-            if (!overlap.isEmpty())
+            if (!overlap.isEmpty() && !isNoteOverEmptyView(shown[first], shown[second]) &&
+                !isNoteOverEmptyView(shown[second], shown[first]))
                 problems << QStringLiteral("%1 at (%2,%3 %4) overlaps %5 at (%6,%7 %8) in %9")
                                 .arg(describe(shown[first]))
                                 .arg(shown[first]->x())
@@ -163,6 +179,16 @@ void audit(const QWidget* widget, QStringList& problems) {
         if (child != nullptr && !child->isWindow() && child->isVisible())
             audit(child, problems);
     }
+}
+
+int depth(const QWidget* widget) {
+    int deepest = 0;
+    for (const QObject* object : widget->children()) {
+        const auto* child = qobject_cast<const QWidget*>(object);
+        if (child != nullptr && !child->isWindow())
+            deepest = qMax(deepest, depth(child));
+    }
+    return deepest + 1;
 }
 
 // The offscreen test platform's notes about what it cannot do are not the program's warnings.
@@ -204,9 +230,15 @@ void LayoutAudit::record(QtMsgType type, const QMessageLogContext& context, cons
         fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+void LayoutAudit::settle(QWidget* window) {
+    window->ensurePolished();
+    for (int turn = depth(window); turn >= 0; --turn)
+        QCoreApplication::processEvents();
+}
+
 QStringList LayoutAudit::problems(QWidget* window) {
     QStringList found;
-    window->ensurePolished();
+    settle(window);
     if (window->isVisible())
         audit(window, found);
     else

@@ -16,9 +16,15 @@ public:
     LayoutAudit(const LayoutAudit&) = delete;
     LayoutAudit& operator=(const LayoutAudit&) = delete;
 
-    // One readable line per problem among the window's visible widgets, plus every warning recorded since
-    // construction or the last call; an empty list when the window state is sound.
+    // One readable line per problem among the window's visible widgets once the window has settled, plus
+    // every warning recorded since construction or the last call; an empty list when the window state is
+    // sound.
     QStringList problems(QWidget* window);
+
+    // Lets every layout of the window hear of the latest change. A layout learns that a child's size changed
+    // on the next turn of the event loop, so a change climbs one level of nesting a turn: as many turns as
+    // the window is deep lay it out as it stays on screen.
+    static void settle(QWidget* window);
 
 private:
     static void record(QtMsgType type, const QMessageLogContext& context, const QString& message);

@@ -4,8 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringListModel>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -29,6 +31,36 @@ TEST(LayoutAuditTests, aGoodFormPasses) {
     window.show();
     const QStringList problems = audit.problems(&window);
     EXPECT_TRUE(problems.isEmpty()) << joined(problems).toStdString();
+}
+
+// A changed text reaches the layouts around it one turn of the event loop a level; the audit looks at the
+// window once every level has heard, as the user sees it, however deep the text sits.
+TEST(LayoutAuditTests, aTextChangedDeepInsideIsAuditedOnceTheLayoutsHaveHeard) {
+    for (const int levels : {1, 3, 12}) {
+        SCOPED_TRACE(levels);
+        LayoutAudit audit;
+        QWidget window;
+        QWidget* container = &window;
+        for (int level = 0; level < levels; ++level) {
+            auto* inner = new QWidget;
+            auto* layout = new QVBoxLayout(container);
+            layout->setContentsMargins(2, 2, 2, 2);
+            layout->addWidget(inner);
+            container = inner;
+        }
+        auto* note = new QLabel(QStringLiteral("Saved"));
+        note->setWordWrap(true);
+        auto* noteLayout = new QVBoxLayout(container);
+        noteLayout->addWidget(note);
+        noteLayout->addStretch(1);
+        window.resize(160, 240);
+        window.show();
+        LayoutAudit::settle(&window);
+        note->setText(QStringLiteral("Unsaved changes · the shortcut pastes the saved text"));
+        ASSERT_LT(note->height(), note->heightForWidth(note->width()));
+        const QStringList problems = audit.problems(&window);
+        EXPECT_TRUE(problems.isEmpty()) << joined(problems).toStdString();
+    }
 }
 
 TEST(LayoutAuditTests, aClippedButtonFails) {
@@ -80,6 +112,40 @@ TEST(LayoutAuditTests, overlappingSiblingsFail) {
     const QStringList problems = audit.problems(&window);
     ASSERT_EQ(problems.size(), 1) << joined(problems).toStdString();
     EXPECT_TRUE(problems[0].contains(QStringLiteral("overlaps"))) << problems[0].toStdString();
+}
+
+// A note over a list's blank viewport hides nothing while the list is empty; over rows, or taking clicks,
+// it covers them.
+TEST(LayoutAuditTests, aNoteOverAListPassesOnlyOverNoRowsAndWithoutClicks) {
+    struct Case {
+        const char* name;
+        QStringList rows;
+        bool takesClicks;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"empty list", {}, false, true},
+        {"list with rows", {QStringLiteral("Greeting")}, false, false},
+        {"note that takes clicks", {}, true, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        LayoutAudit audit;
+        QWidget window;
+        QStringListModel rows(row.rows);
+        auto* list = new QListView(&window);
+        list->setModel(&rows);
+        list->setGeometry(0, 0, 200, 150);
+        auto* note = new QLabel(QStringLiteral("No matching snippets"), &window);
+        note->setAlignment(Qt::AlignCenter);
+        note->setAttribute(Qt::WA_TransparentForMouseEvents, !row.takesClicks);
+        window.resize(200, 150);
+        window.show();
+        LayoutAudit::settle(&window);
+        note->setGeometry(QRect(list->viewport()->mapTo(&window, QPoint(0, 0)), list->viewport()->size()));
+        const QStringList problems = audit.problems(&window);
+        EXPECT_EQ(problems.isEmpty(), row.passes) << joined(problems).toStdString();
+    }
 }
 
 TEST(LayoutAuditTests, aQtWarningFailsOnceAndIsPassedOn) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ApplicationIcon.h"
 #include "platform/DesktopStyle.h"
 #include "tests/support/DarkDesktopPalette.h"
 
@@ -19,6 +20,8 @@ struct ScreenshotTheme {
 };
 
 inline std::vector<ScreenshotTheme> screenshotThemes() {
+    // As the program runs, the brand views show the application's icon.
+    QApplication::setWindowIcon(ApplicationIcon::icon());
     if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == QStringLiteral("gtk3")) {
         const bool dark = qEnvironmentVariable("GTK_THEME").endsWith(QStringLiteral(":dark"));
         // The palette the platform theme handed over before the test changed anything.
