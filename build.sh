@@ -2,7 +2,8 @@
 # Keyquill's one entry point.
 #   ./build.sh            build the program (release; DEBUG=1 ./build.sh for a debug build)
 #   ./build.sh run [ARGS] build the program and start it
-#   ./build.sh test       build everything with sanitizers and run every test
+#   ./build.sh test       build everything with sanitizers, run every test and check the formatting
+#   ./build.sh format     format every tracked C++ file
 #   ./build.sh bench      build the benchmarks (release) and run them
 # Missing Debian packages are installed first (as root), or the command to install them is printed.
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev libx11-dev libx11-xcb-dev libxtst-dev libxcb1-dev libxfixes-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev clang-format-14
   librsvg2-bin
   xvfb xauth xdotool xclip tk dbus fonts-dejavu-core openbox desktop-file-utils
   qt6-gtk-platformtheme adwaita-icon-theme
@@ -54,6 +55,22 @@ main_build() {
   fi
 }
 
+# The formatter is pinned: another version formats some lines differently.
+clang_format=clang-format-14
+
+tracked_sources() { git ls-files -z '*.cpp' '*.h'; }
+
+# Fails when a tracked C++ file is not formatted as .clang-format says, naming the files.
+check_format() {
+  local unformatted
+  unformatted=$(tracked_sources | xargs -0 "$clang_format" --dry-run 2>&1 | grep -o '^[^:]*:[0-9]*:[0-9]*: warning: code should be' |
+    cut -d: -f1 | sort -u) || true
+  [ -z "$unformatted" ] && return 0
+  echo "These files are not formatted (./build.sh format formats them):" >&2
+  echo "$unformatted" | sed 's/^/  /' >&2
+  return 1
+}
+
 mode=${1:-build}
 [ $# -gt 0 ] && shift
 ensure_packages
@@ -66,8 +83,12 @@ case "$mode" in
   test)
     # Tests check what ./build.sh run ships, so the self-test mode of debug builds stays off here.
     configure_and_build build/test Debug all -DKEYQUILL_SANITIZE=ON -DKEYQUILL_DEBUG_BUILD=OFF
-    cd build/test
-    ctest --output-on-failure -j "$jobs" "$@" ;;
+    status=0
+    (cd build/test && ctest --output-on-failure -j "$jobs" "$@") || status=$?
+    check_format || status=1
+    exit $status ;;
+  format)
+    tracked_sources | xargs -0 "$clang_format" -i ;;
   bench)
     configure_and_build build/release Release keyquill_benchmarks
     for benchmark in build/release/bench/bench_*; do
@@ -76,6 +97,6 @@ case "$mode" in
       fi
     done ;;
   *)
-    echo "usage: ./build.sh [build|run|test|bench]" >&2
+    echo "usage: ./build.sh [build|run|test|bench|format]" >&2
     exit 64 ;;
 esac

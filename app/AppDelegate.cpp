@@ -39,13 +39,24 @@ bool isWhitespace(QStringView cluster) {
 
 } // namespace
 
-AppDelegate::AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild,
-                         QObject* parent)
-    : QObject(parent), postEventAccessGranted(&PostEventPermission::check),
-      hasTray(&QSystemTrayIcon::isSystemTrayAvailable), exitApplication(&QCoreApplication::exit),
-      sessionBus(&QDBusConnection::sessionBus), systemBus(&QDBusConnection::systemBus),
-      writeStandardError(&writeToStandardError), launchSplash(LaunchSplash::Timing(), scheduler),
-      m_arguments(arguments), m_scheduler(scheduler), m_selfTestBuild(selfTestBuild) {
+AppDelegate::AppDelegate(const LaunchMode& mode, Scheduler& scheduler, bool selfTestBuild,
+                         Collaborators collaborators, QObject* parent)
+    : QObject(parent), launchSplash(LaunchSplash::Timing(), scheduler),
+      m_collaborators(std::move(collaborators)), m_mode(mode), m_scheduler(scheduler),
+      m_selfTestBuild(selfTestBuild) {
+    Collaborators& live = m_collaborators;
+    if (!live.postEventAccessGranted)
+        live.postEventAccessGranted = &PostEventPermission::check;
+    if (!live.hasTray)
+        live.hasTray = &QSystemTrayIcon::isSystemTrayAvailable;
+    if (!live.exitApplication)
+        live.exitApplication = &QCoreApplication::exit;
+    if (!live.sessionBus)
+        live.sessionBus = &QDBusConnection::sessionBus;
+    if (!live.systemBus)
+        live.systemBus = &QDBusConnection::systemBus;
+    if (!live.writeStandardError)
+        live.writeStandardError = &writeToStandardError;
     const auto step = [this](const char* name, std::optional<int> (AppDelegate::*run)()) {
         return LaunchStep{QString::fromLatin1(name), [this, run] { return (this->*run)(); }};
     };
@@ -86,48 +97,46 @@ std::optional<int> AppDelegate::applicationDidFinishLaunching() {
     return std::nullopt;
 }
 
-bool AppDelegate::hasArgument(const QString& argument) const {
-    return m_arguments.contains(argument);
-}
-
 std::optional<int> AppDelegate::setAccessoryPolicy() {
-    dockPresence().setPolicy(DockPresence::ActivationPolicy::accessory);
+    m_collaborators.dockPresence().setPolicy(DockPresence::ActivationPolicy::accessory);
     return std::nullopt;
 }
 
 std::optional<int> AppDelegate::startDockPresence() {
-    dockPresence().start();
+    m_collaborators.dockPresence().start();
     return std::nullopt;
 }
 
 std::optional<int> AppDelegate::handleCommandLine() {
-    const bool selfTest = hasArgument(QStringLiteral("--selftest"));
-    if (hasArgument(QStringLiteral("--snapshot")) && !selfTest) {
-        writeStandardError(snapshotWithoutSelfTestMessage);
+    const bool selfTest = m_mode.selfTest;
+    if (m_mode.snapshot && !selfTest) {
+        m_collaborators.writeStandardError(snapshotWithoutSelfTestMessage);
         return misuseExitStatus;
     }
     if (selfTest && !m_selfTestBuild) {
-        writeStandardError(selfTestNeedsDebugBuildMessage);
+        m_collaborators.writeStandardError(selfTestNeedsDebugBuildMessage);
         return misuseExitStatus;
     }
-    if (hasArgument(QStringLiteral("--status"))) {
+    if (m_mode.statusReport) {
         // A running Keyquill holds the hot keys and knows its state; a self-test reports on its own store.
         std::optional<QString> report;
         if (!selfTest) {
             // Nothing is open yet, so Ctrl+C or SIGTERM may end the wait at once.
             const TerminationSignalSource interruption;
-            const QDBusConnection bus = sessionBus();
-            report = SingleInstance::runningStatusReport(bus, statusReplyMilliseconds, &interruption);
+            const QDBusConnection bus = m_collaborators.sessionBus();
+            report = SingleInstance::runningStatusReport(bus, m_collaborators.statusReplyMilliseconds,
+                                                         &interruption);
             if (interruption.lastSignal() != 0)
                 return signalExitStatusBase + interruption.lastSignal();
             // Never a second load of the library beside a running Keyquill.
             if (!report && SingleInstance::isRunning(bus)) {
-                writeStandardError(runningWithoutStatusMessage);
+                m_collaborators.writeStandardError(runningWithoutStatusMessage);
                 return runningWithoutStatusExitStatus;
             }
         }
         // Only without an answer: the report of this process loads the library.
-        writeStandardError(((report ? *report : statusReport()) + QLatin1Char('\n')).toUtf8());
+        m_collaborators.writeStandardError(
+            ((report ? *report : statusReport()) + QLatin1Char('\n')).toUtf8());
         return 0;
     }
     return std::nullopt;
@@ -135,9 +144,9 @@ std::optional<int> AppDelegate::handleCommandLine() {
 
 std::optional<int> AppDelegate::handOverToRunningInstance() {
     // A self-test runs on a store of its own, beside a running Keyquill.
-    if (hasArgument(QStringLiteral("--selftest")))
+    if (m_mode.selfTest)
         return std::nullopt;
-    const QDBusConnection bus = sessionBus();
+    const QDBusConnection bus = m_collaborators.sessionBus();
     m_singleInstance = std::make_unique<SingleInstance>(
         bus, [this] { reopen(); }, [this] { return statusReport(); });
     if (m_singleInstance->claim())
@@ -169,7 +178,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::optional<int> AppDelegate::watchSleep() {
-    m_powerEvents = std::make_unique<LogindPowerEvents>(systemBus());
+    m_powerEvents = std::make_unique<LogindPowerEvents>(m_collaborators.systemBus());
     connect(m_powerEvents.get(), &LogindPowerEvents::willSleep, this, &AppDelegate::flushStoreOnSleep);
     connect(m_powerEvents.get(), &LogindPowerEvents::willShutDown, this, &AppDelegate::quitForSessionEnd);
     m_powerEvents->start();
@@ -177,14 +186,14 @@ std::optional<int> AppDelegate::watchSleep() {
 }
 
 std::optional<int> AppDelegate::openLibrary() {
-    SnippetStore& library = store();
+    SnippetStore& library = m_collaborators.store();
     if (!library.isReadOnly())
         library.usage().sync(library.snippets());
     return std::nullopt;
 }
 
 std::optional<int> AppDelegate::startUpdater() {
-    updater().startOnce();
+    m_collaborators.updater().startOnce();
     return std::nullopt;
 }
 
@@ -195,39 +204,39 @@ std::optional<int> AppDelegate::requestPostEventAccess() {
 
 std::optional<int> AppDelegate::scheduleSnippetsWindowWithoutMenuIcon() {
     if (!isMenuIconShown())
-        m_scheduler.after(snippetsWindowDelay, [this] { requestSnippetsWindow(); });
+        m_scheduler.after(snippetsWindowDelay, [this] { m_collaborators.requestSnippetsWindow(); });
     return std::nullopt;
 }
 
 std::optional<int> AppDelegate::scheduleShortcutRegistration() {
     m_scheduler.after(0, [this] {
-        preferences().registerAllShortcuts();
-        registerHotKeys(store().snippets());
+        m_collaborators.preferences().registerAllShortcuts();
+        m_collaborators.registerHotKeys(m_collaborators.store().snippets());
         // Made now, once the shortcuts work, rather than at the first press that needs it: filling its rows
         // from a large library takes a noticeable moment.
-        prepareQuickPicker();
+        m_collaborators.prepareQuickPicker();
     });
     return std::nullopt;
 }
 
 std::optional<int> AppDelegate::subscribeHotKeysToSnippets() {
-    SnippetStore& library = store();
+    SnippetStore& library = m_collaborators.store();
     m_cancellable = connect(&library, &SnippetStore::snippetsChanged, this,
-                            [this, &library] { registerHotKeys(library.snippets()); });
+                            [this, &library] { m_collaborators.registerHotKeys(library.snippets()); });
     return std::nullopt;
 }
 
 std::optional<int> AppDelegate::showLaunchSplash() {
     // The first launch belongs to the Welcome window.
-    launchSplash.show(m_arguments, !welcome().readSeen());
+    launchSplash.show(m_mode, !m_collaborators.welcome().readSeen());
     return std::nullopt;
 }
 
 QString AppDelegate::statusLine() {
-    SnippetStore& library = store();
-    registerHotKeys(library.snippets());
-    const bool trusted = postEventAccessGranted();
-    const StatusCenter& board = statusCenter();
+    SnippetStore& library = m_collaborators.store();
+    m_collaborators.registerHotKeys(library.snippets());
+    const bool trusted = m_collaborators.postEventAccessGranted();
+    const StatusCenter& board = m_collaborators.statusCenter();
     return QStringLiteral("status: trusted=") + (trusted ? QStringLiteral("true") : QStringLiteral("false")) +
            QStringLiteral(" snippets=") + QString::number(library.snippets().size()) +
            QStringLiteral(" conflicts=") + QString::number(board.conflictedSnippetIDs().size()) +
@@ -236,7 +245,7 @@ QString AppDelegate::statusLine() {
 }
 
 std::optional<QString> AppDelegate::statusNotes() const {
-    const StatusCenter& board = statusCenter();
+    const StatusCenter& board = m_collaborators.statusCenter();
     QStringList lines;
     if (board.lastError())
         lines.append(QStringLiteral("note: ") + *board.lastError());
@@ -275,14 +284,14 @@ QString AppDelegate::saveErrorText(const std::optional<QString>& saveError) {
 }
 
 bool AppDelegate::isMenuIconShown() {
-    return preferences().values().showMenuIcon && hasTray();
+    return m_collaborators.preferences().values().showMenuIcon && m_collaborators.hasTray();
 }
 
 void AppDelegate::requestQuit() {
     if (applicationShouldTerminate() == TerminateReply::terminateCancel)
         return;
     applicationWillTerminate();
-    exitApplication(0);
+    m_collaborators.exitApplication(0);
 }
 
 void AppDelegate::quitProgram() {
@@ -298,15 +307,15 @@ void AppDelegate::quitForSessionEnd() {
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
-    if (m_quitRequested || m_quitsForRelaunch || isQuitEventWithReason() ||
-        hasArgument(QStringLiteral("--selftest")) || !isMenuIconShown()) {
-        welcome().isTerminating = true;
+    if (m_quitRequested || m_quitsForRelaunch || isQuitEventWithReason() || m_mode.selfTest ||
+        !isMenuIconShown()) {
+        m_collaborators.welcome().isTerminating = true;
         return TerminateReply::terminateNow;
     }
-    if (isHiddenForQuit())
-        unhideForQuit();
+    if (m_collaborators.isHiddenForQuit())
+        m_collaborators.unhideForQuit();
     closeTrackedWindows();
-    dockPresence().update(true);
+    m_collaborators.dockPresence().update(true);
     return TerminateReply::terminateCancel;
 }
 
@@ -322,21 +331,21 @@ void AppDelegate::applicationWillTerminate() {
     if (m_terminated)
         return;
     m_terminated = true;
-    cancelPastes();
-    SnippetStore& library = store();
+    m_collaborators.cancelPastes();
+    SnippetStore& library = m_collaborators.store();
     library.flushPendingSave();
     library.usage().flush();
-    handOverClipboard();
+    m_collaborators.handOverClipboard();
 }
 
 void AppDelegate::flushStoreOnSleep() {
-    SnippetStore& library = store();
+    SnippetStore& library = m_collaborators.store();
     library.flushPendingSave();
     library.usage().flush();
 }
 
 void AppDelegate::applicationDidBecomeActive() {
-    preferences().refreshLoginStatus();
+    m_collaborators.preferences().refreshLoginStatus();
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
@@ -348,7 +357,7 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
             return true;
         }
     }
-    showSnippetsWindowLater();
+    m_collaborators.showSnippetsWindowLater();
     return true;
 }
 
@@ -362,7 +371,7 @@ void AppDelegate::reopen() {
     // Launching a program again brings it forward: its first open window comes to the front.
     for (QWidget* window : DockPresence::trackedWindows(windows)) {
         if (window->isVisible() && !window->isMinimized()) {
-            bringToFront(window);
+            m_collaborators.bringToFront(window);
             return;
         }
     }

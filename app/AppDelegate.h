@@ -3,6 +3,7 @@
 #include "app/LaunchSplash.h"
 #include "app/SingleInstance.h"
 #include "library/Snippet.h"
+#include "platform/LaunchMode.h"
 
 #include <QDBusConnection>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +42,47 @@ public:
         std::function<std::optional<int>()> run;
     };
 
+    // A function that must be given: a Collaborators that leaves it out does not compile.
+    template <typename Function> struct Required : Function {
+        Required() = delete;
+        template <typename Given>
+        requires std::constructible_from<Function, Given> Required(Given&& given)
+            : Function(std::forward<Given>(given)) {}
+    };
+
+    // What the delegate works with. The composition root hands in the services; the rest are replaceable,
+    // and an empty one is the live one (or does nothing where there is nothing live to do).
+    struct Collaborators {
+        Required<std::function<SnippetStore&()>> store;
+        Required<std::function<StatusCenter&()>> statusCenter;
+        Required<std::function<PreferencesModel&()>> preferences;
+        Required<std::function<WelcomeWindowModel&()>> welcome;
+        Required<std::function<DockPresence&()>> dockPresence;
+        Required<std::function<AppUpdater&()>> updater;
+        Required<std::function<void()>> showSnippetsWindowLater;
+        // Posts a request for the Snippets window.
+        Required<std::function<void()>> requestSnippetsWindow;
+        Required<std::function<void(QWidget*)>> bringToFront;
+
+        std::function<void(const QList<Snippet>&)> registerHotKeys = [](const QList<Snippet>&) {};
+        std::function<void()> cancelPastes = [] {};
+        // Makes the Quick Picker once the shortcuts work.
+        std::function<void()> prepareQuickPicker = [] {};
+        std::function<void()> handOverClipboard = [] {};
+        std::function<bool()> postEventAccessGranted = {};
+        std::function<bool()> hasTray = {};
+        std::function<void(int status)> exitApplication = {};
+        std::function<QDBusConnection()> sessionBus = {};
+        std::function<QDBusConnection()> systemBus = {};
+        std::function<void(const QByteArray&)> writeStandardError = {};
+        // Answers whether the application is hidden, and unhides it without activating it; X11 has no
+        // application-wide hiding, so the live ones answer false and do nothing.
+        std::function<bool()> isHiddenForQuit = [] { return false; };
+        std::function<void()> unhideForQuit = [] {};
+        // How long "--status" waits for a running Keyquill's report.
+        int statusReplyMilliseconds = SingleInstance::statusReplyMilliseconds;
+    };
+
     static inline const QByteArray snapshotWithoutSelfTestMessage = "--snapshot requires --selftest\n";
     static inline const QByteArray selfTestNeedsDebugBuildMessage =
         "--selftest needs a DEBUG build: DEBUG=1 ./build.sh\n";
@@ -55,10 +98,13 @@ public:
     // How long quitting waits for a clipboard manager to take the clipboard over.
     static constexpr double clipboardHandOverTimeout = 5.0;
 
-    // `selfTestBuild`: this build has the self-test mode ("--selftest" then runs instead of being refused).
-    AppDelegate(const QStringList& arguments, Scheduler& scheduler, bool selfTestBuild,
+    // `selfTestBuild`: this build has the self-test mode (a self-test then runs instead of being refused).
+    AppDelegate(const LaunchMode& mode, Scheduler& scheduler, bool selfTestBuild, Collaborators collaborators,
                 QObject* parent = nullptr);
     ~AppDelegate() override;
+
+    // Tests replace a collaborator after the launch has begun.
+    Collaborators& collaborators() { return m_collaborators; }
 
     // Runs the launch steps in order; the exit status when a step ended the launch.
     std::optional<int> applicationDidFinishLaunching();
@@ -100,36 +146,6 @@ public:
     // The tray icon is there to show: wanted in the preferences and the desktop has a tray.
     bool isMenuIconShown();
 
-    // Answers whether the application is hidden, and unhides it without activating it; X11 has no
-    // application-wide hiding, so the live ones answer false and do nothing.
-    std::function<bool()> isHiddenForQuit = [] { return false; };
-    std::function<void()> unhideForQuit = [] {};
-
-    // The services, which the composition root hands in; the rest are replaceable and live by default.
-    std::function<SnippetStore&()> store;
-    std::function<StatusCenter&()> statusCenter;
-    std::function<PreferencesModel&()> preferences;
-    std::function<WelcomeWindowModel&()> welcome;
-    std::function<DockPresence&()> dockPresence;
-    std::function<AppUpdater&()> updater;
-    std::function<void(const QList<Snippet>&)> registerHotKeys = [](const QList<Snippet>&) {};
-    std::function<bool()> postEventAccessGranted;
-    std::function<bool()> hasTray;
-    std::function<void()> showSnippetsWindowLater;
-    // Posts a request for the Snippets window.
-    std::function<void()> requestSnippetsWindow;
-    std::function<void(QWidget*)> bringToFront;
-    std::function<void()> cancelPastes = [] {};
-    // Makes the Quick Picker once the shortcuts work.
-    std::function<void()> prepareQuickPicker = [] {};
-    std::function<void()> handOverClipboard = [] {};
-    std::function<void(int status)> exitApplication;
-    std::function<QDBusConnection()> sessionBus;
-    std::function<QDBusConnection()> systemBus;
-    std::function<void(const QByteArray&)> writeStandardError;
-    // How long "--status" waits for a running Keyquill's report.
-    int statusReplyMilliseconds = SingleInstance::statusReplyMilliseconds;
-
     // Shown as the last launch step.
     LaunchSplash launchSplash;
 
@@ -152,9 +168,9 @@ private:
     std::optional<int> showLaunchSplash();
 
     void closeTrackedWindows();
-    bool hasArgument(const QString& argument) const;
 
-    QStringList m_arguments;
+    Collaborators m_collaborators;
+    LaunchMode m_mode;
     Scheduler& m_scheduler;
     bool m_selfTestBuild;
     bool m_quitEventHasReason = false;

@@ -47,10 +47,10 @@
 
 #include <QSysInfo>
 
-AppServices::Parts AppServices::liveParts(const QStringList& arguments) {
+AppServices::Parts AppServices::liveParts(const LaunchMode& mode) {
     Parts parts;
-    parts.arguments = arguments;
-    parts.livePreferences = !arguments.contains(QStringLiteral("--selftest"));
+    parts.mode = mode;
+    parts.livePreferences = !mode.selfTest;
     return parts;
 }
 
@@ -71,9 +71,9 @@ AppServices::AppServices(const Parts& parts) : m_parts(parts) {
     m_dockPresence = std::make_unique<DockPresence>(*m_scheduler);
     m_settingsWindow = std::make_unique<OneWindowModel>();
     m_help = std::make_unique<HelpWindowModel>();
-    m_welcome = WelcomeWindowModel::makeLive(m_parts.arguments);
+    m_welcome = WelcomeWindowModel::makeLive(m_parts.mode);
     // This build carries no update framework, so the updater has none.
-    m_updater = std::make_unique<AppUpdater>(m_parts.arguments, nullptr);
+    m_updater = std::make_unique<AppUpdater>(nullptr);
 }
 
 AppServices::~AppServices() {
@@ -113,8 +113,8 @@ void AppServices::openLibrary() {
         return;
     m_store = m_parts.store;
     if (m_store == nullptr) {
-        m_ownStore = std::make_unique<SnippetStore>(SnippetStore::defaultLibraryURL(m_parts.arguments),
-                                                    *m_scheduler, *m_statusBoard);
+        m_ownStore = std::make_unique<SnippetStore>(SnippetStore::defaultLibraryURL(m_parts.mode, m_files),
+                                                    *m_scheduler, *m_statusBoard, m_files);
         m_store = m_ownStore.get();
     }
     buildDesktop();
@@ -269,8 +269,7 @@ void AppServices::buildSnippetEditor() {
 }
 
 void AppServices::buildImportExport() {
-    m_snippetIO = std::make_unique<SnippetIO>(*m_scheduler, *m_statusBoard,
-                                              !m_parts.arguments.contains(QStringLiteral("--selftest")));
+    m_snippetIO = std::make_unique<SnippetIO>(*m_scheduler, *m_statusBoard, !m_parts.mode.selfTest);
     m_snippetIO->announce = [&announcer = *m_announcer](const QString& text) {
         announcer.announce(text, AccessibilityAnnouncer::mediumPriority);
     };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/WindowMenuBar.h"
+#include "library/FileOperations.h"
+#include "platform/LaunchMode.h"
 
 #include <QDBusConnection>
 #include <QStringList>
@@ -72,16 +74,16 @@ public:
         std::function<bool()> postKeystroke = {};
         WindowActivation* windows = nullptr;
         QDBusConnection bus = QDBusConnection::sessionBus();
-        // The program's arguments: they pick the library's file and how the Welcome window and the updater
-        // behave.
-        QStringList arguments = {};
+        // What the command line asks of this launch: it picks the library's file and how the Welcome window
+        // and the import and export flow behave.
+        LaunchMode mode = {};
         // The stored preferences, saved and registered as they change; otherwise the inert model with the
         // default values.
         bool livePreferences = true;
     };
 
-    // Everything live; a self-test ("--selftest" among the arguments) gets the inert preferences.
-    static Parts liveParts(const QStringList& arguments);
+    // Everything live; a self-test gets the inert preferences.
+    static Parts liveParts(const LaunchMode& mode);
 
     explicit AppServices(const Parts& parts);
     ~AppServices();
@@ -150,6 +152,8 @@ private:
     QWidget* makeHelp(QWidget* parent);
 
     Parts m_parts;
+    // The file system calls of the stores.
+    FileOperations m_files;
     std::unique_ptr<LiveScheduler> m_liveScheduler;
     Scheduler* m_scheduler = nullptr;
     std::unique_ptr<AccessibilityAnnouncer> m_announcer;

@@ -25,32 +25,38 @@
 #include <QCursor>
 #include <QWindow>
 
-KeyquillApp::KeyquillApp(AppServices& services, const QStringList& arguments, bool selfTestBuild,
-                         QObject* parent)
-    : QObject(parent), m_services(services), m_appDelegate(arguments, services.scheduler(), selfTestBuild) {
-    // The library and the services on it are built at their first need: the openLibrary launch step, or
-    // the status report of this process. Answering the command line beside a running Keyquill needs none.
+namespace {
+
+// The library and the services on it are built at their first need: the openLibrary launch step, or the
+// status report of this process. Answering the command line beside a running Keyquill needs none.
+AppDelegate::Collaborators collaboratorsOf(AppServices& services) {
     const auto library = [&services]() -> AppServices& {
         services.openLibrary();
         return services;
     };
-    m_appDelegate.store = [library]() -> SnippetStore& { return library().store(); };
-    m_appDelegate.statusCenter = [&services]() -> StatusCenter& { return services.statusBoard(); };
-    m_appDelegate.preferences = [library]() -> PreferencesModel& { return library().preferences(); };
-    m_appDelegate.welcome = [&services]() -> WelcomeWindowModel& { return services.welcome(); };
-    m_appDelegate.dockPresence = [&services]() -> DockPresence& { return services.dockPresence(); };
-    m_appDelegate.updater = [&services]() -> AppUpdater& { return services.updater(); };
-    m_appDelegate.registerHotKeys = [library](const QList<Snippet>& snippets) {
-        library().hotKeys().registerSnippets(snippets);
+    return {
+        .store = [library]() -> SnippetStore& { return library().store(); },
+        .statusCenter = [&services]() -> StatusCenter& { return services.statusBoard(); },
+        .preferences = [library]() -> PreferencesModel& { return library().preferences(); },
+        .welcome = [&services]() -> WelcomeWindowModel& { return services.welcome(); },
+        .dockPresence = [&services]() -> DockPresence& { return services.dockPresence(); },
+        .updater = [&services]() -> AppUpdater& { return services.updater(); },
+        .showSnippetsWindowLater = [library] { library().windowRouter().showSnippetsWindowLater(); },
+        .requestSnippetsWindow = [&services] { services.windowRequests().post(); },
+        .bringToFront = [&services](QWidget* window) { services.windowFront().bringToFront(window); },
+        .registerHotKeys =
+            [library](const QList<Snippet>& snippets) { library().hotKeys().registerSnippets(snippets); },
+        .cancelPastes = [&services] { services.cancelPastes(); },
+        .prepareQuickPicker = [library] { library().quickPicker(); },
+        .handOverClipboard = [&services] { services.handOverClipboard(); },
     };
-    m_appDelegate.showSnippetsWindowLater = [library] { library().windowRouter().showSnippetsWindowLater(); };
-    m_appDelegate.requestSnippetsWindow = [&services] { services.windowRequests().post(); };
-    m_appDelegate.bringToFront = [&services](QWidget* window) {
-        services.windowFront().bringToFront(window);
-    };
-    m_appDelegate.cancelPastes = [&services] { services.cancelPastes(); };
-    m_appDelegate.prepareQuickPicker = [library] { library().quickPicker(); };
-    m_appDelegate.handOverClipboard = [&services] { services.handOverClipboard(); };
+}
+
+} // namespace
+
+KeyquillApp::KeyquillApp(AppServices& services, const LaunchMode& mode, bool selfTestBuild, QObject* parent)
+    : QObject(parent), m_services(services),
+      m_appDelegate(mode, services.scheduler(), selfTestBuild, collaboratorsOf(services)) {
     connect(&services.updater(), &AppUpdater::willRelaunch, &m_appDelegate, &AppDelegate::quitForRelaunch);
     // Closing the last window leaves Keyquill in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -172,7 +178,7 @@ void KeyquillApp::syncMenuBarExtra() {
     const bool inserted = m_services.preferences().menuIconBinding();
     m_menuBarExtra->setVisible(inserted);
     // Without a tray on the desktop the icon is never shown, so its opener never appears.
-    const bool shown = inserted && m_appDelegate.hasTray();
+    const bool shown = inserted && m_appDelegate.collaborators().hasTray();
     if (shown && !m_menuBarExtraShown)
         m_menuBarOpener->appear();
     m_menuBarExtraShown = shown;

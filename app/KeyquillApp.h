@@ -29,8 +29,7 @@ public:
     static inline const QString quitTitle = QStringLiteral("Quit Keyquill");
 
     // `selfTestBuild`: this build has the self-test mode. The services outlive the application object.
-    KeyquillApp(AppServices& services, const QStringList& arguments, bool selfTestBuild,
-                QObject* parent = nullptr);
+    KeyquillApp(AppServices& services, const LaunchMode& mode, bool selfTestBuild, QObject* parent = nullptr);
     ~KeyquillApp() override;
 
     AppDelegate& appDelegate() { return m_appDelegate; }

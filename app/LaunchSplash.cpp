@@ -104,9 +104,8 @@ bool LaunchSplash::desktopComposites() {
     return XGetSelectionOwner(display, XInternAtom(display, selection.constData(), False)) != 0;
 }
 
-void LaunchSplash::show(const QStringList& arguments, bool skip, std::optional<QRect> area) {
-    if (arguments.contains(QStringLiteral("--selftest")) || arguments.contains(QStringLiteral("--status")) ||
-        skip || m_panel)
+void LaunchSplash::show(const LaunchMode& mode, bool skip, std::optional<QRect> area) {
+    if (mode.selfTest || mode.statusReport || skip || m_panel)
         return;
     if (!area)
         area = screenUnderMouse();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LaunchMode.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -41,10 +43,10 @@ public:
     LaunchSplash(Timing timing, Scheduler& scheduler, QObject* parent = nullptr);
     ~LaunchSplash() override;
 
-    // Shows the card unless `arguments` ask for the status report or a self-test, `skip` is set (the Welcome
+    // Shows the card unless the launch is the status report or a self-test, `skip` is set (the Welcome
     // window takes the first launch) or the card is already up. `area` defaults to the visible frame of the
     // screen under the mouse.
-    void show(const QStringList& arguments, bool skip, std::optional<QRect> area = std::nullopt);
+    void show(const LaunchMode& mode, bool skip, std::optional<QRect> area = std::nullopt);
 
     // The card's window while it is up; null before and after.
     LaunchSplashPanel* panel() const { return m_panel.get(); }

@@ -3,13 +3,13 @@
 #include "platform/ApplicationIcon.h"
 #include "platform/DesktopStyle.h"
 #include "platform/DisplayLossExit.h"
+#include "platform/LaunchMode.h"
 #include "platform/TerminationSignalSource.h"
 #include "platform/X11DisplayProbe.h"
 
 #include <QApplication>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -20,14 +20,6 @@ constexpr bool selfTestBuild = false;
 #endif
 
 namespace {
-
-bool hasArgument(int argc, char** argv, const char* wanted) {
-    for (int index = 1; index < argc; ++index) {
-        if (std::strcmp(argv[index], wanted) == 0)
-            return true;
-    }
-    return false;
-}
 
 // Qt's default platform here is X11 unless the environment names another one (tests run offscreen).
 bool runsOnX11() {
@@ -41,8 +33,13 @@ int main(int argc, char** argv) {
     // Before Qt starts its threads, so that the termination signals reach Keyquill only through its event
     // loop.
     TerminationSignalSource::blockBeforeThreadsStart();
+    // Read once, here; the services that behave differently for it are handed it.
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    const LaunchMode mode = LaunchMode::fromArguments(arguments);
     if (runsOnX11() && !X11DisplayProbe::canOpenDisplay()) {
-        if (!hasArgument(argc, argv, "--status")) {
+        if (!mode.statusReport) {
             std::fputs(X11DisplayProbe::missingMessage, stderr);
             return X11DisplayProbe::missingExitStatus;
         }
@@ -76,10 +73,9 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(ApplicationIcon::themeName);
     QApplication::setWindowIcon(ApplicationIcon::icon());
     DesktopStyle::installOverFusion();
-    const QStringList arguments = QApplication::arguments();
     // Built once, in order, and freed in reverse order after the event loop has ended.
-    AppServices services(AppServices::liveParts(arguments));
-    KeyquillApp keyquill(services, arguments, selfTestBuild);
+    AppServices services(AppServices::liveParts(mode));
+    KeyquillApp keyquill(services, mode, selfTestBuild);
     const DisplayLossExit displayLoss([&services, &keyquill] {
         if (services.isLibraryOpen())
             keyquill.appDelegate().flushStoreOnSleep();

@@ -1,4 +1,5 @@
 #include "hotkeys/HotKeyManager.h"
+#include "library/FileOperations.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "pasting/PasteService.h"
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
 
     ManualScheduler quietTime;
     StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board};
+    FileOperations files;
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), quietTime, board, files};
     X11HotKeyBackend backend;
     HotKeyManager manager{backend, board, store, [] { return std::nullopt; }};
     X11Pasteboard pasteboard{server.display()};

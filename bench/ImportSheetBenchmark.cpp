@@ -34,13 +34,15 @@ QByteArray largeExportFile() {
 // The 10,000-snippet library and the preview of the 75,000-row file against it.
 struct SheetBench {
     SheetBench() {
-        store = std::make_unique<SnippetStore>(folder.filePath("snippets.json"), scheduler, statusCenter);
+        store =
+            std::make_unique<SnippetStore>(folder.filePath("snippets.json"), scheduler, statusCenter, files);
         store->setSnippets(benchmarkLibrary());
         store->flushPendingSave();
         const auto read = ImportReader::previewImportData(largeExportFile(), store->snippets());
         preview = std::get<ImportPreview>(read);
     }
 
+    FileOperations files;
     QTemporaryDir folder;
     ManualScheduler scheduler;
     StatusCenter statusCenter{[] { return true; }};

@@ -1,5 +1,6 @@
 #include "app/MenuBarView.h"
 #include "bench/BenchmarkLibrary.h"
+#include "library/FileOperations.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "platform/AppUpdater.h"
@@ -19,11 +20,12 @@ struct TrayMenu {
     QTemporaryDir folder;
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
+    FileOperations files;
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board, files};
     TestSnippetsWindow snippetsWindow{store, scheduler, board,
                                       folder.filePath(QStringLiteral("defaults.ini"))};
     SnippetsWindowModel& model = snippetsWindow.model;
-    AppUpdater updater{{QStringLiteral("keyquill")}, {}};
+    AppUpdater updater{nullptr};
     WindowRequests requests;
     MenuBarView view{store, board, model, updater, requests};
 

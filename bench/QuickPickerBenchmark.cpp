@@ -1,4 +1,5 @@
 #include "bench/BenchmarkLibrary.h"
+#include "library/FileOperations.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "quick_picker/QuickPickerController.h"
@@ -24,7 +25,8 @@ struct Picker {
     QTemporaryDir folder;
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
+    FileOperations files;
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board, files};
     FakeWindowActivation windows;
     QuickPickerController controller{store, board, windows, [](const Snippet&) {}, [](const QString&) {}};
 

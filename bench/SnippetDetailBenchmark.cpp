@@ -1,5 +1,6 @@
 #include "bench/BenchmarkLibrary.h"
 #include "hotkeys/HotKeyManager.h"
+#include "library/FileOperations.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "platform/UndoManager.h"
@@ -24,7 +25,8 @@ struct Detail {
     QTemporaryDir folder;
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
+    FileOperations files;
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board, files};
     QSettings defaults{folder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat};
     UndoManager undoManager;
     SnippetsWindowModel model{SnippetsWindowModel::Services{

@@ -46,8 +46,9 @@ void loadLibrary(benchmark::State& state) {
     const LibraryFolder library;
     ManualScheduler scheduler;
     StatusCenter statusCenter([] { return true; });
+    FileOperations files;
     for (auto _ : state) {
-        SnippetStore store(library.folder.filePath("snippets.json"), scheduler, statusCenter);
+        SnippetStore store(library.folder.filePath("snippets.json"), scheduler, statusCenter, files);
         if (store.snippets().size() != 10'000)
             state.SkipWithError("the library did not load");
         benchmark::DoNotOptimize(store.snippets().data());
@@ -77,7 +78,8 @@ void flush(benchmark::State& state, FileOperations& files) {
 }
 
 void flushWithFsync(benchmark::State& state) {
-    flush(state, FileOperations::live());
+    FileOperations files;
+    flush(state, files);
 }
 BENCHMARK(flushWithFsync)->Unit(benchmark::kMillisecond);
 

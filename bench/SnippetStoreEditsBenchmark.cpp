@@ -20,10 +20,12 @@ struct EditedLibrary {
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             std::abort();
         file.close();
-        store = std::make_unique<SnippetStore>(folder.filePath("snippets.json"), scheduler, statusCenter);
+        store =
+            std::make_unique<SnippetStore>(folder.filePath("snippets.json"), scheduler, statusCenter, files);
         // The usage store exists from launch on.
         store->usage().sync(store->snippets());
     }
+    FileOperations files;
     QTemporaryDir folder;
     ManualScheduler scheduler;
     StatusCenter statusCenter{[] { return true; }};

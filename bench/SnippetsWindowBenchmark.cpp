@@ -42,7 +42,7 @@ struct SnippetsWindow {
             usage.snippets.insert(UsageStore::recordKey(snippet.id), std::move(record));
         }
         writeFile(folder.filePath("usage.json"), UsageFileFormat::encode(usage));
-        store = std::make_unique<SnippetStore>(folder.filePath("snippets.json"), scheduler, board);
+        store = std::make_unique<SnippetStore>(folder.filePath("snippets.json"), scheduler, board, files);
         store->usage().sync(store->snippets());
         window =
             std::make_unique<TestSnippetsWindow>(*store, scheduler, board, folder.filePath("defaults.ini"));
@@ -61,6 +61,7 @@ struct SnippetsWindow {
         return snippet;
     }
 
+    FileOperations files;
     QTemporaryDir folder;
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};

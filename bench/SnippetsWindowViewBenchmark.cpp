@@ -1,4 +1,5 @@
 #include "bench/BenchmarkLibrary.h"
+#include "library/FileOperations.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "platform/UndoManager.h"
@@ -25,7 +26,8 @@ struct SnippetsWindow {
     QTemporaryDir folder;
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
+    FileOperations files;
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board, files};
     QSettings defaults{folder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat};
     UndoManager undo;
     WindowRequests requests;

@@ -1,5 +1,6 @@
 #include "bench/BenchmarkLibrary.h"
 #include "info_windows/StatisticsView.h"
+#include "library/FileOperations.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
@@ -18,7 +19,8 @@ struct Library {
     QTemporaryDir folder;
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
-    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board};
+    FileOperations files;
+    SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board, files};
 
     Library() {
         store.setSnippets(benchmarkLibrary());

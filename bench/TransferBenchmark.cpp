@@ -48,7 +48,8 @@ struct ImportBench {
         QFile::remove(folder.filePath("snippets.json"));
         QFile::remove(folder.filePath("versions.json"));
         QFile::remove(folder.filePath("drafts.json"));
-        store = std::make_unique<SnippetStore>(folder.filePath("snippets.json"), scheduler, statusCenter);
+        store =
+            std::make_unique<SnippetStore>(folder.filePath("snippets.json"), scheduler, statusCenter, files);
         store->setSnippets(library);
         store->flushPendingSave();
     }
@@ -56,6 +57,7 @@ struct ImportBench {
         return std::get<ImportPreview>(ImportReader(*store).previewImport(folder.filePath("import.json")));
     }
 
+    FileOperations files;
     QTemporaryDir folder;
     QList<Snippet> library = benchmarkLibrary();
     ManualScheduler scheduler;

@@ -1,3 +1,4 @@
+#include "library/FileOperations.h"
 #include "library/UsageFileFormat.h"
 #include "library/UsageStore.h"
 #include "library/UsageWriterThread.h"
@@ -68,8 +69,9 @@ struct Fixture {
         auto queue = std::make_unique<HeldWrites>();
         writes = queue.get();
         store = std::make_unique<UsageStore>(
-            folder.filePath("usage.json"), scheduler, [] { return benchmarkZone; }, std::move(queue));
+            folder.filePath("usage.json"), scheduler, files, [] { return benchmarkZone; }, std::move(queue));
     }
+    FileOperations files;
     QTemporaryDir folder;
     ManualScheduler scheduler;
     HeldWrites* writes;
@@ -128,8 +130,9 @@ void flushAtQuit(benchmark::State& state) {
     file.open(QIODevice::WriteOnly);
     file.write(library().file);
     file.close();
+    FileOperations files;
     UsageStore store(
-        folder.filePath("usage.json"), scheduler, [] { return benchmarkZone; },
+        folder.filePath("usage.json"), scheduler, files, [] { return benchmarkZone; },
         std::make_unique<UsageWriterThread>());
     for (auto _ : state) {
         store.recordUse(library().ids.front(), QStringLiteral("Pasted"));
@@ -146,9 +149,10 @@ void loadFile(benchmark::State& state) {
     file.open(QIODevice::WriteOnly);
     file.write(library().file);
     file.close();
+    FileOperations files;
     for (auto _ : state) {
         UsageStore store(
-            folder.filePath("usage.json"), scheduler, [] { return benchmarkZone; },
+            folder.filePath("usage.json"), scheduler, files, [] { return benchmarkZone; },
             std::make_unique<HeldWrites>());
         benchmark::DoNotOptimize(store.data().lifetimeTotal);
     }

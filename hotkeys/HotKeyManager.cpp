@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-HotKeyManager::HotKeyManager(HotKeyBackend& backend, StatusCenter& statusCenter,
-                             SnippetStore& store,
+HotKeyManager::HotKeyManager(HotKeyBackend& backend, StatusCenter& statusCenter, SnippetStore& store,
                              std::function<std::optional<WindowShortcut>()> quickPickerShortcut,
                              QObject* parent)
     : QObject(parent), m_backend(backend), m_statusCenter(statusCenter), m_store(store),

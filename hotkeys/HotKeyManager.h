@@ -49,8 +49,8 @@ public:
 
     // `quickPickerShortcut` answers the combination the Quick Picker holds now; no snippet may take it.
     // Presses without a store of their own paste from `store`.
-    HotKeyManager(HotKeyBackend& backend, StatusCenter& statusCenter,
-                  SnippetStore& store, std::function<std::optional<WindowShortcut>()> quickPickerShortcut,
+    HotKeyManager(HotKeyBackend& backend, StatusCenter& statusCenter, SnippetStore& store,
+                  std::function<std::optional<WindowShortcut>()> quickPickerShortcut,
                   QObject* parent = nullptr);
 
     // Validates every snippet's shortcut (library order), registers the valid combinations again unless the

@@ -30,11 +30,11 @@ WelcomeWindowModel::WelcomeWindowModel(QObject* parent)
       openSettings([](const QUrl&) {}),
       schedule([](double, std::function<void()>) { return std::function<void()>([] {}); }) {}
 
-std::unique_ptr<WelcomeWindowModel> WelcomeWindowModel::makeLive(const QStringList& arguments) {
+std::unique_ptr<WelcomeWindowModel> WelcomeWindowModel::makeLive(const LaunchMode& mode) {
     auto made = std::make_unique<WelcomeWindowModel>();
-    if (arguments.contains(QStringLiteral("--selftest")))
+    if (mode.selfTest)
         return made;
-    if (arguments.contains(QStringLiteral("--status"))) {
+    if (mode.statusReport) {
         made->readSeen = [] { return true; };
         return made;
     }

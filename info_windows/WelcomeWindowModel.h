@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LaunchMode.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -16,9 +18,9 @@ public:
     // Inert operations: nothing read, written or scheduled.
     explicit WelcomeWindowModel(QObject* parent = nullptr);
 
-    // Live operations; "--selftest" and "--status" get the inert ones, with `readSeen` answering false and
-    // true.
-    static std::unique_ptr<WelcomeWindowModel> makeLive(const QStringList& arguments);
+    // Live operations; a self-test and the status report get the inert ones, with `readSeen` answering false
+    // and true.
+    static std::unique_ptr<WelcomeWindowModel> makeLive(const LaunchMode& mode);
 
     bool permissionGranted() const { return m_permissionGranted; }
     bool isPolling() const { return m_isPolling; }

@@ -37,8 +37,7 @@ public:
     };
 
     // Loads the drafts file at `fileURL` (a path), recovering an undecodable one from its backup.
-    DraftStore(const QString& fileURL, StatusCenter& statusCenter,
-               FileOperations& files = FileOperations::live());
+    DraftStore(const QString& fileURL, StatusCenter& statusCenter, FileOperations& files);
     DraftStore(const DraftStore&) = delete;
     DraftStore& operator=(const DraftStore&) = delete;
 

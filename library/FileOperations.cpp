@@ -72,11 +72,6 @@ int closeReporting(int descriptor, int earlierError) {
 }
 } // namespace
 
-FileOperations& FileOperations::live() {
-    static FileOperations operations;
-    return operations;
-}
-
 int FileOperations::openForWriting(const QString& path, int& descriptor) {
     struct stat status {};
     return openRegularFile(path, O_WRONLY, 0, descriptor, status);

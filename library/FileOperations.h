@@ -19,8 +19,6 @@ public:
 
     virtual ~FileOperations() = default;
 
-    static FileOperations& live();
-
     // Opens an existing file for writing without truncating it, so what was written stays until it is synced.
     virtual int openForWriting(const QString& path, int& descriptor);
     virtual int synchronize(int descriptor);

@@ -48,19 +48,15 @@ SnippetStore::SnippetStore(const QString& fileURL, Scheduler& scheduler, StatusC
     load();
 }
 
-QString SnippetStore::defaultLibraryURL() {
-    return defaultLibraryURL(QCoreApplication::arguments());
-}
-
-QString SnippetStore::defaultLibraryURL(const QStringList& arguments) {
+QString SnippetStore::defaultLibraryURL(const LaunchMode& mode, FileOperations& files) {
     QString folder;
-    if (arguments.contains(QStringLiteral("--selftest"))) {
+    if (mode.selfTest) {
         // Qt answers "" for a temporary folder that does not exist: fail there rather than create one in "/".
         QString temporary = QDir::tempPath();
         if (temporary.isEmpty())
             temporary = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
         folder = temporary + QStringLiteral("/keyquill-selftest-") + newUUIDText();
-        if (const int error = FileOperations::live().createDirectory(folder)) {
+        if (const int error = files.createDirectory(folder)) {
             std::fprintf(stderr, "Cannot create temporary store: %s\n",
                          FileOperations::errorDescription(error).toLocal8Bit().constData());
             std::exit(1);
@@ -69,7 +65,7 @@ QString SnippetStore::defaultLibraryURL(const QStringList& arguments) {
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                  QStringLiteral("/Keyquill");
         // A folder that cannot be made shows up as the failure of the first read or write.
-        FileOperations::live().createDirectories(folder);
+        files.createDirectories(folder);
     }
     return folder + QStringLiteral("/snippets.json");
 }
@@ -229,7 +225,7 @@ void SnippetStore::finishSideStorePurges() {
 UsageStore& SnippetStore::usage() {
     return lazyStore(m_usage, [this] {
         return std::make_unique<UsageStore>(QFileInfo(m_fileURL).dir().filePath(QStringLiteral("usage.json")),
-                                            m_scheduler);
+                                            m_scheduler, m_files);
     });
 }
 

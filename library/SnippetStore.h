@@ -5,6 +5,7 @@
 #include "library/Snippet.h"
 #include "library/UsageStore.h"
 #include "library/VersionStore.h"
+#include "platform/LaunchMode.h"
 #include "platform/ScheduledTask.h"
 
 #include <QByteArrayView>
@@ -41,12 +42,11 @@ public:
 
     // Loads the library at `fileURL` (a path).
     SnippetStore(const QString& fileURL, Scheduler& scheduler, StatusCenter& statusCenter,
-                 FileOperations& files = FileOperations::live(), QObject* parent = nullptr);
+                 FileOperations& files, QObject* parent = nullptr);
 
-    // "snippets.json" in the Keyquill data folder, which is created; with "--selftest" among the arguments,
-    // in a new temporary folder.
-    static QString defaultLibraryURL();
-    static QString defaultLibraryURL(const QStringList& arguments);
+    // "snippets.json" in the Keyquill data folder, which is created; for a self-test in a new temporary
+    // folder.
+    static QString defaultLibraryURL(const LaunchMode& mode, FileOperations& files);
 
     static std::optional<DecodedLibrary> decodeLibrary(QByteArrayView bytes, QString* errorDescription);
     static QString loadNoticeText(qint64 clearedShortcuts, qint64 droppedExtraFields);
@@ -67,6 +67,8 @@ public:
     void setPublicationNote(const QUuid& id, const std::optional<QString>& note);
     const QString& fileURL() const { return m_fileURL; }
     const QString& targetURL() const { return m_targetURL; }
+    // The file system calls of this store and the stores beside it.
+    FileOperations& files() const { return m_files; }
     const std::optional<QString>& unboundNoticeText() const { return m_unboundNoticeText; }
     bool isReadOnly() const { return m_isReadOnly; }
 

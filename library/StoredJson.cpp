@@ -6,7 +6,9 @@ QString StoredJson::text(const std::string& utf8) {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-std::string StoredJson::utf8(const QString& text) { return text.toStdString(); }
+std::string StoredJson::utf8(const QString& text) {
+    return text.toStdString();
+}
 
 std::optional<qint64> StoredJson::integer(const nlohmann::json& value) {
     if (value.is_number_integer() && !value.is_number_unsigned())
@@ -16,4 +18,6 @@ std::optional<qint64> StoredJson::integer(const nlohmann::json& value) {
     return std::nullopt;
 }
 
-QByteArray StoredJson::bytesOf(const nlohmann::json& value) { return QByteArray::fromStdString(value.dump()); }
+QByteArray StoredJson::bytesOf(const nlohmann::json& value) {
+    return QByteArray::fromStdString(value.dump());
+}

@@ -48,11 +48,11 @@ QString sentence(const QString& text) {
 
 } // namespace
 
-UsageStore::UsageStore(const QString& fileURL, Scheduler& scheduler, TimeZoneSource timeZone,
-                       std::unique_ptr<UsageWriteQueue> writeQueue, QObject* parent)
+UsageStore::UsageStore(const QString& fileURL, Scheduler& scheduler, FileOperations& files,
+                       TimeZoneSource timeZone, std::unique_ptr<UsageWriteQueue> writeQueue, QObject* parent)
     : QObject(parent), m_fileURL(fileURL),
       m_timeZone(timeZone ? std::move(timeZone) : [] { return QTimeZone::systemTimeZone(); }),
-      m_scheduler(scheduler),
+      m_scheduler(scheduler), m_files(files),
       m_writeQueue(writeQueue ? std::move(writeQueue) : std::make_unique<UsageWriterThread>()) {
     load();
     // Decoding the file takes several times the records' size for a moment; the allocator would keep that.
@@ -95,7 +95,7 @@ void UsageStore::load() {
     if (!QFileInfo::exists(m_fileURL))
         return;
     QByteArray contents;
-    if (const int error = FileOperations::live().readFile(m_fileURL, contents)) {
+    if (const int error = m_files.readFile(m_fileURL, contents)) {
         m_writable = false;
         m_saveError = QStringLiteral("The file “%1” couldn’t be read: %2")
                           .arg(fileName(m_fileURL), FileOperations::errorDescription(error));
@@ -169,15 +169,15 @@ void UsageStore::flush() {
 
 UsageWriteQueue::Write UsageStore::writeOfCurrentData() const {
     // The maps share their contents with the store until it next changes them.
-    return [file = m_data, fileURL = m_fileURL, writable = m_writable] {
-        return writeFile(file, fileURL, writable);
+    return [&files = m_files, file = m_data, fileURL = m_fileURL, writable = m_writable] {
+        return writeFile(files, file, fileURL, writable);
     };
 }
 
-std::optional<QString> UsageStore::writeFile(const File& file, const QString& fileURL, bool writable) {
+std::optional<QString> UsageStore::writeFile(FileOperations& files, const File& file, const QString& fileURL,
+                                             bool writable) {
     if (!writable)
         return QStringLiteral("Usage file could not be loaded; saving is disabled.");
-    FileOperations& files = FileOperations::live();
     const QString folder = QFileInfo(fileURL).absolutePath();
     if (files.createDirectories(folder))
         return QStringLiteral("The folder “%1” couldn’t be created.").arg(QDir::toNativeSeparators(folder));

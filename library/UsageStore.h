@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class FileOperations;
 class UndoManager;
 
 // Paste counts of every snippet, per calendar day and in total, kept in "usage.json".
@@ -60,8 +61,9 @@ public:
 
     // Loads the file at fileURL (a local path). Without a time zone source, days follow the system
     // time zone as it is at each use; without a write queue, writes go to a thread of the store's own.
-    UsageStore(const QString& fileURL, Scheduler& scheduler, TimeZoneSource timeZone = {},
-               std::unique_ptr<UsageWriteQueue> writeQueue = {}, QObject* parent = nullptr);
+    UsageStore(const QString& fileURL, Scheduler& scheduler, FileOperations& files,
+               TimeZoneSource timeZone = {}, std::unique_ptr<UsageWriteQueue> writeQueue = {},
+               QObject* parent = nullptr);
     ~UsageStore() override;
 
     const File& data() const { return m_data; }
@@ -137,13 +139,15 @@ private:
     void noteDeletion(double deletedAt);
     UsageWriteQueue::Write writeOfCurrentData() const;
 
-    static std::optional<QString> writeFile(const File& file, const QString& fileURL, bool writable);
+    static std::optional<QString> writeFile(FileOperations& files, const File& file, const QString& fileURL,
+                                            bool writable);
 
     File m_data;
     std::optional<QString> m_saveError;
     QString m_fileURL;
     TimeZoneSource m_timeZone;
     Scheduler& m_scheduler;
+    FileOperations& m_files;
     std::unique_ptr<UsageWriteQueue> m_writeQueue;
     ScheduledTask m_pendingSave;
     std::optional<double> m_firstPendingEdit;

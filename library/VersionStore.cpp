@@ -151,6 +151,22 @@ qint64 numberToDrop(const QList<VersionStore::Version>& versions, const QSet<qin
 
 } // namespace
 
+VersionStore::Version VersionStore::History::appendVersion(double date, const QString& text, Kind kind,
+                                                           const std::optional<QString>& source,
+                                                           std::optional<qint64> kept) {
+    const Version added{nextNumber++, date, text, kind, source};
+    versions.append(added);
+    while (versions.size() > maximumVersions) {
+        const auto oldest = std::ranges::find_if(versions, [&](const Version& candidate) {
+            return candidate.number != kept && candidate.number != added.number;
+        });
+        if (oldest == versions.end())
+            break;
+        versions.erase(oldest);
+    }
+    return added;
+}
+
 std::optional<QString> VersionStore::Version::label() const {
     switch (kind) {
     case Kind::saved:
@@ -366,11 +382,7 @@ void VersionStore::takeBaseline(const QUuid& id, const QString& savedText) {
     if (updated.baselineTaken)
         return;
     if (!m_data.pendingPurge.contains(id) && updated.nextNumber < largestNumber) {
-        updated.versions.append(
-            Version{updated.nextNumber, m_scheduler.now(), savedText, Kind::baseline, {}});
-        while (updated.versions.size() > maximumVersions)
-            updated.versions.removeFirst();
-        ++updated.nextNumber;
+        updated.appendVersion(m_scheduler.now(), savedText, Kind::baseline);
     }
     updated.baselineTaken = true;
     storeHistory(id, updated);

@@ -51,6 +51,12 @@ public:
         // Oldest first, ascending by number.
         QList<Version> versions;
 
+        // Appends a version under the next number and keeps five: beyond five, the oldest versions other
+        // than the new one and `kept` go. Returns the version added.
+        Version appendVersion(double date, const QString& text, Kind kind,
+                              const std::optional<QString>& source = std::nullopt,
+                              std::optional<qint64> kept = std::nullopt);
+
         bool operator==(const History& other) const = default;
     };
 
@@ -66,7 +72,7 @@ public:
 
     // Loads the history file at `fileURL` (a path).
     VersionStore(const QString& fileURL, Scheduler& scheduler, StatusCenter& statusCenter,
-                 FileOperations& files = FileOperations::live(), QObject* parent = nullptr);
+                 FileOperations& files, QObject* parent = nullptr);
 
     static QString rawValue(Kind kind);
     static std::optional<Kind> kindFromRawValue(const QString& rawValue);

@@ -57,7 +57,6 @@ public:
     static inline const QStringList bulkyImageTypes = {Pasteboard::tiffType, Pasteboard::bmpType};
 
     // Marks our own clipboard contents when the application has no desktop file name.
-    static inline const QString fallbackSourceIdentifier = QStringLiteral("org.keyquill.Keyquill");
 
     static inline const QString keystrokeFailureMessage =
         QStringLiteral("Couldn't paste — Keyquill couldn't create the keyboard events. Try again.");
@@ -66,9 +65,6 @@ public:
     static inline const QString clipboardWriteFailureMessage =
         QStringLiteral("Couldn't paste — Keyquill couldn't put the snippet on your clipboard. Try again.");
     static QString message(SnapshotFailure failure);
-
-    // The value of the source marker on our writes: the desktop file name, or the fallback.
-    static QString sourceIdentifier();
 
     // The permission check, sounds and clock start live; the keystroke, the notices, the usage records and
     // the preferences do nothing until the composition root sets them.

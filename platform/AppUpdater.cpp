@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-AppUpdater::AppUpdater(const QStringList& arguments,
-                       const std::function<std::shared_ptr<UpdateChecking>()>& makeUpdater, QObject* parent)
+AppUpdater::AppUpdater(const std::function<std::shared_ptr<UpdateChecking>()>& makeUpdater, QObject* parent)
     : QObject(parent) {
-    if (arguments.contains(QStringLiteral("--selftest")) || !makeUpdater)
+    if (!makeUpdater)
         return;
     setUpdater(makeUpdater());
     if (m_updater)

@@ -18,10 +18,9 @@ public:
     // Twelve hours, a day, a week.
     static constexpr std::array<double, 3> acceptedCheckIntervals{43200, 86400, 604800};
 
-    // `makeUpdater` makes the framework's checker; none (or a self-test among `arguments`) means no updater.
-    AppUpdater(const QStringList& arguments,
-               const std::function<std::shared_ptr<UpdateChecking>()>& makeUpdater,
-               QObject* parent = nullptr);
+    // `makeUpdater` makes the framework's checker; none means no updater.
+    explicit AppUpdater(const std::function<std::shared_ptr<UpdateChecking>()>& makeUpdater,
+                        QObject* parent = nullptr);
     ~AppUpdater() override;
 
     UpdateChecking* updater() const { return m_updater.get(); }

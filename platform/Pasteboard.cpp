@@ -1,6 +1,12 @@
 #include "platform/Pasteboard.h"
 
+#include <QGuiApplication>
 #include <algorithm>
+
+QString Pasteboard::sourceIdentifier() {
+    const QString desktopFileName = QGuiApplication::desktopFileName();
+    return desktopFileName.isEmpty() ? fallbackSourceIdentifier : desktopFileName;
+}
 
 Pasteboard::Item Pasteboard::textItem(const QString& text, const Item& markers) {
     const QByteArray utf8 = text.toUtf8();

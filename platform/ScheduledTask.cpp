@@ -5,4 +5,6 @@ void ScheduledTask::cancel() {
         *m_pending = false;
 }
 
-bool ScheduledTask::isPending() const { return m_pending && *m_pending; }
+bool ScheduledTask::isPending() const {
+    return m_pending && *m_pending;
+}

@@ -10,6 +10,10 @@ double secondsOf(clockid_t clock) {
 }
 } // namespace
 
-double SystemClock::wallTime() { return secondsOf(CLOCK_REALTIME) - referenceDateOffset; }
+double SystemClock::wallTime() {
+    return secondsOf(CLOCK_REALTIME) - referenceDateOffset;
+}
 
-double SystemClock::uptime() { return secondsOf(CLOCK_MONOTONIC); }
+double SystemClock::uptime() {
+    return secondsOf(CLOCK_MONOTONIC);
+}

@@ -121,7 +121,6 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
 
     new WindowMarker(this, AppWindow::snippets, [this](QWidget* window) {
         SnippetsCloseGuard::install(window, m_model);
-        m_model.setColumnVisibility(SnippetsWindowModel::ColumnVisibility::all);
         windowLanded(window);
         showTitleAndSaveState();
     });

@@ -2,7 +2,6 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "pasting/PasteService.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
@@ -186,7 +185,7 @@ int SnippetDetail::compactLayoutThreshold() {
 }
 
 void SnippetDetail::copyToPasteboard(const QString& text, Pasteboard& pasteboard) {
-    pasteboard.writeText(text, {{Pasteboard::sourceMarkerType, PasteService::sourceIdentifier().toUtf8()}},
+    pasteboard.writeText(text, {{Pasteboard::sourceMarkerType, Pasteboard::sourceIdentifier().toUtf8()}},
                          true);
 }
 

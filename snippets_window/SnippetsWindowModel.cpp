@@ -195,13 +195,6 @@ void SnippetsWindowModel::setRestoreEditorNeedsFocus(bool needsFocus) {
     m_restoreEditorNeedsFocus = needsFocus;
 }
 
-void SnippetsWindowModel::setColumnVisibility(ColumnVisibility visibility) {
-    if (m_columnVisibility == visibility)
-        return;
-    m_columnVisibility = visibility;
-    emit columnVisibilityChanged();
-}
-
 void SnippetsWindowModel::setSelectedID(const std::optional<QUuid>& id) {
     if (id == m_selectedID)
         return;
@@ -525,18 +518,8 @@ SnippetsWindowModel::AddedVersion SnippetsWindowModel::addVersion(const QUuid& i
                                                                   std::optional<qint64> protectedNumber) {
     VersionStore::History history = historyOf(id);
     const QList<VersionStore::Version> before = history.versions;
-    VersionStore::Version version{history.nextNumber, m_scheduler.now(), text, kind, std::nullopt};
-    history.versions.append(version);
-    while (history.versions.size() > VersionStore::maximumVersions) {
-        const auto oldest =
-            std::ranges::find_if(history.versions, [&](const VersionStore::Version& candidate) {
-                return candidate.number != protectedNumber && candidate.number != version.number;
-            });
-        if (oldest == history.versions.end())
-            break;
-        history.versions.erase(oldest);
-    }
-    history.nextNumber = version.number + 1;
+    const VersionStore::Version version =
+        history.appendVersion(m_scheduler.now(), text, kind, std::nullopt, protectedNumber);
     QList<VersionStore::Version> trimmed;
     for (const VersionStore::Version& earlier : before) {
         if (!history.versions.contains(earlier))

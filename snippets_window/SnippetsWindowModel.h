@@ -35,7 +35,6 @@ class SnippetsWindowModel : public QObject {
 public:
     enum class ViewMode { list, table };
     enum class SortOrder { created, alphabetical };
-    enum class ColumnVisibility { automatic, all, doubleColumn, detailOnly };
     enum class UnsavedChoice { saveAll, keepDrafts, cancel };
 
     // Find by Shortcut: only snippets with exactly this key combination are listed.
@@ -131,8 +130,6 @@ public:
     // True once for the snippet that New Snippet made while it is still selected: its editor then puts the
     // keyboard focus into the name field.
     bool takeNameFocus(const QUuid& id);
-    ColumnVisibility columnVisibility() const { return m_columnVisibility; }
-    void setColumnVisibility(ColumnVisibility visibility);
     const std::optional<QUuid>& selectedID() const { return m_selectedID; }
     void setSelectedID(const std::optional<QUuid>& id);
     const QString& searchText() const { return m_searchText; }
@@ -221,7 +218,6 @@ signals:
     void compareTargetChanged();
     void restoreMessageChanged();
     void highlightedRestoreVersionNumberChanged();
-    void columnVisibilityChanged();
     void selectedIDChanged();
     void searchTextChanged();
     void shortcutFilterChanged();
@@ -284,7 +280,6 @@ private:
     bool m_restoreEditorNeedsFocus = false;
     std::optional<QUuid> m_nameFocusID;
     QList<QMetaObject::Connection> m_restoreObservers;
-    ColumnVisibility m_columnVisibility = ColumnVisibility::all;
     std::optional<QUuid> m_selectedID;
     QString m_searchText;
     std::optional<ShortcutFilter> m_shortcutFilter;

@@ -51,14 +51,7 @@ public:
         History updated = history(id);
         if (updated.nextNumber >= largestNumber)
             return std::nullopt;
-        const qint64 number = updated.nextNumber++;
-        updated.versions.append(Version{number, m_now, text, kind, source});
-        while (updated.versions.size() > VersionStore::maximumVersions) {
-            qsizetype dropped = 0;
-            while (kept && updated.versions.at(dropped).number == *kept)
-                ++dropped;
-            updated.versions.removeAt(dropped);
-        }
+        const qint64 number = updated.appendVersion(m_now, text, kind, source, kept).number;
         store(id, updated);
         return number;
     }

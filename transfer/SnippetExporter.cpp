@@ -52,7 +52,7 @@ mode_t exportPermissions(const QString& destination) {
 
 // A new file of a unique name beside the destination, synced and then renamed over it, so the destination
 // holds either its old or its new contents, with the permissions it had.
-int replaceAtomically(const QString& destination, const QByteArray& bytes) {
+int replaceAtomically(FileOperations& files, const QString& destination, const QByteArray& bytes) {
     const mode_t permissions = exportPermissions(destination);
     const QString folder = FileOperations::folderOf(destination);
     QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(destination).fileName() +
@@ -73,7 +73,7 @@ int replaceAtomically(const QString& destination, const QByteArray& bytes) {
         ::unlink(pattern.constData());
         return error;
     }
-    FileOperations::live().synchronizeDirectory(folder);
+    files.synchronizeDirectory(folder);
     return 0;
 }
 
@@ -101,7 +101,7 @@ std::optional<ExportError> SnippetExporter::exportAll(const QString& destination
     ExportFile exportFile;
     exportFile.exported = m_clock.now();
     exportFile.snippets = m_store.snippets();
-    if (const int error = replaceAtomically(destination, exportFile.encode()))
+    if (const int error = replaceAtomically(m_store.files(), destination, exportFile.encode()))
         return ExportError::fileSystem(error);
     return std::nullopt;
 }

@@ -9,8 +9,8 @@ namespace {
 
 class AppUpdaterTest : public testing::Test {
 protected:
-    std::unique_ptr<AppUpdater> makeUpdater(const QStringList& arguments = {QStringLiteral("keyquill")}) {
-        return std::make_unique<AppUpdater>(arguments, [this] {
+    std::unique_ptr<AppUpdater> makeUpdater() {
+        return std::make_unique<AppUpdater>([this] {
             ++checkersMade;
             return checker;
         });
@@ -20,20 +20,16 @@ protected:
     int checkersMade = 0;
 };
 
-TEST_F(AppUpdaterTest, ASelfTestOrABuildWithoutAFeedHasNoUpdater) {
-    const std::unique_ptr<AppUpdater> selfTest =
-        makeUpdater({QStringLiteral("keyquill"), QStringLiteral("--selftest")});
-    AppUpdater withoutFeed({QStringLiteral("keyquill")}, {});
-    for (AppUpdater* updater : {selfTest.get(), &withoutFeed}) {
-        updater->startOnce();
-        updater->checkForUpdates();
-        updater->setUpdateCheckInterval(86400);
-        EXPECT_EQ(updater->updater(), nullptr);
-        EXPECT_FALSE(updater->isInstalled());
-        EXPECT_FALSE(updater->canCheckForUpdates());
-        EXPECT_FALSE(updater->automaticallyChecksForUpdates());
-        EXPECT_EQ(updater->lastUpdateCheckDate(), std::nullopt);
-    }
+TEST_F(AppUpdaterTest, ABuildWithoutAFeedHasNoUpdater) {
+    AppUpdater updater(nullptr);
+    updater.startOnce();
+    updater.checkForUpdates();
+    updater.setUpdateCheckInterval(86400);
+    EXPECT_EQ(updater.updater(), nullptr);
+    EXPECT_FALSE(updater.isInstalled());
+    EXPECT_FALSE(updater.canCheckForUpdates());
+    EXPECT_FALSE(updater.automaticallyChecksForUpdates());
+    EXPECT_EQ(updater.lastUpdateCheckDate(), std::nullopt);
     EXPECT_EQ(checkersMade, 0);
     EXPECT_EQ(checker->starts, 0);
     EXPECT_EQ(checker->checks, 0);

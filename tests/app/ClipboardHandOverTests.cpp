@@ -79,7 +79,7 @@ TEST(ClipboardHandOver, QuittingHandsOverOnlyAClipboardThatKeyquillHolds) {
     qputenv("DISPLAY", server.display());
     ManualScheduler scheduler;
     // The root's own clipboard, on the test's display.
-    AppServices services({.scheduler = &scheduler, .arguments = {"keyquill"}, .livePreferences = false});
+    AppServices services({.scheduler = &scheduler, .livePreferences = false});
     services.openLibrary();
     Pasteboard& pasteboard = services.pasteboard();
     FakeClipboardManager manager(server.display(), true);

@@ -302,7 +302,7 @@ TEST(KeyquillProcess, StatusBesideAStoppedInstanceEndsAtItsDeadlineOrAtATerminat
 
     {
         LaunchRig rig({"keyquill", "--status"});
-        rig.delegate->statusReplyMilliseconds = 200;
+        rig.delegate->collaborators().statusReplyMilliseconds = 200;
         EXPECT_EQ(rig.delegate->applicationDidFinishLaunching(), AppDelegate::runningWithoutStatusExitStatus);
         EXPECT_EQ(rig.standardError, AppDelegate::runningWithoutStatusMessage);
     }

@@ -5,23 +5,26 @@
 LaunchRig::LaunchRig(const QStringList& arguments, bool selfTestBuild)
     : TestLibrary({.permission = [] { return false; }}) {
     dock.setPolicy = [this](DockPresence::ActivationPolicy policy) { appliedPolicies.append(policy); };
-    delegate = std::make_unique<AppDelegate>(arguments, scheduler, selfTestBuild);
-    delegate->store = [this]() -> SnippetStore& { return *store; };
-    delegate->statusCenter = [this]() -> StatusCenter& { return board; };
-    delegate->preferences = [this]() -> PreferencesModel& { return preferences; };
-    delegate->welcome = [this]() -> WelcomeWindowModel& { return welcome; };
-    delegate->dockPresence = [this]() -> DockPresence& { return dock; };
-    delegate->updater = [this]() -> AppUpdater& { return updater; };
-    delegate->registerHotKeys = [this](const QList<Snippet>& snippets) { registrations.append(snippets); };
-    delegate->postEventAccessGranted = [] { return false; };
-    delegate->hasTray = [this] { return tray; };
-    delegate->showSnippetsWindowLater = [this] { ++snippetsWindowRequests; };
-    delegate->requestSnippetsWindow = [this] { windowRequests.post(); };
-    delegate->bringToFront = [this](QWidget* window) { frontedWindows.append(window); };
-    delegate->cancelPastes = [this] { ++pasteCancellations; };
-    delegate->handOverClipboard = [this] { ++clipboardHandOvers; };
-    delegate->exitApplication = [this](int status) { exits.append(status); };
-    delegate->writeStandardError = [this](const QByteArray& bytes) { standardError += bytes; };
+    delegate = std::make_unique<AppDelegate>(
+        LaunchMode::fromArguments(arguments), scheduler, selfTestBuild,
+        AppDelegate::Collaborators{
+            .store = [this]() -> SnippetStore& { return *store; },
+            .statusCenter = [this]() -> StatusCenter& { return board; },
+            .preferences = [this]() -> PreferencesModel& { return preferences; },
+            .welcome = [this]() -> WelcomeWindowModel& { return welcome; },
+            .dockPresence = [this]() -> DockPresence& { return dock; },
+            .updater = [this]() -> AppUpdater& { return updater; },
+            .showSnippetsWindowLater = [this] { ++snippetsWindowRequests; },
+            .requestSnippetsWindow = [this] { windowRequests.post(); },
+            .bringToFront = [this](QWidget* window) { frontedWindows.append(window); },
+            .registerHotKeys = [this](const QList<Snippet>& snippets) { registrations.append(snippets); },
+            .cancelPastes = [this] { ++pasteCancellations; },
+            .handOverClipboard = [this] { ++clipboardHandOvers; },
+            .postEventAccessGranted = [] { return false; },
+            .hasTray = [this] { return tray; },
+            .exitApplication = [this](int status) { exits.append(status); },
+            .writeStandardError = [this](const QByteArray& bytes) { standardError += bytes; },
+        });
 }
 
 std::optional<int> LaunchRig::runStep(const QString& name) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/AppDelegate.h"
-#include "platform/AppUpdater.h"
 #include "app/DockPresence.h"
 #include "info_windows/WelcomeWindowModel.h"
+#include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
 #include "tests/support/TestLibrary.h"
 #include "window_requests/WindowRequests.h"
@@ -28,7 +28,7 @@ struct LaunchRig : TestLibrary {
     PreferencesModel preferences;
     WelcomeWindowModel welcome;
     DockPresence dock{scheduler};
-    AppUpdater updater{{}, nullptr};
+    AppUpdater updater{nullptr};
     WindowRequests windowRequests;
     std::unique_ptr<AppDelegate> delegate;
 

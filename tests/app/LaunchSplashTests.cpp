@@ -188,20 +188,20 @@ TEST_F(LaunchSplashRunTest, NotForTheStatusReportASelfTestTheFirstRunOrASecondTi
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        splash->show(test.arguments, test.skip, area);
+        splash->show(LaunchMode::fromArguments(test.arguments), test.skip, area);
         EXPECT_EQ(splash->panel(), nullptr);
     }
-    splash->show(arguments, false, area);
+    splash->show(LaunchMode::fromArguments(arguments), false, area);
     LaunchSplashPanel* shown = splash->panel();
     ASSERT_NE(shown, nullptr);
-    splash->show(arguments, false, QRect(0, 0, 600, 400));
+    splash->show(LaunchMode::fromArguments(arguments), false, QRect(0, 0, 600, 400));
     EXPECT_EQ(splash->panel(), shown);
     EXPECT_EQ(splash->panel()->geometry(), QRect(320, 233, 640, 360));
     EXPECT_EQ(animations.size(), 1);
 }
 
 TEST_F(LaunchSplashRunTest, ANeverFocusedClickThroughCardFadesInHoldsAndShrinksIntoTheTray) {
-    splash->show(arguments, false, area);
+    splash->show(LaunchMode::fromArguments(arguments), false, area);
     LaunchSplashPanel* panel = splash->panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
@@ -239,7 +239,7 @@ TEST_F(LaunchSplashRunTest, WithoutATargetOrWithReducedMotionTheCardFadesWhereIt
         reduceMotion = reduced;
         trayIcon = reduced ? std::optional(QRect(1200, 0, 24, 24)) : std::nullopt;
         targetQueries = 0;
-        splash->show(arguments, false, area);
+        splash->show(LaunchMode::fromArguments(arguments), false, area);
         finishAnimation();
         runScheduled();
         const QRect shown = splash->panel()->geometry();
@@ -254,7 +254,7 @@ TEST_F(LaunchSplashRunTest, WithoutATargetOrWithReducedMotionTheCardFadesWhereIt
 TEST_F(LaunchSplashRunTest, ZeroDurationsApplyAtOnceWithoutAnimating) {
     splash = std::make_unique<LaunchSplash>(LaunchSplash::Timing{0, 2.5, 0}, scheduler);
     installFakes();
-    splash->show(arguments, false, area);
+    splash->show(LaunchMode::fromArguments(arguments), false, area);
     EXPECT_TRUE(animations.isEmpty());
     ASSERT_NE(splash->panel(), nullptr);
     EXPECT_EQ(splash->panel()->windowOpacity(), 1);
@@ -264,7 +264,7 @@ TEST_F(LaunchSplashRunTest, ZeroDurationsApplyAtOnceWithoutAnimating) {
 }
 
 TEST_F(LaunchSplashRunTest, StepsAfterTheSplashIsGoneDoNothing) {
-    splash->show(arguments, false, area);
+    splash->show(LaunchMode::fromArguments(arguments), false, area);
     const Animation fadeIn = animations.takeLast();
     fadeIn.step(1);
     fadeIn.completion();

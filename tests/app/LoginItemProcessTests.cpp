@@ -45,7 +45,7 @@ TEST(LoginItemProcess, TheLoginToggleWritesAnEntryWhoseCommandOpensTheRunningKey
     const XdgAutostartEntry entry(entryPath, QStringLiteral(KEYQUILL_BINARY));
     TestLibrary library;
     PreferencesModel preferences({}, entry.service());
-    AppUpdater updater({}, nullptr);
+    AppUpdater updater(nullptr);
     FakeHotKeyBackend backend;
     HotKeyManager hotKeys(backend, library.board, *library.store,
                           [] { return std::optional<WindowShortcut>(); });

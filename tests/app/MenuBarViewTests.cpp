@@ -1,15 +1,15 @@
 #include "app/AppDelegate.h"
-#include "platform/AppUpdater.h"
 #include "app/MenuBarStatusLabel.h"
 #include "app/MenuBarView.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/AppUpdater.h"
 #include "platform/SystemColors.h"
 #include "snippets_window/SnippetsWindowModel.h"
-#include "tests/support/fakes/FakeUpdateChecker.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/TestSnippetsWindow.h"
+#include "tests/support/fakes/FakeUpdateChecker.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QAction>
@@ -129,7 +129,7 @@ protected:
     StatusCenter& board = library.board;
     std::unique_ptr<SnippetStore>& store = library.store;
     std::unique_ptr<TestSnippetsWindow> snippetsWindow;
-    AppUpdater updater{{QStringLiteral("keyquill")}, {}};
+    AppUpdater updater{nullptr};
     WindowRequests windowRequests;
     std::unique_ptr<MenuBarView> view;
     bool quickPickerIsKey = false;
@@ -282,7 +282,7 @@ TEST_F(MenuBarViewTest, AnEmptyLibraryWithProblemsPermissionOffAndAnUpdater) {
     board.setCopyOnlyMessage(u"Copied “Note” — paste it with Ctrl+V."_qs);
     board.setAccessibilityGranted(false);
     const auto checker = std::make_shared<FakeUpdateChecker>();
-    AppUpdater installed({QStringLiteral("keyquill")}, [&] { return checker; });
+    AppUpdater installed([&] { return checker; });
     MenuBarView withUpdater(*store, board, snippetsWindow->model, installed, windowRequests);
     EXPECT_EQ(describe(withUpdater.content()),
               (QStringList{

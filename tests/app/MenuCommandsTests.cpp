@@ -40,7 +40,7 @@ struct FakeDesktopRoot {
                           .pasteboard = &pasteboard,
                           .postKeystroke = [] { return true; },
                           .windows = &windows,
-                          .arguments = QCoreApplication::arguments()}};
+                          .mode = LaunchMode::fromArguments(QCoreApplication::arguments())}};
     FakeDesktopRoot() { services.openLibrary(); }
 };
 
@@ -78,7 +78,7 @@ QAction* command(const KeyquillApp& app, const QString& title) {
 } // namespace
 
 TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft) {
-    KeyquillApp app(services(), {"keyquill"}, false);
+    KeyquillApp app(services(), LaunchMode(), false);
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     QAction* saveVersion = command(app, KeyquillApp::saveVersionTitle);
     QAction* revert = command(app, KeyquillApp::revertTitle);
@@ -126,7 +126,7 @@ TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft)
 }
 
 TEST(MenuCommands, SceneWindowsCarryTheCommandsOnceActive) {
-    KeyquillApp app(services(), {"keyquill"}, false);
+    KeyquillApp app(services(), LaunchMode(), false);
     QWidget settingsWindow;
     settingsWindow.setObjectName("preferences");
     QWidget panel;
@@ -141,7 +141,7 @@ TEST(MenuCommands, SceneWindowsCarryTheCommandsOnceActive) {
 }
 
 TEST(MenuCommands, SettingsPostsItsTextWhileHelpAndAboutPostWindowKinds) {
-    KeyquillApp app(services(), {"keyquill"}, false);
+    KeyquillApp app(services(), LaunchMode(), false);
     PostedRequests requests;
     command(app, KeyquillApp::settingsTitle)->trigger();
     command(app, KeyquillApp::helpTitle)->trigger();
@@ -152,7 +152,7 @@ TEST(MenuCommands, SettingsPostsItsTextWhileHelpAndAboutPostWindowKinds) {
 }
 
 TEST(MenuCommands, HelpLinksOpenTheSettingsWindowAtHelp) {
-    KeyquillApp app(services(), {"keyquill"}, false);
+    KeyquillApp app(services(), LaunchMode(), false);
     PostedRequests requests;
     EXPECT_TRUE(QDesktopServices::openUrl(QUrl("keyquill-help:troubleshooting")));
     EXPECT_EQ(requests.posted, (QStringList{"AppWindow help"}));

@@ -147,8 +147,8 @@ TEST(QuitRule, StayingUnhidesClosesThroughTheGuardsAndForcesTheDockUpdate) {
     rig.dock.update(true);
     ASSERT_EQ(rig.dock.policy(), DockPresence::ActivationPolicy::regular);
     int unhides = 0;
-    rig.delegate->isHiddenForQuit = [&hidden] { return hidden; };
-    rig.delegate->unhideForQuit = [&unhides] { ++unhides; };
+    rig.delegate->collaborators().isHiddenForQuit = [&hidden] { return hidden; };
+    rig.delegate->collaborators().unhideForQuit = [&unhides] { ++unhides; };
 
     rig.delegate->requestQuit();
     EXPECT_EQ(unhides, 1);

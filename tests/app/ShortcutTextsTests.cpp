@@ -1,11 +1,11 @@
 #include "app/LaunchSplashContent.h"
 #include "app/MenuBarModel.h"
+#include "hotkeys/ShortcutHotKey.h"
+#include "hotkeys/SpokenShortcut.h"
 #include "library/Snippet.h"
 #include "notifications/CopyOnlyNotifier.h"
 #include "preferences/PreferencesModel.h"
 #include "quick_picker/QuickPickerRowModel.h"
-#include "hotkeys/ShortcutHotKey.h"
-#include "hotkeys/SpokenShortcut.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ QStringList shortcutTexts() {
                   << QuickPickerRowModel::shortcutText(snippet) << row.title << row.accessibilityLabel
                   << ShortcutHotKey::registrationFailureMessage(keyCode, mask, {}, QStringLiteral("window"))
                   << ShortcutHotKey::registrationFailureMessage(keyCode, mask, {holder},
-                                                                  QStringLiteral("Quick Picker"));
+                                                                QStringLiteral("Quick Picker"));
         }
     }
     return texts;

@@ -46,7 +46,7 @@ TEST(StatusReport, LineCountsSnippetsAndTheProblemsOfAFreshRegistration) {
     LaunchRig rig;
     FakeHotKeyBackend backend;
     HotKeyManager hotKeys(backend, rig.board, *rig.store, [] { return std::optional<WindowShortcut>(); });
-    rig.delegate->registerHotKeys = [&hotKeys](const QList<Snippet>& snippets) {
+    rig.delegate->collaborators().registerHotKeys = [&hotKeys](const QList<Snippet>& snippets) {
         hotKeys.registerSnippets(snippets);
     };
     constexpr qint64 keyA = 0;
@@ -61,7 +61,7 @@ TEST(StatusReport, LineCountsSnippetsAndTheProblemsOfAFreshRegistration) {
 
     EXPECT_EQ(rig.delegate->statusLine(),
               "status: trusted=false snippets=4 conflicts=1 duplicates=1 saveError=n/a");
-    rig.delegate->postEventAccessGranted = [] { return true; };
+    rig.delegate->collaborators().postEventAccessGranted = [] { return true; };
     EXPECT_EQ(rig.delegate->statusLine(),
               "status: trusted=true snippets=4 conflicts=1 duplicates=1 saveError=n/a");
 }

@@ -1,16 +1,16 @@
 #include "app/AppServices.h"
-#include "platform/AppUpdater.h"
 #include "app/LaunchSplash.h"
 #include "app/LaunchSplashPanel.h"
 #include "app/MenuBarView.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/AppUpdater.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/ClickTargetWindow.h"
 #include "tests/app/DBusMenuClient.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
-#include "tests/support/QStringPrinting.h"
 #include "tests/support/PasteTargetWindow.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
@@ -99,7 +99,7 @@ struct ShownTray {
 // window that has the keyboard, a window of another X client.
 TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-    AppServices services(AppServices::liveParts(QCoreApplication::arguments()));
+    AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
     services.openLibrary();
     SnippetStore& store = services.store();
     Snippet greeting = Snippet::makeNew();
@@ -163,7 +163,7 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
 // As the program does it, the tray takes the menu before its rows are made. The desktop's tray announces each
 // opening, which brings the rows; a while after it closed they go, until the next opening.
 TEST(TrayEndToEnd, TheDesktopsTrayGetsTheRowsWhenItOpensTheMenu) {
-    AppServices services(AppServices::liveParts(QCoreApplication::arguments()));
+    AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
     services.openLibrary();
     SnippetStore& store = services.store();
     Snippet greeting = Snippet::makeNew();
@@ -210,7 +210,7 @@ TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
         u"&"_qs,
         u"<b>bold</b>"_qs,
     };
-    AppServices services(AppServices::liveParts(QCoreApplication::arguments()));
+    AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
     services.openLibrary();
     SnippetStore& store = services.store();
     QList<Snippet> snippets;
@@ -274,7 +274,7 @@ TEST(TrayEndToEnd, TheLaunchCardNeitherTakesTheKeyboardNorAClick) {
         step(1);
         completion();
     };
-    splash.show({u"keyquill"_qs}, false);
+    splash.show(LaunchMode(), false);
     ASSERT_NE(splash.panel(), nullptr);
     const QRect card = splash.panel()->geometry();
     EXPECT_EQ(card, QRect(192, 204, 640, 360));

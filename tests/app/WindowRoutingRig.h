@@ -44,7 +44,7 @@ protected:
     PreferencesModel preferences;
     OneWindowModel settings;
     WindowRequests requests;
-    AppUpdater updater{{}, nullptr};
+    AppUpdater updater{nullptr};
     AccessibilityAnnouncer announcer;
     FakeHotKeyBackend hotKeyBackend;
     HotKeyManager hotKeys{hotKeyBackend, board, *store, [] { return std::optional<WindowShortcut>(); }};

@@ -1,5 +1,5 @@
-#include "tests/support/QStringPrinting.h"
 #include "tests/hotkeys/HotKeyRig.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>

@@ -32,7 +32,7 @@ protected:
 
     PreferencesModel preferences;
     std::shared_ptr<FakeUpdateChecker> checker;
-    AppUpdater updater{{}, nullptr};
+    AppUpdater updater{nullptr};
     FakeHotKeyBackend hotKeyBackend;
     HotKeyManager hotKeys{hotKeyBackend, board, *store, [] { return std::optional<WindowShortcut>(); }};
     WindowRequests requests;

@@ -310,7 +310,7 @@ public:
 
 TEST(StatisticsSaveErrorTest, AFailedSaveShowsTheBannerWithTheStoresSentence) {
     TestLibrary library;
-    UsageStore usage(library.pathOf(QStringLiteral("other-usage.json")), library.scheduler, {},
+    UsageStore usage(library.pathOf(QStringLiteral("other-usage.json")), library.scheduler, library.files, {},
                      std::make_unique<FailingWrites>());
     StatisticsView view(*library.store, usage, library.scheduler);
     auto* marker = view.findChild<BrandMarker*>(QStringLiteral("statistics.saveError"));
@@ -350,7 +350,7 @@ TEST_F(StatisticsFixture, TheMinuteRefreshFollowsAChangeOfTimeZoneWithinTheSameD
     const double noon = std::floor(scheduler.now() / day) * day + day / 2;
     scheduler.setWallTime(noon);
     QTimeZone zone = QTimeZone::utc();
-    UsageStore zoned(pathOf(QStringLiteral("zoned-usage.json")), scheduler, [&zone] { return zone; });
+    UsageStore zoned(pathOf(QStringLiteral("zoned-usage.json")), scheduler, files, [&zone] { return zone; });
     zoned.recordUse(cafe.id, cafe.label, noon - day / 2 - 1800);
     StatisticsView view(*store, zoned, scheduler);
     const auto lastUsedOfCafe = [&view] {

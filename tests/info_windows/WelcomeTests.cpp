@@ -115,12 +115,12 @@ TEST_F(WelcomeModelTest, StoppingPausesWithoutCompleting) {
 }
 
 TEST(WelcomeModelModesTest, SelfTestAndStatusGetInertOperations) {
-    const auto selfTest =
-        WelcomeWindowModel::makeLive({QStringLiteral("keyquill"), QStringLiteral("--selftest")});
+    const auto selfTest = WelcomeWindowModel::makeLive(
+        LaunchMode::fromArguments({QStringLiteral("keyquill"), QStringLiteral("--selftest")}));
     EXPECT_FALSE(selfTest->readSeen());
     EXPECT_FALSE(selfTest->readPermission());
-    const auto status =
-        WelcomeWindowModel::makeLive({QStringLiteral("keyquill"), QStringLiteral("--status")});
+    const auto status = WelcomeWindowModel::makeLive(
+        LaunchMode::fromArguments({QStringLiteral("keyquill"), QStringLiteral("--status")}));
     EXPECT_TRUE(status->readSeen());
     EXPECT_FALSE(status->readPermission());
 }

@@ -9,16 +9,27 @@ bool matches(const QString& suffix, const QString& first, const QString& second)
 } // namespace
 
 void FailingFileOperations::fail(Operation operation, int error, const QString& pathSuffix) {
+    const std::lock_guard lock(m_mutex);
     m_failures.push_back({operation, error, pathSuffix});
 }
 
 int FailingFileOperations::callCount(Operation operation, const QString& pathSuffix) const {
+    const std::lock_guard lock(m_mutex);
     return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(), [&](const Call& call) {
         return call.operation == operation && matches(pathSuffix, call.first, call.second);
     }));
 }
 
+QString FailingFileOperations::openPath(int descriptor, bool forget) {
+    const std::lock_guard lock(m_mutex);
+    const QString path = m_openPaths[descriptor];
+    if (forget)
+        m_openPaths.erase(descriptor);
+    return path;
+}
+
 int FailingFileOperations::intercept(Operation operation, const QString& first, const QString& second) {
+    const std::lock_guard lock(m_mutex);
     m_calls.push_back({operation, first, second});
     for (const Failure& failure : m_failures) {
         if (failure.operation == operation && matches(failure.pathSuffix, first, second))
@@ -31,20 +42,21 @@ int FailingFileOperations::openForWriting(const QString& path, int& descriptor) 
     if (const int error = intercept(Operation::OpenForWriting, path))
         return error;
     const int error = FileOperations::openForWriting(path, descriptor);
-    if (error == 0)
+    if (error == 0) {
+        const std::lock_guard lock(m_mutex);
         m_openPaths[descriptor] = path;
+    }
     return error;
 }
 
 int FailingFileOperations::synchronize(int descriptor) {
-    if (const int error = intercept(Operation::Synchronize, m_openPaths[descriptor]))
+    if (const int error = intercept(Operation::Synchronize, openPath(descriptor, false)))
         return error;
     return FileOperations::synchronize(descriptor);
 }
 
 int FailingFileOperations::close(int descriptor) {
-    const QString path = m_openPaths[descriptor];
-    m_openPaths.erase(descriptor);
+    const QString path = openPath(descriptor, true);
     if (const int error = intercept(Operation::Close, path)) {
         // Closed all the same, as a failing close(2) does, so no descriptor leaks.
         FileOperations::close(descriptor);

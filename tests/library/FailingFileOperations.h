@@ -4,10 +4,12 @@
 
 #include <QString>
 #include <map>
+#include <mutex>
 #include <vector>
 
 // The real file operations, except those a test tells to fail: one operation with an error number,
-// optionally only when one of its paths ends with a given suffix. Calls that go through are counted.
+// optionally only when one of its paths ends with a given suffix. Calls that go through are counted, from any
+// thread.
 class FailingFileOperations : public FileOperations {
 public:
     enum class Operation {
@@ -55,7 +57,12 @@ private:
     // The error this call must fail with, or 0; records the call either way.
     int intercept(Operation operation, const QString& first, const QString& second = {});
 
+    // The path a descriptor was opened with; `forget` drops it.
+    QString openPath(int descriptor, bool forget);
+
     std::vector<Failure> m_failures;
     std::vector<Call> m_calls;
     std::map<int, QString> m_openPaths;
+    // The stores write from their writer threads too.
+    mutable std::mutex m_mutex;
 };

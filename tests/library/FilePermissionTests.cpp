@@ -48,7 +48,8 @@ private:
 TEST_F(FilePermissionTest, ANewInstallMakesPrivateFoldersAndFiles) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
-    const QString libraryURL = SnippetStore::defaultLibraryURL({"keyquill"});
+    FileOperations fileOperations;
+    const QString libraryURL = SnippetStore::defaultLibraryURL(LaunchMode(), fileOperations);
     EXPECT_EQ(modeOf(home.filePath("data")), 0700u);
     EXPECT_EQ(modeOf(home.filePath("data/Keyquill")), 0700u);
 

@@ -14,12 +14,15 @@
 #include <random>
 
 namespace {
-TEST(SnippetStoreCrashTest, AKilledSaveAlwaysLeavesAWholeGeneration) {
-    constexpr int kills = 200;
+// 200 kills in four shards, each with a seed of its own, so the shards run side by side.
+class SnippetStoreCrashTest : public testing::TestWithParam<int> {};
+
+TEST_P(SnippetStoreCrashTest, AKilledSaveAlwaysLeavesAWholeGeneration) {
+    constexpr int kills = 50;
     TestLibrary launches({.openAtOnce = false});
     const QTemporaryDir& folder = launches.folder;
     const QString library = launches.pathOf("snippets.json");
-    std::mt19937 random(20250301);
+    std::mt19937 random(20250301 + GetParam());
     std::uniform_int_distribution<int> delay(0, 3000);
     qint64 nextGeneration = 0;
     for (int kill = 0; kill < kills; ++kill) {
@@ -57,4 +60,6 @@ TEST(SnippetStoreCrashTest, AKilledSaveAlwaysLeavesAWholeGeneration) {
         nextGeneration = reported + 2;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SnippetStoreCrashTest, testing::Range(0, 4));
 } // namespace

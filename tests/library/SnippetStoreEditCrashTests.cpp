@@ -43,16 +43,19 @@ std::optional<qint64> draftsGeneration(const QByteArray& bytes) {
     return CrashGeneration::generationOf(*file);
 }
 
+class SnippetStoreEditCrashTest : public testing::TestWithParam<int> {};
+
 // The harness runs the edit-save cycle: step 2g drafts the edits of generation g (and writes its history),
 // step 2g+1 saves them as the library's texts. Whatever moment the kill comes, each of the three files
 // must hold one whole generation, and every edit the harness saw flushed must be found again, as saved
-// text or as a draft.
-TEST(SnippetStoreEditCrashTest, AKilledEditSaveCycleLeavesWholeFilesAndLosesNoEdit) {
-    constexpr int kills = 200;
+// text or as a draft. 200 kills in two shards, each with a seed of its own, so the shards run side by side; a
+// shard of 100 kills is enough to catch both halves of the cycle.
+TEST_P(SnippetStoreEditCrashTest, AKilledEditSaveCycleLeavesWholeFilesAndLosesNoEdit) {
+    constexpr int kills = 100;
     TestLibrary launches({.openAtOnce = false});
     const QTemporaryDir& folder = launches.folder;
     const QString library = launches.pathOf("snippets.json");
-    std::mt19937 random(20250417);
+    std::mt19937 random(20250417 + GetParam());
     std::uniform_int_distribution<int> delay(0, 30000);
     qint64 firstStep = 2;
     qint64 newestLibrary = -1;
@@ -122,4 +125,6 @@ TEST(SnippetStoreEditCrashTest, AKilledEditSaveCycleLeavesWholeFilesAndLosesNoEd
     EXPECT_GT(killsWithDraftsOnDisk, 0);
     EXPECT_GT(killsWithoutDrafts, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SnippetStoreEditCrashTest, testing::Range(0, 2));
 } // namespace

@@ -421,24 +421,28 @@ protected:
     }
     std::map<std::string, QByteArray> saved;
     QTemporaryDir home;
+    FileOperations files;
 };
 
 TEST_F(DefaultLibraryLocationTest, TheDataFolderComesFromXDGDataHomeOrTheHomeFolderAndIsCreated) {
     qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
-    EXPECT_EQ(SnippetStore::defaultLibraryURL({"keyquill"}), home.filePath("data/Keyquill/snippets.json"));
+    EXPECT_EQ(SnippetStore::defaultLibraryURL(LaunchMode::fromArguments({"keyquill"}), files),
+              home.filePath("data/Keyquill/snippets.json"));
     EXPECT_TRUE(QFileInfo(home.filePath("data/Keyquill")).isDir());
 
     qunsetenv("XDG_DATA_HOME");
     qputenv("HOME", home.path().toLocal8Bit());
-    EXPECT_EQ(SnippetStore::defaultLibraryURL({"keyquill"}),
+    EXPECT_EQ(SnippetStore::defaultLibraryURL(LaunchMode::fromArguments({"keyquill"}), files),
               home.filePath(".local/share/Keyquill/snippets.json"));
     EXPECT_TRUE(QFileInfo(home.filePath(".local/share/Keyquill")).isDir());
 }
 
 TEST_F(DefaultLibraryLocationTest, SelfTestUsesANewEmptyTemporaryFolderEachTime) {
     qputenv("TMPDIR", home.path().toLocal8Bit());
-    const QString first = SnippetStore::defaultLibraryURL({"keyquill", "--snapshot", "--selftest"});
-    const QString second = SnippetStore::defaultLibraryURL({"keyquill", "--selftest"});
+    const QString first = SnippetStore::defaultLibraryURL(
+        LaunchMode::fromArguments({"keyquill", "--snapshot", "--selftest"}), files);
+    const QString second =
+        SnippetStore::defaultLibraryURL(LaunchMode::fromArguments({"keyquill", "--selftest"}), files);
     const QRegularExpression pattern(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(home.path() + "/keyquill-selftest-") + uuidPattern + "/snippets\\.json"));
     EXPECT_TRUE(pattern.match(first).hasMatch()) << first.toStdString();
@@ -457,7 +461,7 @@ TEST_F(DefaultLibraryLocationTest, SelfTestEndsTheProgramWhenItsFolderCannotBeMa
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("TMPDIR", home.filePath("not-a-folder/tmp").toLocal8Bit());
-    EXPECT_EXIT(SnippetStore::defaultLibraryURL({"keyquill", "--selftest"}), testing::ExitedWithCode(1),
-                "^Cannot create temporary store: Not a directory\\.\n$");
+    EXPECT_EXIT(SnippetStore::defaultLibraryURL(LaunchMode::fromArguments({"keyquill", "--selftest"}), files),
+                testing::ExitedWithCode(1), "^Cannot create temporary store: Not a directory\\.\n$");
 }
 } // namespace

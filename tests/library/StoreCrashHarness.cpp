@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     ManualScheduler scheduler;
     StatusCenter statusCenter([] { return true; });
-    SnippetStore store(QString::fromLocal8Bit(argv[edits ? 2 : 1]), scheduler, statusCenter);
+    FileOperations files;
+    SnippetStore store(QString::fromLocal8Bit(argv[edits ? 2 : 1]), scheduler, statusCenter, files);
     if (store.isReadOnly() || statusCenter.lastError()) {
         std::fprintf(stderr, "the library did not load cleanly\n");
         return 1;

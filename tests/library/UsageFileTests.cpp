@@ -275,7 +275,7 @@ TEST_F(UsageFileTest, WriterThreadWritesInOrderAndReportsBackOnTheMainThread) {
     QFile(blocker).open(QIODevice::WriteOnly);
     const QString filePath = QDir(blocker).filePath("usage.json");
     UsageStore store(
-        filePath, scheduler, [this] { return zone; }, std::make_unique<UsageWriterThread>());
+        filePath, scheduler, files, [this] { return zone; }, std::make_unique<UsageWriterThread>());
     QSignalSpy errorChanges(&store, &UsageStore::saveErrorChanged);
 
     store.recordUse(firstID, "Mail");

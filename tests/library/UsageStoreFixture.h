@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/FileOperations.h"
 #include "library/UsageStore.h"
 #include "platform/SystemClock.h"
 #include "tests/library/ManualUsageWriteQueue.h"
@@ -22,6 +23,9 @@ inline void PrintTo(const QString& text, std::ostream* stream) {
 // with writes that run only when the test says so, and texts in U.S. English.
 class UsageStoreTest : public testing::Test {
 protected:
+    // Before the stores the tests make, which may still write while they go.
+    FileOperations files;
+
     void SetUp() override {
         ASSERT_TRUE(m_folder.isValid());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -41,7 +45,8 @@ protected:
         auto queue = std::make_unique<ManualUsageWriteQueue>();
         writes = queue.get();
         return std::make_unique<UsageStore>(
-            filePath.isEmpty() ? path() : filePath, scheduler, [this] { return zone; }, std::move(queue));
+            filePath.isEmpty() ? path() : filePath, scheduler, files, [this] { return zone; },
+            std::move(queue));
     }
 
     void writeUsageFile(const QByteArray& contents) const {

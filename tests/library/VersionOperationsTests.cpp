@@ -66,11 +66,8 @@ public:
     Version saveVersion(const QUuid& id, Kind kind = Kind::saved) {
         VersionStore::File file = store->data();
         History& history = file.snippets[VersionStore::historyKey(id)];
-        const Version saved = version(history.nextNumber, kind);
-        history.versions.append(saved);
-        while (history.versions.size() > VersionStore::maximumVersions)
-            history.versions.removeFirst();
-        ++history.nextNumber;
+        const Version model = version(history.nextNumber, kind);
+        const Version saved = history.appendVersion(model.date, model.text, kind);
         store->setData(file);
         store->markChanged();
         return saved;

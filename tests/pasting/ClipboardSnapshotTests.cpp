@@ -187,7 +187,7 @@ TEST(ClipboardSnapshot, RestoresEveryItemAndTypeForThisComputerOnlyWhenTheyWereO
         QList<Item> clipboard;
         bool currentHostOnly;
     };
-    const QByteArray ours = PasteService::fallbackSourceIdentifier.toUtf8();
+    const QByteArray ours = Pasteboard::fallbackSourceIdentifier.toUtf8();
     const std::vector<Case> cases = {
         {"another program's items", {{{html, "<i>h</i>"}, {text, "h"}}, {{png, "P"}, {tiff, "T"}}}, false},
         {"another program's source marker",

@@ -1,5 +1,5 @@
-#include "preferences/PreferenceValues.h"
 #include "hotkeys/ShortcutHotKey.h"
+#include "preferences/PreferenceValues.h"
 #include "preferences/PreferencesModel.h"
 #include "tests/support/QStringPrinting.h"
 

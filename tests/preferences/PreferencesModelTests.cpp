@@ -1,7 +1,7 @@
 #include "preferences/PreferencesModel.h"
-#include "tests/support/QStringPrinting.h"
-#include "tests/preferences/FakeLoginItem.h"
 #include "tests/hotkeys/HotKeyRig.h"
+#include "tests/preferences/FakeLoginItem.h"
+#include "tests/support/QStringPrinting.h"
 
 #include <QFileInfo>
 #include <QSettings>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "quick_picker/QuickPickerController.h"
-#include "tests/support/QStringPrinting.h"
 #include "tests/hotkeys/HotKeyRig.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/fakes/FakeWindowActivation.h"
 
 #include <QLabel>

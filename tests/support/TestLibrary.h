@@ -18,11 +18,13 @@ public:
     struct Options {
         bool openAtOnce = true;
         std::function<bool()> permission = [] { return true; };
-        FileOperations* files = &FileOperations::live();
+        // None: the system's.
+        FileOperations* files = nullptr;
     };
 
     TestLibrary() : TestLibrary(Options()) {}
-    explicit TestLibrary(Options options) : board(std::move(options.permission)), m_files(*options.files) {
+    explicit TestLibrary(Options options)
+        : files(options.files ? *options.files : m_systemFiles), board(std::move(options.permission)) {
         if (options.openAtOnce)
             open();
     }
@@ -32,16 +34,19 @@ public:
     // Opens a store on the folder as it is now, in place of the one open before, which saves nothing more.
     SnippetStore& open() {
         store.reset();
-        store = std::make_unique<SnippetStore>(pathOf(QStringLiteral("snippets.json")), scheduler, board,
-                                               m_files);
+        store =
+            std::make_unique<SnippetStore>(pathOf(QStringLiteral("snippets.json")), scheduler, board, files);
         return *store;
     }
 
+private:
+    // Before the store, which may still write while it goes.
+    FileOperations m_systemFiles;
+
+public:
+    FileOperations& files;
     QTemporaryDir folder;
     ManualScheduler scheduler;
     StatusCenter board;
     std::unique_ptr<SnippetStore> store;
-
-private:
-    FileOperations& m_files;
 };

@@ -10,7 +10,6 @@ using Kind = VersionStore::Kind;
 constexpr qint64 keyG = 5;
 constexpr qint64 command = Snippet::commandModifier;
 
-
 // A library with empty history and drafts files, and the steps of applying an import to it.
 class ApplyRig {
 public:

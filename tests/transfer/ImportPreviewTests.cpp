@@ -9,7 +9,6 @@ constexpr qint64 keyG = 5;
 constexpr qint64 keyH = 4;
 constexpr qint64 command = Snippet::commandModifier;
 
-
 Snippet withMember(Snippet snippet, const QString& name, SnippetJSONValue value) {
     snippet.extraFields.insert_or_assign(name, std::move(value));
     return snippet;

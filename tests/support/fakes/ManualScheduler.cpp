@@ -29,6 +29,6 @@ void ManualScheduler::advance(double seconds) {
 }
 
 int ManualScheduler::pendingCount() const {
-    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
-                                          [](const Entry& entry) { return *entry.pending; }));
+    return static_cast<int>(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) { return *entry.pending; }));
 }
