@@ -46,6 +46,24 @@ struct SnippetsWindowRequests {
     QMetaObject::Connection connection;
 };
 
+// The services with the library open, on fake desktop pieces.
+struct ServicesOnFakes {
+    ServicesOnFakes() { services.openLibrary(); }
+
+    LaunchRig rig;
+    FakeHotKeyBackend backend;
+    FakePasteboard pasteboard;
+    FakeWindowActivation windows;
+    AppServices services{{.scheduler = &rig.scheduler,
+                          .statusBoard = &rig.board,
+                          .store = rig.store.get(),
+                          .hotKeyBackend = &backend,
+                          .pasteboard = &pasteboard,
+                          .postKeystroke = [] { return true; },
+                          .windows = &windows,
+                          .livePreferences = false}};
+};
+
 } // namespace
 
 TEST(LaunchSteps, RunInTheirOrderAndTheModesStopAfterTheCommandLine) {
@@ -166,19 +184,8 @@ TEST(LaunchSteps, OpeningTheLibraryReconcilesTheUsageCountsUnlessItIsReadOnly) {
 }
 
 TEST(LaunchSteps, TheWindowShortcutAsksForTheSnippetsWindow) {
-    LaunchRig rig;
-    FakeHotKeyBackend backend;
-    FakePasteboard pasteboard;
-    FakeWindowActivation windows;
-    AppServices services({.scheduler = &rig.scheduler,
-                          .statusBoard = &rig.board,
-                          .store = rig.store.get(),
-                          .hotKeyBackend = &backend,
-                          .pasteboard = &pasteboard,
-                          .postKeystroke = [] { return true; },
-                          .windows = &windows,
-                          .livePreferences = false});
-    services.openLibrary();
+    ServicesOnFakes fakes;
+    AppServices& services = fakes.services;
     SnippetsWindowRequests requests(services.windowRequests());
     emit services.snippetsShortcut().pressed();
     EXPECT_EQ(requests.count, 1);
@@ -186,19 +193,8 @@ TEST(LaunchSteps, TheWindowShortcutAsksForTheSnippetsWindow) {
 
 // The Quick Picker, asked for while a window is still being brought forward, keeps the keyboard.
 TEST(LaunchSteps, TheQuickPickerShortcutEndsTheFrontRequestInProgress) {
-    LaunchRig rig;
-    FakeHotKeyBackend backend;
-    FakePasteboard pasteboard;
-    FakeWindowActivation windows;
-    AppServices services({.scheduler = &rig.scheduler,
-                          .statusBoard = &rig.board,
-                          .store = rig.store.get(),
-                          .hotKeyBackend = &backend,
-                          .pasteboard = &pasteboard,
-                          .postKeystroke = [] { return true; },
-                          .windows = &windows,
-                          .livePreferences = false});
-    services.openLibrary();
+    ServicesOnFakes fakes;
+    AppServices& services = fakes.services;
     QWidget window;
     services.windowFront().bringToFront(&window);
     ASSERT_TRUE(services.windowFront().request().has_value());

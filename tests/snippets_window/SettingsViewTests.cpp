@@ -37,19 +37,6 @@ constexpr qint64 shiftSuper = Snippet::shiftModifier | Snippet::commandModifier;
 
 class SettingsViewTest : public testing::Test, protected SnippetsWindowViewRig {
 protected:
-    // The view that lists the snippets in the shown mode, and the cell a user clicks for a snippet.
-    QAbstractItemView* rowsView() const {
-        return model->viewMode() == SnippetsWindowModel::ViewMode::table
-                   ? static_cast<QAbstractItemView*>(view->tablePane()->table())
-                   : view->sidebar()->list();
-    }
-    void clickRow(const Snippet& snippet) {
-        QAbstractItemView* rows = rowsView();
-        // The list has its own one-column model; each view is asked about its own.
-        const auto& shown = static_cast<const SnippetRowsModel&>(*rows->model());
-        const QModelIndex cell = shown.index(shown.rowOf(snippet.id), SnippetRowsModel::nameColumn);
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(cell).center());
-    }
     SnippetDetail* editor() const {
         return view->editorArea() ? view->editorArea()->findChild<SnippetDetail*>() : nullptr;
     }

@@ -81,19 +81,6 @@ protected:
         QTest::keyClicks(field, text);
     }
 
-    QAbstractItemView* rowsView() const {
-        return model->viewMode() == SnippetsWindowModel::ViewMode::table
-                   ? static_cast<QAbstractItemView*>(view->tablePane()->table())
-                   : view->sidebar()->list();
-    }
-
-    void clickRow(const Snippet& snippet) {
-        QAbstractItemView* rows = rowsView();
-        const QModelIndex cell =
-            view->rows().index(view->rows().rowOf(snippet.id), SnippetRowsModel::nameColumn);
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(cell).center());
-    }
-
     SnippetDetail* editor() const {
         return view->editorArea() ? view->editorArea()->findChild<SnippetDetail*>() : nullptr;
     }

@@ -7,7 +7,10 @@
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetDetailServices.h"
 #include "snippets_window/SnippetHistoryArea.h"
+#include "snippets_window/SnippetRowsModel.h"
 #include "snippets_window/SnippetsCloseGuard.h"
+#include "snippets_window/SnippetsSidebar.h"
+#include "snippets_window/SnippetsTablePane.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/TestSnippetsWindow.h"
@@ -15,9 +18,13 @@
 #include "tests/support/fakes/FakePasteboard.h"
 #include "window_requests/WindowRequests.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QTableView>
+#include <QTest>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -114,6 +121,22 @@ public:
     void answerAlert(int button) {
         auto answer = std::exchange(pendingAnswer, {});
         answer(button);
+    }
+
+    // The view that lists the snippets in the shown mode.
+    QAbstractItemView* rowsView() const {
+        return model->viewMode() == SnippetsWindowModel::ViewMode::table
+                   ? static_cast<QAbstractItemView*>(view->tablePane()->table())
+                   : view->sidebar()->list();
+    }
+
+    // A mouse click on the snippet's row. The list has its own one-column model; each view is asked about
+    // its own.
+    void clickRow(const Snippet& snippet) {
+        QAbstractItemView* rows = rowsView();
+        const auto& shown = static_cast<const SnippetRowsModel&>(*rows->model());
+        const QModelIndex cell = shown.index(shown.rowOf(snippet.id), SnippetRowsModel::nameColumn);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(cell).center());
     }
 
     Snippet addSnippet(const QString& label, const QString& text,
