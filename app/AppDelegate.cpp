@@ -8,9 +8,9 @@
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
 #include "platform/AppUpdater.h"
-#include "platform/PostEventPermission.h"
 #include "platform/Scheduler.h"
 #include "platform/TerminationSignalSource.h"
+#include "platform/x11/PostEventPermission.h"
 #include "preferences/PreferencesModel.h"
 
 #include <QGuiApplication>

@@ -5,6 +5,7 @@
 #include "app/LaunchSplashPanel.h"
 #include "controls/BuildInfo.h"
 #include "platform/Scheduler.h"
+#include "platform/x11/X11CompositingManager.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,10 +14,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QVariantAnimation>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
-
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -96,12 +94,7 @@ bool LaunchSplash::defaultReduceMotion() {
 
 bool LaunchSplash::desktopComposites() {
     // Without a compositing manager an X11 window cannot fade: a card flying into the tray would only jump.
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->display() == nullptr)
-        return false;
-    Display* display = x11->display();
-    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
-    return XGetSelectionOwner(display, XInternAtom(display, selection.constData(), False)) != 0;
+    return X11CompositingManager::isRunning();
 }
 
 void LaunchSplash::show(const LaunchMode& mode, bool skip, std::optional<QRect> area) {

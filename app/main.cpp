@@ -2,10 +2,10 @@
 #include "app/KeyquillApp.h"
 #include "platform/ApplicationIcon.h"
 #include "platform/DesktopStyle.h"
-#include "platform/DisplayLossExit.h"
 #include "platform/LaunchMode.h"
 #include "platform/TerminationSignalSource.h"
-#include "platform/X11DisplayProbe.h"
+#include "platform/x11/DisplayLossExit.h"
+#include "platform/x11/X11DisplayProbe.h"
 
 #include <QApplication>
 #include <array>

@@ -1,5 +1,5 @@
-#include "platform/X11PastePoster.h"
-#include "platform/X11Pasteboard.h"
+#include "platform/x11/X11PastePoster.h"
+#include "platform/x11/X11Pasteboard.h"
 #include "tests/support/XvfbServer.h"
 
 #include <QGuiApplication>

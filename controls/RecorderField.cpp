@@ -2,9 +2,9 @@
 
 #include "controls/RecorderFieldAccessible.h"
 #include "library/Snippet.h"
-#include "platform/KeyPositionTable.h"
 #include "platform/SystemColors.h"
-#include "platform/SystemSounds.h"
+#include "platform/x11/KeyPositionTable.h"
+#include "platform/x11/SystemBeep.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
@@ -43,7 +43,7 @@ const QString ellipsis = QStringLiteral("\u2026");
 
 } // namespace
 
-RecorderField::RecorderField(QWidget* parent) : QWidget(parent), beep(&SystemSounds::beep) {
+RecorderField::RecorderField(QWidget* parent) : QWidget(parent), beep(&SystemBeep::beep) {
     RecorderFieldAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,6 @@
 #include "info_windows/WelcomeWindowModel.h"
 
-#include "platform/PostEventPermission.h"
+#include "platform/x11/PostEventPermission.h"
 #include "preferences/PreferencesModel.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "library/StatusCenter.h"
 #include "notifications/NotificationImage.h"
 #include "platform/ApplicationIcon.h"
-#include "platform/SystemSounds.h"
+#include "platform/x11/SystemBeep.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -12,7 +12,7 @@
 #include <QVariantMap>
 
 CopyOnlyNotifier::CopyOnlyNotifier(const QDBusConnection& bus, StatusCenter& statusCenter, QObject* parent)
-    : QObject(parent), beep(&SystemSounds::beep),
+    : QObject(parent), beep(&SystemBeep::beep),
       openAccessibilityPane([] { QDesktopServices::openUrl(StatusCenter::accessibilitySettingsURL()); }),
       m_bus(bus), m_statusCenter(statusCenter) {
     NotificationImage::registerType();

@@ -3,9 +3,10 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
-#include "platform/PostEventPermission.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemSounds.h"
+#include "platform/x11/PostEventPermission.h"
+#include "platform/x11/SystemBeep.h"
 
 #include <QHash>
 #include <algorithm>
@@ -63,7 +64,7 @@ PasteService::PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusC
       notifyPasteFailure([](std::optional<SnapshotFailure>) {}), preparePoster([] {}),
       poster([] { return false; }), recordUsage([](const QUuid&, const QString&) {}),
       preferences([] { return PreferenceValues(); }), sound(&SystemSounds::playPasteSound),
-      beep(&SystemSounds::beep), clock([&scheduler] { return scheduler.uptime(); }), m_pasteboard(pasteboard),
+      beep(&SystemBeep::beep), clock([&scheduler] { return scheduler.uptime(); }), m_pasteboard(pasteboard),
       m_scheduler(scheduler), m_statusCenter(statusCenter) {}
 
 PasteService::~PasteService() {

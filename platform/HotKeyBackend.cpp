@@ -1,13 +1,11 @@
 #include "platform/HotKeyBackend.h"
 
-#include "platform/KeyPositionTable.h"
-
 #include <algorithm>
 
 HotKeyBackend::HotKeyBackend(QObject* parent) : QObject(parent) {}
 
 int HotKeyBackend::registerHotKey(int keyCode, int modifiers, HotKeyID hotKeyID) {
-    if (!KeyPositionTable::x11KeyCode(keyCode) || (quint32(modifiers) & ~supportedModifiers) != 0)
+    if (!hasKeyPosition(keyCode) || (quint32(modifiers) & ~supportedModifiers) != 0)
         return paramErr;
     const Combination combination{keyCode, modifiers};
     for (const Registration& registration : m_registrations) {

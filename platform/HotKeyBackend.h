@@ -55,6 +55,8 @@ protected:
         bool operator==(const Combination&) const = default;
     };
 
+    // Whether the stored key code names a key the desktop can grab; others are refused before any grab.
+    virtual bool hasKeyPosition(int keyCode) const = 0;
     // Takes the combination system-wide: noErr, eventHotKeyExistsErr or paramErr.
     virtual int grab(Combination combination) = 0;
     virtual void ungrab(Combination combination) = 0;

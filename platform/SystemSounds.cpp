@@ -1,21 +1,7 @@
 #include "platform/SystemSounds.h"
 
-#include "platform/X11ConnectionGuard.h"
-
 #include <cstdint>
 #include <dlfcn.h>
-
-#include <X11/Xlib.h>
-
-void SystemSounds::beep() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return;
-    X11ConnectionGuard connection;
-    connection.watch(display);
-    XBell(display, 0);
-    connection.close();
-}
 
 void SystemSounds::playPasteSound() {
     // libcanberra is optional at run time, so it is looked up rather than linked.

@@ -1,6 +1,6 @@
 #include "tests/app/KeyPressRecorder.h"
 
-#include "platform/X11ErrorSilencer.h"
+#include "platform/x11/X11ErrorSilencer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

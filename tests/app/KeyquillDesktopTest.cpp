@@ -1,7 +1,7 @@
 #include "tests/app/KeyquillDesktopTest.h"
 
 #include "library/SnippetJSON.h"
-#include "platform/X11ClipboardOwner.h"
+#include "platform/x11/X11ClipboardOwner.h"
 #include "tests/app/KeyquillProcess.h"
 #include "tests/support/WaitUntil.h"
 

@@ -1,5 +1,5 @@
 #include "app/SingleInstance.h"
-#include "platform/X11DisplayProbe.h"
+#include "platform/x11/X11DisplayProbe.h"
 #include "tests/app/KeyquillProcess.h"
 #include "tests/app/LaunchRig.h"
 #include "tests/support/WaitUntil.h"

@@ -1,6 +1,6 @@
 #include "tests/app/StandInWindowManager.h"
 
-#include "platform/X11ErrorSilencer.h"
+#include "platform/x11/X11ErrorSilencer.h"
 
 #include <QSocketNotifier>
 

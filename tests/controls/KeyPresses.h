@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/KeyPositionTable.h"
+#include "platform/x11/KeyPositionTable.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "controls/HotkeyRecorderView.h"
 #include "controls/RecorderField.h"
 #include "hotkeys/HotKeyManager.h"
-#include "platform/X11HotKeyBackend.h"
+#include "platform/x11/X11HotKeyBackend.h"
 #include "tests/support/PasteTargetWindow.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"

@@ -1,4 +1,4 @@
-#include "platform/PostEventPermission.h"
+#include "platform/x11/PostEventPermission.h"
 
 #include "tests/support/XvfbServer.h"
 

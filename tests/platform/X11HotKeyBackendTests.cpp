@@ -1,6 +1,6 @@
-#include "platform/X11HotKeyBackend.h"
+#include "platform/x11/X11HotKeyBackend.h"
 
-#include "platform/KeyPositionTable.h"
+#include "platform/x11/KeyPositionTable.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11TestClient.h"
 

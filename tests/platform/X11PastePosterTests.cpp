@@ -1,4 +1,4 @@
-#include "platform/X11PastePoster.h"
+#include "platform/x11/X11PastePoster.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11MapAndFocus.h"
 #include "tests/support/XvfbServer.h"

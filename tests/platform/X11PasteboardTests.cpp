@@ -1,5 +1,5 @@
-#include "platform/X11Pasteboard.h"
-#include "platform/X11SelectionAnswerer.h"
+#include "platform/x11/X11Pasteboard.h"
+#include "platform/x11/X11SelectionAnswerer.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
 

@@ -1,4 +1,4 @@
-#include "platform/X11WindowActivation.h"
+#include "platform/x11/X11WindowActivation.h"
 #include "tests/support/XvfbServer.h"
 
 // GoogleTest before Xlib, whose macros (None, Bool) would otherwise rewrite its names.

@@ -1,5 +1,7 @@
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 
+#include "platform/x11/KeyPositionTable.h"
+
 void FakeHotKeyBackend::setTakenByOtherApplication(int keyCode, int modifiers, bool taken) {
     if (taken)
         m_takenByOthers.insert({keyCode, modifiers});
@@ -13,6 +15,10 @@ void FakeHotKeyBackend::press(int keyCode, int modifiers) {
 
 bool FakeHotKeyBackend::isGrabbed(int keyCode, int modifiers) const {
     return m_grabbed.contains({keyCode, modifiers});
+}
+
+bool FakeHotKeyBackend::hasKeyPosition(int keyCode) const {
+    return KeyPositionTable::x11KeyCode(keyCode).has_value();
 }
 
 int FakeHotKeyBackend::grab(Combination combination) {

@@ -21,6 +21,8 @@ public:
     int grabRequestCount() const { return m_grabRequestCount; }
 
 protected:
+    // The live backend's rule: keys with a place on the keyboard.
+    bool hasKeyPosition(int keyCode) const override;
     int grab(Combination combination) override;
     void ungrab(Combination combination) override;
 

@@ -1,4 +1,4 @@
-#include "platform/X11SelectionAnswerer.h"
+#include "platform/x11/X11SelectionAnswerer.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "platform/PostEventPermission.h"
+#include "platform/x11/PostEventPermission.h"
 
-#include "platform/X11ConnectionGuard.h"
+#include "platform/x11/X11ConnectionGuard.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -1,4 +1,4 @@
-#include "platform/DisplayLossExit.h"
+#include "platform/x11/DisplayLossExit.h"
 
 #include <QGuiApplication>
 #include <poll.h>

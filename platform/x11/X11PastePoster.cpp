@@ -1,6 +1,6 @@
-#include "platform/X11PastePoster.h"
+#include "platform/x11/X11PastePoster.h"
 
-#include "platform/X11ErrorSilencer.h"
+#include "platform/x11/X11ErrorSilencer.h"
 
 #include <QStringList>
 #include <algorithm>

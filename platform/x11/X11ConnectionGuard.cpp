@@ -1,4 +1,4 @@
-#include "platform/X11ConnectionGuard.h"
+#include "platform/x11/X11ConnectionGuard.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
-#include "platform/X11ConnectionGuard.h"
+#include "platform/x11/X11ConnectionGuard.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "platform/X11ClipboardHandOver.h"
+#include "platform/x11/X11ClipboardHandOver.h"
 
-#include "platform/X11ErrorSilencer.h"
+#include "platform/x11/X11ErrorSilencer.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "platform/X11ErrorSilencer.h"
+#include "platform/x11/X11ErrorSilencer.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "platform/X11HotKeyBackend.h"
+#include "platform/x11/X11HotKeyBackend.h"
 
-#include "platform/KeyPositionTable.h"
+#include "platform/x11/KeyPositionTable.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -84,6 +84,10 @@ bool X11HotKeyBackend::isX11Available() {
         return false;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr && x11->display() != nullptr;
+}
+
+bool X11HotKeyBackend::hasKeyPosition(int keyCode) const {
+    return KeyPositionTable::x11KeyCode(keyCode).has_value();
 }
 
 int X11HotKeyBackend::grab(Combination combination) {

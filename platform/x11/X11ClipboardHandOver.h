@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
-#include "platform/X11ConnectionGuard.h"
-#include "platform/X11SelectionAnswerer.h"
+#include "platform/x11/X11ConnectionGuard.h"
+#include "platform/x11/X11SelectionAnswerer.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

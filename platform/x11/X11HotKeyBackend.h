@@ -24,6 +24,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 protected:
+    bool hasKeyPosition(int keyCode) const override;
     int grab(Combination combination) override;
     void ungrab(Combination combination) override;
 

@@ -1,4 +1,4 @@
-#include "platform/X11WindowActivation.h"
+#include "platform/x11/X11WindowActivation.h"
 
 #include <QGuiApplication>
 #include <X11/Xatom.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/X11ConnectionGuard.h"
+#include "platform/x11/X11ConnectionGuard.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/X11IncrementalSender.h"
+#include "platform/x11/X11IncrementalSender.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "platform/X11DisplayProbe.h"
+#include "platform/x11/X11DisplayProbe.h"
 
 #include <X11/Xlib.h>
 

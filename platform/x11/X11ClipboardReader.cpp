@@ -1,6 +1,6 @@
-#include "platform/X11ClipboardReader.h"
+#include "platform/x11/X11ClipboardReader.h"
 
-#include "platform/X11ErrorSilencer.h"
+#include "platform/x11/X11ErrorSilencer.h"
 
 #include <QSocketNotifier>
 #include <algorithm>

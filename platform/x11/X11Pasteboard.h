@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
-#include "platform/X11ClipboardOwner.h"
-#include "platform/X11ClipboardReader.h"
+#include "platform/x11/X11ClipboardOwner.h"
+#include "platform/x11/X11ClipboardReader.h"
 
 #include <QHash>
 #include <QList>

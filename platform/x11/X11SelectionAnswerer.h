@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Pasteboard.h"
-#include "platform/X11IncrementalSender.h"
+#include "platform/x11/X11IncrementalSender.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "platform/X11ClipboardOwner.h"
+#include "platform/x11/X11ClipboardOwner.h"
 
-#include "platform/X11ErrorSilencer.h"
+#include "platform/x11/X11ErrorSilencer.h"
 
 #include <cstdlib>
 #include <poll.h>
