@@ -1,8 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "app/DockPresence.h"
-#include "app/LogindPowerEvents.h"
-#include "app/SingleInstance.h"
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
@@ -10,6 +8,8 @@
 #include "platform/AppUpdater.h"
 #include "platform/Scheduler.h"
 #include "platform/TerminationSignalSource.h"
+#include "platform/desktop/LogindPowerEvents.h"
+#include "platform/desktop/SingleInstance.h"
 #include "platform/x11/PostEventPermission.h"
 #include "preferences/PreferencesModel.h"
 

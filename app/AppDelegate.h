@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/LaunchSplash.h"
-#include "app/SingleInstance.h"
 #include "library/Snippet.h"
 #include "platform/LaunchMode.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include <QDBusConnection>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "controls/RecorderField.h"
 #include "hotkeys/HotKeyManager.h"
-#include "platform/AccessibilityAnnouncer.h"
+#include "platform/desktop/AccessibilityAnnouncer.h"
 
 #include <QCoreApplication>
 #include <QEvent>

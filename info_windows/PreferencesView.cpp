@@ -4,8 +4,8 @@
 #include "info_windows/FormSection.h"
 #include "info_windows/WindowShortcutRecorder.h"
 #include "platform/AppUpdater.h"
+#include "platform/desktop/XdgAutostartEntry.h"
 #include "preferences/PreferencesModel.h"
-#include "preferences/XdgAutostartEntry.h"
 #include "snippets_window/HistorySettingsSection.h"
 
 #include <QCheckBox>

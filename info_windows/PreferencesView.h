@@ -2,7 +2,7 @@
 
 #include "info_windows/SettingsPane.h"
 #include "platform/AlertPresenter.h"
-#include "preferences/LoginItemService.h"
+#include "platform/desktop/LoginItemService.h"
 
 #include <QWidget>
 #include <array>

@@ -1,8 +1,8 @@
 #include "notifications/CopyOnlyNotifier.h"
 
 #include "library/StatusCenter.h"
-#include "notifications/NotificationImage.h"
 #include "platform/ApplicationIcon.h"
+#include "platform/desktop/NotificationImage.h"
 #include "platform/x11/SystemBeep.h"
 
 #include <QDBusMessage>

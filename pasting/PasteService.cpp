@@ -4,7 +4,7 @@
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
 #include "platform/Scheduler.h"
-#include "platform/SystemSounds.h"
+#include "platform/desktop/SystemSounds.h"
 #include "platform/x11/PostEventPermission.h"
 #include "platform/x11/SystemBeep.h"
 

@@ -2,7 +2,7 @@
 
 #include "hotkeys/ShortcutError.h"
 #include "library/Snippet.h"
-#include "preferences/LoginItemService.h"
+#include "platform/desktop/LoginItemService.h"
 #include "preferences/PreferenceValues.h"
 
 #include <QList>

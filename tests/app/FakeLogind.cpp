@@ -1,6 +1,6 @@
 #include "tests/app/FakeLogind.h"
 
-#include "app/LogindPowerEvents.h"
+#include "platform/desktop/LogindPowerEvents.h"
 
 #include <QDBusMessage>
 #include <fcntl.h>

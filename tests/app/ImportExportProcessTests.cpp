@@ -1,5 +1,5 @@
-#include "app/SingleInstance.h"
 #include "library/SnippetJSON.h"
+#include "platform/desktop/SingleInstance.h"
 #include "tests/app/AccessibilityBusService.h"
 #include "tests/app/AccessibilityTreeReader.h"
 #include "tests/app/KeyquillDesktopTest.h"

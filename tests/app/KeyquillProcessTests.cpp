@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "platform/desktop/SingleInstance.h"
 #include "platform/x11/X11DisplayProbe.h"
 #include "tests/app/KeyquillProcess.h"
 #include "tests/app/LaunchRig.h"

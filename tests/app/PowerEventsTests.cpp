@@ -1,4 +1,4 @@
-#include "app/LogindPowerEvents.h"
+#include "platform/desktop/LogindPowerEvents.h"
 #include "tests/app/FakeLogind.h"
 #include "tests/app/LaunchRig.h"
 

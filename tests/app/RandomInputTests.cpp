@@ -1,6 +1,6 @@
-#include "app/SingleInstance.h"
 #include "import_export/SnippetIO.h"
 #include "library/SnippetJSON.h"
+#include "platform/desktop/SingleInstance.h"
 #include "tests/app/AccessibilityBusService.h"
 #include "tests/app/AccessibilityTreeReader.h"
 #include "tests/app/KeyquillDesktopTest.h"

@@ -2,7 +2,7 @@
 #include "controls/RecorderField.h"
 #include "controls/ShortcutSearchRecorder.h"
 #include "hotkeys/HotKeyManager.h"
-#include "platform/AccessibilityAnnouncer.h"
+#include "platform/desktop/AccessibilityAnnouncer.h"
 #include "tests/controls/KeyPresses.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preferences/LoginItemService.h"
+#include "platform/desktop/LoginItemService.h"
 
 #include <optional>
 

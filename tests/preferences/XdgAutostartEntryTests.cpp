@@ -1,5 +1,5 @@
+#include "platform/desktop/XdgAutostartEntry.h"
 #include "preferences/PreferencesModel.h"
-#include "preferences/XdgAutostartEntry.h"
 #include "tests/support/QStringPrinting.h"
 
 #include <QDir>

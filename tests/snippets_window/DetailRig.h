@@ -2,8 +2,8 @@
 
 #include "hotkeys/HotKeyManager.h"
 #include "library/SnippetStore.h"
-#include "platform/AccessibilityAnnouncer.h"
 #include "platform/UndoManager.h"
+#include "platform/desktop/AccessibilityAnnouncer.h"
 #include "snippets_window/AlertRequest.h"
 #include "snippets_window/SnippetDetailServices.h"
 #include "snippets_window/SnippetsWindowModel.h"

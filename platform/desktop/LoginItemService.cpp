@@ -1,4 +1,4 @@
-#include "preferences/LoginItemService.h"
+#include "platform/desktop/LoginItemService.h"
 
 LoginItemService LoginItemService::inactive() {
     return {[] { return Status::notRegistered; }, [](bool) { return std::optional<QString>(); }};

@@ -1,4 +1,4 @@
-#include "notifications/NotificationImage.h"
+#include "platform/desktop/NotificationImage.h"
 
 #include <QDBusMetaType>
 

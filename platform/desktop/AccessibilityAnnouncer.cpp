@@ -1,6 +1,6 @@
-#include "platform/AccessibilityAnnouncer.h"
+#include "platform/desktop/AccessibilityAnnouncer.h"
 
-#include "platform/AtSpiAnnouncement.h"
+#include "platform/desktop/AtSpiAnnouncement.h"
 
 void AccessibilityAnnouncer::announce(const QString& text, int priority) {
     m_announcements.append(text);

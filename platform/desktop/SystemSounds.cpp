@@ -1,4 +1,4 @@
-#include "platform/SystemSounds.h"
+#include "platform/desktop/SystemSounds.h"
 
 #include <cstdint>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "platform/AtSpiAnnouncement.h"
+#include "platform/desktop/AtSpiAnnouncement.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "preferences/XdgAutostartEntry.h"
+#include "platform/desktop/XdgAutostartEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>

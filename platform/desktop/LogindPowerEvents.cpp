@@ -1,4 +1,4 @@
-#include "app/LogindPowerEvents.h"
+#include "platform/desktop/LogindPowerEvents.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "platform/desktop/SingleInstance.h"
 
 #include "platform/TerminationSignalSource.h"
 
