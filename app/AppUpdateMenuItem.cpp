@@ -1,6 +1,6 @@
 #include "app/AppUpdateMenuItem.h"
 
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <QGuiApplication>
 #include <QPalette>

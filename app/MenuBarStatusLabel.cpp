@@ -1,6 +1,6 @@
 #include "app/MenuBarStatusLabel.h"
 
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "app/AppServices.h"
 #include "app/KeyquillApp.h"
-#include "platform/ApplicationIcon.h"
-#include "platform/DesktopStyle.h"
 #include "platform/LaunchMode.h"
 #include "platform/TerminationSignalSource.h"
+#include "platform/ui/ApplicationIcon.h"
+#include "platform/ui/DesktopStyle.h"
 #include "platform/x11/DisplayLossExit.h"
 #include "platform/x11/X11DisplayProbe.h"
 

@@ -2,8 +2,8 @@
 
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QDesktopServices>
 #include <QEvent>

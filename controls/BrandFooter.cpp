@@ -3,8 +3,8 @@
 #include "controls/BrandEndorsement.h"
 #include "controls/BrandMarker.h"
 #include "controls/CopyrightLine.h"
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "controls/KeycapPainter.h"
 
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

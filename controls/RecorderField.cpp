@@ -2,7 +2,7 @@
 
 #include "controls/RecorderFieldAccessible.h"
 #include "library/Snippet.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 #include "platform/x11/KeyPositionTable.h"
 #include "platform/x11/SystemBeep.h"
 

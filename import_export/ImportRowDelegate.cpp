@@ -3,7 +3,7 @@
 #include "controls/IsolatedLine.h"
 #include "controls/KeycapCell.h"
 #include "import_export/ImportRowModel.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QApplication>
 #include <QPainter>

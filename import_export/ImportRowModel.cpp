@@ -2,7 +2,7 @@
 
 #include "controls/IsolatedLine.h"
 #include "import_export/ImportSelection.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 namespace {
 

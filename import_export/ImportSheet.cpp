@@ -3,9 +3,9 @@
 #include "import_export/ImportRowDelegate.h"
 #include "import_export/ImportRowModel.h"
 #include "import_export/ImportSelection.h"
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

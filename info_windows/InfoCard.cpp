@@ -1,6 +1,6 @@
 #include "info_windows/InfoCard.h"
 
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemColorBinding.h"
+#include "platform/ui/SystemColorBinding.h"
 
 #include <QFrame>
 

@@ -1,7 +1,7 @@
 #include "info_windows/InfoStyle.h"
 
 #include "info_windows/InfoCard.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QDesktopServices>
 #include <QFrame>

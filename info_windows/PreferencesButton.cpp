@@ -1,6 +1,6 @@
 #include "info_windows/PreferencesButton.h"
 
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemSymbols.h"
 #include "window_requests/WindowRequests.h"
 
 PreferencesButton::PreferencesButton(WindowRequests& requests, QWidget* parent)

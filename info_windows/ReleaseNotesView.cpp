@@ -2,7 +2,7 @@
 
 #include "info_windows/InfoStyle.h"
 #include "info_windows/MakerLinks.h"
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemSymbols.h"
 #include "window_requests/WindowMarker.h"
 
 #include <QHBoxLayout>

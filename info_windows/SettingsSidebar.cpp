@@ -1,8 +1,8 @@
 #include "info_windows/SettingsSidebar.h"
 
 #include "info_windows/OneWindowModel.h"
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <QButtonGroup>
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "info_windows/StatisticsReport.h"
 #include "info_windows/StatisticsTableModel.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "info_windows/StatisticsTableModel.h"
 
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -9,8 +9,8 @@
 #include "library/SnippetStore.h"
 #include "library/UsageStore.h"
 #include "platform/Scheduler.h"
-#include "platform/SystemColors.h"
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <QApplication>
 #include <QButtonGroup>

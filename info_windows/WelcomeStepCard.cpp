@@ -1,7 +1,7 @@
 #include "info_windows/WelcomeStepCard.h"
 
 #include "info_windows/InfoStyle.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>

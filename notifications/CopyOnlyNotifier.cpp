@@ -1,8 +1,8 @@
 #include "notifications/CopyOnlyNotifier.h"
 
 #include "library/StatusCenter.h"
-#include "platform/ApplicationIcon.h"
 #include "platform/desktop/NotificationImage.h"
+#include "platform/ui/ApplicationIcon.h"
 #include "platform/x11/SystemBeep.h"
 
 #include <QDBusMessage>

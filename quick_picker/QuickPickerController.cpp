@@ -2,9 +2,9 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
 #include "platform/WindowActivation.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
 #include "quick_picker/QuickPickerRowDelegate.h"
 #include "quick_picker/QuickPickerRowModel.h"
 

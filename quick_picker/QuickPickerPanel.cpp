@@ -1,6 +1,6 @@
 #include "quick_picker/QuickPickerPanel.h"
 
-#include "platform/AccessibleWindowRole.h"
+#include "platform/ui/AccessibleWindowRole.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

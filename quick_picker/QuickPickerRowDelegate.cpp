@@ -1,7 +1,7 @@
 #include "quick_picker/QuickPickerRowDelegate.h"
 
-#include "platform/SystemColors.h"
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/SystemSymbols.h"
 #include "quick_picker/QuickPickerRowModel.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "snippets_window/DiffLineDelegate.h"
 
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 #include "snippets_window/DiffLineModel.h"
 #include "snippets_window/WindowFonts.h"
 

@@ -1,8 +1,8 @@
 #include "snippets_window/HistoryRow.h"
 
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/SystemSymbols.h"
 #include "snippets_window/WindowFonts.h"
 
 #include <QEasingCurve>

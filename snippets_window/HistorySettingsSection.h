@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AlertPresenter.h"
+#include "platform/ui/AlertPresenter.h"
 
 #include <QWidget>
 #include <functional>

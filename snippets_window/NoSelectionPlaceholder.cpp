@@ -1,7 +1,7 @@
 #include "snippets_window/NoSelectionPlaceholder.h"
 
 #include "library/SnippetStore.h"
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemSymbols.h"
 #include "snippets_window/SaveStateView.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "snippets_window/SnippetsWindowSymbols.h"

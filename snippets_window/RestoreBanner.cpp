@@ -1,7 +1,7 @@
 #include "snippets_window/RestoreBanner.h"
 
-#include "platform/SystemColors.h"
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/SystemSymbols.h"
 #include "snippets_window/FittingArrangement.h"
 #include "snippets_window/WindowFonts.h"
 

@@ -1,6 +1,6 @@
 #include "snippets_window/SaveFailureButton.h"
 
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 #include "snippets_window/SymbolLabel.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "snippets_window/SaveStateView.h"
 
 #include "library/StatusCenter.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 #include "snippets_window/DraftMark.h"
 #include "snippets_window/SaveFailureButton.h"
 #include "snippets_window/SymbolLabel.h"

@@ -2,9 +2,9 @@
 
 #include "library/SnippetStore.h"
 #include "platform/Scheduler.h"
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
 #include "platform/UndoManager.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
 #include "snippets_window/EditorBinding.h"
 #include "snippets_window/SaveVersionButton.h"
 #include "snippets_window/SnippetDetail.h"

@@ -3,9 +3,9 @@
 #include "library/SnippetStore.h"
 #include "library/UnicodeText.h"
 #include "platform/Scheduler.h"
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
 #include "platform/UndoManager.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
 #include "snippets_window/BaselineCard.h"
 #include "snippets_window/WindowFonts.h"
 

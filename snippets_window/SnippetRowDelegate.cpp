@@ -1,8 +1,8 @@
 #include "snippets_window/SnippetRowDelegate.h"
 
 #include "controls/KeycapCell.h"
-#include "platform/SystemColors.h"
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/SystemSymbols.h"
 #include "snippets_window/SnippetRowsModel.h"
 
 #include <QAbstractItemView>

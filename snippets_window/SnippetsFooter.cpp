@@ -2,8 +2,8 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "snippets_window/SnippetsToolbar.h"
 
-#include "platform/SystemColorBinding.h"
+#include "platform/ui/SystemColorBinding.h"
 #include "snippets_window/SegmentedPicker.h"
 #include "snippets_window/SnippetSearchField.h"
 #include "snippets_window/SnippetsWindowModel.h"

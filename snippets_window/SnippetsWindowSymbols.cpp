@@ -1,6 +1,6 @@
 #include "snippets_window/SnippetsWindowSymbols.h"
 
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
 #include "snippets_window/SymbolLabel.h"
 
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

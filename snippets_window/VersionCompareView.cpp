@@ -1,8 +1,8 @@
 #include "snippets_window/VersionCompareView.h"
 
 #include "library/VersionDiff.h"
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
 #include "snippets_window/DiffLineDelegate.h"
 #include "snippets_window/DiffLineModel.h"
 #include "snippets_window/FittingArrangement.h"

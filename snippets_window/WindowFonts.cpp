@@ -1,7 +1,7 @@
 #include "snippets_window/WindowFonts.h"
 
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
 
 #include <QFontDatabase>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "app/LaunchBrandView.h"
 #include "controls/BuildInfo.h"
-#include "platform/ApplicationIcon.h"
+#include "platform/ui/ApplicationIcon.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/ScreenshotThemes.h"
 

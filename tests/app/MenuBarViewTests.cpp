@@ -4,7 +4,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "platform/AppUpdater.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"

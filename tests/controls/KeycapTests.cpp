@@ -2,7 +2,7 @@
 #include "controls/KeycapCell.h"
 #include "controls/KeycapPainter.h"
 #include "library/Snippet.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 #include "tests/controls/Palettes.h"
 #include "tests/support/QStringPrinting.h"
 

@@ -1,7 +1,7 @@
 #include "import_export/ImportRowModel.h"
 #include "import_export/ImportSelection.h"
 #include "library/SnippetStore.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 #include "tests/import_export/ImportFiles.h"
 #include "tests/transfer/TransferFixture.h"
 #include "transfer/ImportReader.h"

@@ -8,7 +8,7 @@
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/UsageStore.h"
-#include "platform/ApplicationIcon.h"
+#include "platform/ui/ApplicationIcon.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/ScreenshotThemes.h"

@@ -1,5 +1,5 @@
 #include "info_windows/OneWindowView.h"
-#include "platform/ApplicationIcon.h"
+#include "platform/ui/ApplicationIcon.h"
 #include "tests/info_windows/SettingsRig.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/ScreenshotThemes.h"

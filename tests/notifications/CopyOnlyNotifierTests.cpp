@@ -1,7 +1,7 @@
 #include "library/StatusCenter.h"
 #include "notifications/CopyOnlyNotifier.h"
-#include "platform/ApplicationIcon.h"
 #include "platform/desktop/NotificationImage.h"
+#include "platform/ui/ApplicationIcon.h"
 #include "tests/notifications/UrlRecorder.h"
 #include "tests/support/FakeNotificationServer.h"
 #include "tests/support/PrivateBus.h"

@@ -1,5 +1,5 @@
-#include "platform/SystemColorBinding.h"
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColorBinding.h"
+#include "platform/ui/SystemColors.h"
 #include "tests/support/DarkDesktopPalette.h"
 
 #include <QApplication>

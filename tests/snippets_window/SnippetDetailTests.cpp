@@ -1,4 +1,4 @@
-#include "platform/SystemColors.h"
+#include "platform/ui/SystemColors.h"
 #include "snippets_window/RestoreEditorFocus.h"
 #include "snippets_window/SaveStateView.h"
 #include "snippets_window/SaveVersionButton.h"

@@ -1,5 +1,5 @@
 #include "library/StatusCenter.h"
-#include "platform/DesktopStyle.h"
+#include "platform/ui/DesktopStyle.h"
 #include "snippets_window/HistoryRow.h"
 #include "snippets_window/NoSelectionPlaceholder.h"
 #include "snippets_window/SaveFailureButton.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ApplicationIcon.h"
-#include "platform/DesktopStyle.h"
+#include "platform/ui/ApplicationIcon.h"
+#include "platform/ui/DesktopStyle.h"
 #include "tests/support/DarkDesktopPalette.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/ApplicationIcon.h"
+#include "platform/ui/ApplicationIcon.h"
 
 #include <QDirIterator>
 

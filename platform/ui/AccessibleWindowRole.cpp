@@ -1,4 +1,4 @@
-#include "platform/AccessibleWindowRole.h"
+#include "platform/ui/AccessibleWindowRole.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "platform/DesktopStyle.h"
+#include "platform/ui/DesktopStyle.h"
 
 #include <QApplication>
 #include <QPainter>

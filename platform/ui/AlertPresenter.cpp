@@ -1,4 +1,4 @@
-#include "platform/AlertPresenter.h"
+#include "platform/ui/AlertPresenter.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "platform/SystemColorBinding.h"
+#include "platform/ui/SystemColorBinding.h"
 
-#include "platform/ApplicationPaletteWatch.h"
+#include "platform/ui/ApplicationPaletteWatch.h"
 
 #include <QWidget>
 #include <algorithm>

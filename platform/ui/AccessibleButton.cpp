@@ -1,4 +1,4 @@
-#include "platform/AccessibleButton.h"
+#include "platform/ui/AccessibleButton.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "platform/AccessibleComboBox.h"
+#include "platform/ui/AccessibleComboBox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

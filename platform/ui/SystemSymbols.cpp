@@ -1,4 +1,4 @@
-#include "platform/SystemSymbols.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <QPainter>
 #include <QPainterPath>

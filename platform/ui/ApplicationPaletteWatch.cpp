@@ -1,4 +1,4 @@
-#include "platform/ApplicationPaletteWatch.h"
+#include "platform/ui/ApplicationPaletteWatch.h"
 
 #include <QCoreApplication>
 #include <QEvent>
