@@ -1,5 +1,8 @@
 #include "platform/SystemSymbols.h"
 
+#include "platform/SymbolIconEngine.h"
+
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -428,4 +431,28 @@ QPixmap SystemSymbols::image(const QString& symbol, const QSize& size, const QCo
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRect(QPoint(0, 0), size), tint);
     return pixmap;
+}
+
+QIcon SystemSymbols::icon(const QString& symbol, QPalette::ColorRole role) {
+    return QIcon(new SymbolIconEngine(symbol, [role](QIcon::Mode mode, QIcon::State) {
+        const QPalette palette = QGuiApplication::palette();
+        if (mode == QIcon::Selected)
+            return palette.color(QPalette::HighlightedText);
+        if (mode != QIcon::Disabled)
+            return palette.color(QPalette::Active, role);
+        // A disabled button loses its highlighted ground, so its symbol greys out like its text.
+        return palette.color(QPalette::Disabled,
+                             role == QPalette::HighlightedText ? QPalette::ButtonText : role);
+    }));
+}
+
+QIcon SystemSymbols::icon(const QString& symbol, std::function<QColor()> colour) {
+    return QIcon(new SymbolIconEngine(symbol, [colour = std::move(colour)](QIcon::Mode mode, QIcon::State) {
+        if (mode == QIcon::Selected)
+            return QGuiApplication::palette().color(QPalette::HighlightedText);
+        QColor tint = colour();
+        if (mode == QIcon::Disabled)
+            tint.setAlphaF(tint.alphaF() * 0.4f);
+        return tint;
+    }));
 }
