@@ -255,7 +255,14 @@ TEST_F(WindowLayoutTest, EveryHelpTopic) {
 }
 
 TEST_F(WindowLayoutTest, WhatsNewAndWelcome) {
-    expectWhole(open(AppWindow::whatsNew), QStringLiteral("whats-new"));
+    QWidget& notes = open(AppWindow::whatsNew);
+    // It opens showing every note, with nothing to scroll.
+    LayoutAudit::settle(&notes);
+    auto* area = notes.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible())
+        << "notes " << area->widget()->height() << " high in " << area->viewport()->height();
+    expectWhole(notes, QStringLiteral("whats-new"));
     expectWhole(open(AppWindow::welcome), QStringLiteral("welcome"));
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 #include <cstdio>
 #include <gtest/gtest.h>
