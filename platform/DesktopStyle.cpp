@@ -1,5 +1,8 @@
 #include "platform/DesktopStyle.h"
 
+#include "platform/SystemColors.h"
+#include "platform/SystemSymbols.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
@@ -74,6 +77,13 @@ QSize DesktopStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
         tool->toolButtonStyle != Qt::ToolButtonIconOnly)
         size.rwidth() += 2 * textButtonPadding;
     return size;
+}
+
+QIcon DesktopStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                 const QWidget* widget) const {
+    if (standardIcon == SP_LineEditClearButton)
+        return SystemSymbols::icon(QStringLiteral("xmark"), &SystemColors::secondaryLabel);
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
 }
 
 int DesktopStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {

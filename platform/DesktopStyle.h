@@ -29,6 +29,10 @@ public:
                            const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    // A text field's clear button shows the program's own cross, which follows light and dark; Fusion's is
+    // a dark grey that vanishes on a dark field.
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 
     // What a button with text gets beyond Fusion's width, on each side.
     static constexpr int textButtonPadding = 5;

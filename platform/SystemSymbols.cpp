@@ -231,10 +231,17 @@ void drawTrash(QPainter& painter) {
 }
 
 void drawDocuments(QPainter& painter) {
-    painter.setPen(QPen(Qt::black, 0.08));
+    // Two outlined sheets, the front one hiding the back one's corner: a filled front sheet reads as a blot
+    // at the size of a button's symbol.
+    painter.setPen(strokePen(0.08));
+    painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(0.10, 0.08, 0.52, 0.64), 0.08, 0.08);
-    painter.setBrush(Qt::black);
-    painter.drawRoundedRect(QRectF(0.38, 0.30, 0.52, 0.64), 0.08, 0.08);
+    QPainterPath front;
+    front.addRoundedRect(QRectF(0.38, 0.30, 0.52, 0.64), 0.08, 0.08);
+    clearShape(painter, front);
+    painter.setPen(strokePen(0.08));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(front);
 }
 
 void drawPlay(QPainter& painter) {
