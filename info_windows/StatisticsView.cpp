@@ -9,6 +9,7 @@
 #include "library/SnippetStore.h"
 #include "library/UsageStore.h"
 #include "platform/Scheduler.h"
+#include "platform/ui/DesktopStyle.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemSymbols.h"
 
@@ -91,6 +92,7 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
         auto* segment = new QPushButton(StatisticsReport::filterTitle(filter), segments);
         segment->setCheckable(true);
         segment->setChecked(filter == m_filter);
+        DesktopStyle::makeSegment(*segment);
         m_filterGroup->addButton(segment, static_cast<int>(filter));
         segmentLayout->addWidget(segment);
     }
