@@ -19,6 +19,7 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
@@ -100,7 +101,9 @@ std::optional<int> KeyquillApp::launch() {
     connect(m_saveVersion, &QAction::triggered, &snippetsWindow,
             [&snippetsWindow] { snippetsWindow.saveVersion(&snippetsWindow.undoManager()); });
     connect(m_revert, &QAction::triggered, &snippetsWindow,
-            [&snippetsWindow] { snippetsWindow.revert(SnippetsWindowModel::window()); });
+            [&snippetsWindow, &windows = m_services.windowRegistry()] {
+                snippetsWindow.revert(windows.window(AppWindow::snippets));
+            });
     connect(&snippetsWindow, &SnippetsWindowModel::selectedIDChanged, this,
             &KeyquillApp::updateCommandStates);
     connect(&snippetsWindow.store(), &SnippetStore::snippetsChanged, this, &KeyquillApp::updateCommandStates);
@@ -126,7 +129,7 @@ void KeyquillApp::quit() {
 }
 
 void KeyquillApp::updateCommandStates() {
-    QWidget* snippetsWindow = SnippetsWindowModel::window();
+    QWidget* snippetsWindow = m_services.windowRegistry().window(AppWindow::snippets);
     const bool snippetsWindowIsKey =
         snippetsWindow != nullptr && snippetsWindow == QApplication::activeWindow();
     const SnippetsWindowModel& model = m_services.snippetsWindow();
@@ -137,7 +140,7 @@ void KeyquillApp::updateCommandStates() {
 void KeyquillApp::windowActivated(QWindow* window) {
     // The commands act in the scene windows; each carries them from the first time it becomes active.
     if (window != nullptr) {
-        for (QWidget* candidate : DockPresence::trackedWindows()) {
+        for (QWidget* candidate : m_services.dockPresence().trackedWindows()) {
             if (candidate->windowHandle() == window &&
                 !candidate->actions().contains(m_menuCommands.constFirst()))
                 candidate->addActions(m_menuCommands);

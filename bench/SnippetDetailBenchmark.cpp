@@ -11,6 +11,7 @@
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "tests/support/fakes/ManualScheduler.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,8 +35,9 @@ struct Detail {
     FakeHotKeyBackend backend;
     HotKeyManager hotKeys{backend, board, store, [] { return std::nullopt; }};
     FakePasteboard pasteboard;
-    SnippetDetailServices services{scheduler, pasteboard, {}, {}, {},
-                                   hotKeys,   nullptr,    {}, {}, [] { return false; }};
+    WindowRegistry windows;
+    SnippetDetailServices services{scheduler, windows, pasteboard,          {}, {}, {}, hotKeys, nullptr,
+                                   {},        {},      [] { return false; }};
     std::unique_ptr<SnippetHistoryArea> area;
 
     Detail() {

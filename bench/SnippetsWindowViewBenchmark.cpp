@@ -8,6 +8,7 @@
 #include "snippets_window/SnippetsTablePane.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/fakes/ManualScheduler.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ struct SnippetsWindow {
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board, files};
     QSettings defaults{folder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat};
     UndoManager undo;
+    WindowRegistry windows;
     WindowRequests requests;
     std::unique_ptr<SnippetsWindowModel> model;
 
@@ -48,7 +50,7 @@ struct SnippetsWindow {
 
     std::unique_ptr<SettingsView> makeView() {
         auto view = std::make_unique<SettingsView>(
-            *model, requests,
+            *model, windows, requests,
             [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
                 return new QWidget(parent);
             },

@@ -49,7 +49,7 @@ OneWindowView::OneWindowView(Services services, QWidget* parent)
     m_detail->addLayout(titleRow);
     layout->addWidget(detail, 1);
 
-    new WindowMarker(this, AppWindow::preferences);
+    new WindowMarker(this, m_services.windows, AppWindow::preferences);
     connect(&m_services.model, &OneWindowModel::selectedPaneChanged, this, &OneWindowView::showPane);
     showPane();
 }

@@ -2,11 +2,13 @@
 
 #include "platform/Scheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QPlainTextEdit>
 
-RestoreEditorFocus::RestoreEditorFocus(SnippetsWindowModel& model, Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_model(&model), m_scheduler(scheduler) {
+RestoreEditorFocus::RestoreEditorFocus(SnippetsWindowModel& model, const WindowRegistry& windows,
+                                       Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_model(&model), m_windows(windows), m_scheduler(scheduler) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(0, 0);
@@ -23,7 +25,8 @@ void RestoreEditorFocus::showEvent(QShowEvent* event) {
 }
 
 bool RestoreEditorFocus::windowMatches() const {
-    return SnippetsWindowModel::window() && SnippetsWindowModel::window() == window();
+    const QWidget* snippetsWindow = m_windows.window(AppWindow::snippets);
+    return snippetsWindow && snippetsWindow == window();
 }
 
 void RestoreEditorFocus::scheduleFocus() {

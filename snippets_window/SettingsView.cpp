@@ -27,7 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
+SettingsView::SettingsView(SnippetsWindowModel& model, WindowRegistry& windows, WindowRequests& requests,
                            FindByShortcutControls::RecorderFactory makeRecorder, EditorFactory makeEditor,
                            QWidget* parent)
     : QWidget(parent), m_model(model), m_requests(requests), m_makeEditor(std::move(makeEditor)) {
@@ -119,7 +119,7 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
     connect(&model.statusCenter(), &StatusCenter::lastErrorChanged, this,
             &SettingsView::showTitleAndSaveState);
 
-    new WindowMarker(this, AppWindow::snippets, [this](QWidget* window) {
+    new WindowMarker(this, windows, AppWindow::snippets, [this](QWidget* window) {
         SnippetsCloseGuard::install(window, m_model);
         windowLanded(window);
         showTitleAndSaveState();

@@ -20,6 +20,7 @@
 #include "snippets_window/SymbolLabel.h"
 #include "snippets_window/TypingUndo.h"
 #include "snippets_window/WindowFonts.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -253,7 +254,7 @@ QWidget* SnippetDetail::buildTextSection() {
     m_editorFrame->setMinimumHeight(120);
     auto* frameLayout = new QVBoxLayout(m_editorFrame);
     frameLayout->setContentsMargins(9, 6, 9, 6);
-    m_focusMarker = new RestoreEditorFocus(m_model, m_services.scheduler, m_editorFrame);
+    m_focusMarker = new RestoreEditorFocus(m_model, m_services.windows, m_services.scheduler, m_editorFrame);
     m_editor = new SnippetTextEdit(m_undoManager, m_editorFrame);
     m_editor->setFont(WindowFonts::monospaced(editorFontSize(0)));
     QPalette editorPalette = m_editor->palette();
@@ -297,7 +298,8 @@ QWidget* SnippetDetail::buildActionRow() {
     m_saveState->setMinimumWidth(statusWidth);
     m_revert = actionButton(QStringLiteral("Revert"), {}, m_rightGroup);
     m_revert->setObjectName(QStringLiteral("snippets.version.revert"));
-    connect(m_revert, &QPushButton::clicked, this, [this] { m_model.revert(SnippetsWindowModel::window()); });
+    connect(m_revert, &QPushButton::clicked, this,
+            [this] { m_model.revert(m_services.windows.window(AppWindow::snippets)); });
     m_saveVersion = new SaveVersionButton(m_rightGroup);
     m_saveVersion->setObjectName(QStringLiteral("snippets.version.save"));
     m_saveVersion->setFont(WindowFonts::system(11.5));
@@ -394,11 +396,6 @@ void SnippetDetail::setEditingDisabled(bool disabled) {
 
 void SnippetDetail::setSaveState(const SnippetsWindowModel::SaveState& state) {
     m_saveStateValue = state;
-    refresh();
-}
-
-void SnippetDetail::setVersionFooter(const std::optional<SnippetsWindowModel::VersionFooter>& footer) {
-    m_versionFooter = footer;
     refresh();
 }
 
@@ -607,22 +604,10 @@ QString SnippetDetail::warningText() const {
     return m_warning->isHidden() ? QString() : m_warning->text();
 }
 
-QString SnippetDetail::noteText() const {
-    return m_note->isHidden() ? QString() : m_note->text();
-}
-
 QString SnippetDetail::usageText() const {
     return m_usageSummary->text();
 }
 
-bool SnippetDetail::showsUsageOffer() const {
-    return !m_usageOffer->isHidden();
-}
-
 QColor SnippetDetail::editorBorderColour() const {
     return m_editorFrame->colour();
-}
-
-qreal SnippetDetail::editorBorderWidth() const {
-    return m_editorFrame->width();
 }

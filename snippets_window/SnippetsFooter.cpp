@@ -101,10 +101,6 @@ QString SnippetsFooter::countText() const {
     return m_count->text();
 }
 
-QString SnippetsFooter::exportText() const {
-    return m_exportMessage->isHidden() ? QString() : m_exportMessage->text();
-}
-
 void SnippetsFooter::setExportMessage(const std::optional<QString>& message) {
     m_exportMessage->setText(message.value_or(QString()));
     m_exportMessage->setVisible(message.has_value());

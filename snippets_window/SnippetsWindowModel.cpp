@@ -135,14 +135,6 @@ SnippetsWindowModel::~SnippetsWindowModel() {
     m_restoreHighlightTask.cancel();
 }
 
-QWidget* SnippetsWindowModel::window() {
-    return AppWindow(AppWindow::snippets).window();
-}
-
-void SnippetsWindowModel::setWindow(QWidget* window) {
-    AppWindow(AppWindow::snippets).setWindow(window);
-}
-
 QString SnippetsWindowModel::rawValue(ViewMode mode) {
     return mode == ViewMode::table ? QStringLiteral("table") : QStringLiteral("list");
 }

@@ -100,10 +100,6 @@ public:
     explicit SnippetsWindowModel(Services services, QObject* parent = nullptr);
     ~SnippetsWindowModel() override;
 
-    // The Snippets window while it exists; null otherwise.
-    static QWidget* window();
-    static void setWindow(QWidget* window);
-
     static QString rawValue(ViewMode mode);
     static QString rawValue(SortOrder order);
 

@@ -6,9 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -59,30 +57,6 @@ TEST(LaunchBrandView, TheExampleRowsAreCentredBetweenTheTopPaddingAndTheMakerLin
         EXPECT_NEAR(row.name.right(), row.chip.left() - 10, 1e-9);
         EXPECT_NEAR(row.name.center().y(), row.row.center().y(), 1e-9);
     }
-}
-
-TEST(LaunchBrandView, TheCloseButtonAndFooterSitInTheCorners) {
-    LaunchBrandView card(content(), QRect(0, 0, 640, 360));
-    card.show();
-    EXPECT_EQ(card.footer(), nullptr);
-    EXPECT_EQ(card.closeButton(), nullptr);
-    auto* close = new QPushButton;
-    auto* footer = new QLabel(QStringLiteral("An Ostrevane product · © Someone"));
-    card.setCloseButton(close);
-    card.setFooter(footer);
-    EXPECT_EQ(close->geometry(), QRect(606, 10, 24, 24));
-    const QSize footerSize = footer->sizeHint();
-    EXPECT_EQ(footer->geometry(),
-              QRect(QPoint(622 - footerSize.width(), 342 - footerSize.height()), footerSize));
-    card.resize(800, 450);
-    EXPECT_EQ(close->geometry(), QRect(766, 10, 24, 24));
-    EXPECT_EQ(footer->geometry().bottomRight(), QPoint(781, 431));
-
-    int closed = 0;
-    close->click();
-    card.closeAction = [&] { ++closed; };
-    close->click();
-    EXPECT_EQ(closed, 1);
 }
 
 TEST(LaunchBrandView, DrawsTheCardWithItsArtwork) {

@@ -262,7 +262,7 @@ TEST(QuitRule, QuittingGoesThroughTheSnippetsWindowsCloseGuard) {
     QWidget window;
     window.setObjectName(SnippetsWindowModel::windowIdentifier);
     new SettingsView(
-        snippets.model, rig.windowRequests,
+        snippets.model, rig.windows, rig.windowRequests,
         [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
             return new QWidget(parent);
         },

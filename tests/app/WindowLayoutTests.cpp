@@ -25,6 +25,7 @@
 #include "tests/support/fakes/FakePasteboard.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QAbstractButton>
@@ -182,11 +183,13 @@ protected:
     HotKeyManager hotKeys{hotKeyBackend, board, *store, [] { return std::optional<WindowShortcut>(); }};
     HelpWindowModel help;
     FakePasteboard pasteboard;
-    WindowFront front{scheduler};
-    WindowOpenDispatcher dispatcher{requests, scheduler, front,
-                                    [this] { return scenes.makeSnippetsWindow(); }, [] {}};
+    WindowRegistry windows;
+    WindowFront front{scheduler, windows};
+    WindowOpenDispatcher dispatcher{
+        requests, scheduler, front, windows, [this] { return scenes.makeSnippetsWindow(); }, [] {}};
     SceneWindows scenes{dispatcher,
                         front,
+                        windows,
                         {snippetsWindow.model, board, settings, welcome, preferences, requests,
                          [](QWidget* parent, std::function<void(int, int)>,
                             std::function<void(RecordingEndReason)>) { return new QWidget(parent); },

@@ -5,7 +5,6 @@
 #include "info_windows/PreferencesButton.h"
 #include "platform/UndoManager.h"
 #include "snippets_window/SettingsView.h"
-#include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/SettingsFrontRequest.h"
@@ -87,14 +86,14 @@ TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
     }
     requests.post(QStringLiteral("preferences"));
     runDue();
-    EXPECT_EQ(AppWindow(AppWindow::preferences).window(), nullptr);
+    EXPECT_EQ(windows.window(AppWindow::preferences), nullptr);
     EXPECT_EQ(dispatcher.recoveryWindow(), nullptr);
 
     requests.post();
     runDue();
     QWidget* standalone = dispatcher.recoveryWindow();
     ASSERT_NE(standalone, nullptr);
-    EXPECT_EQ(SnippetsWindowModel::window(), standalone);
+    EXPECT_EQ(windows.window(AppWindow::snippets), standalone);
     EXPECT_EQ(standalone->windowTitle(), QStringLiteral("Snippets"));
     EXPECT_EQ(standalone->objectName(), QStringLiteral("snippets"));
     expectSnippetsWindowDefaultSize(*standalone);
@@ -109,7 +108,7 @@ TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
     // Its own opener has installed the operations: the settings window now opens normally.
     requests.post(QStringLiteral("preferences"));
     runDue();
-    QWidget* settings = AppWindow(AppWindow::preferences).window();
+    QWidget* settings = windows.window(AppWindow::preferences);
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->isVisible());
     EXPECT_EQ(settings->windowTitle(), QStringLiteral("Keyquill"));
@@ -206,14 +205,14 @@ TEST_F(WindowRouterTest, HelpSwitchesAnOpenSettingsWindowAndFrontsIt) {
     showMenuBarIcon();
     requests.post(QStringLiteral("preferences"));
     runDue();
-    QWidget* settings = AppWindow(AppWindow::preferences).window();
+    QWidget* settings = windows.window(AppWindow::preferences);
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(takeFrontRequest());
     EXPECT_FALSE(front.settingsRequest().token().has_value());
 
     requests.post(AppWindow(AppWindow::help));
     runDue();
-    EXPECT_EQ(AppWindow(AppWindow::preferences).window(), settings);
+    EXPECT_EQ(windows.window(AppWindow::preferences), settings);
     EXPECT_EQ(this->settings.selectedPane(), SettingsPane::help);
     EXPECT_TRUE(takeFrontRequest());
     EXPECT_FALSE(front.settingsRequest().token().has_value());
@@ -223,7 +222,7 @@ TEST_F(WindowRouterTest, AnExistingSnippetsWindowIsFrontedWithoutTheScene) {
     showMenuBarIcon();
     requests.post();
     runDue();
-    QWidget* snippets = SnippetsWindowModel::window();
+    QWidget* snippets = windows.window(AppWindow::snippets);
     ASSERT_NE(snippets, nullptr);
     EXPECT_EQ(scenes.window(QStringLiteral("snippets")), snippets);
     takeFrontRequest();
@@ -247,7 +246,7 @@ TEST_F(WindowRouterTest, TheWelcomeIsOfferedOncePerLaunchWhileNotCompleted) {
         welcome.checkedLaunch = false;
         welcome.readSeen = [seen = row.seen] { return seen; };
         showMenuBarIcon();
-        QPointer<QWidget> window = AppWindow(AppWindow::welcome).window();
+        QPointer<QWidget> window = windows.window(AppWindow::welcome);
         EXPECT_TRUE(welcome.checkedLaunch);
         EXPECT_EQ(window != nullptr, !row.seen);
         EXPECT_EQ(welcome.isPolling(), !row.seen);
@@ -264,9 +263,9 @@ TEST_F(WindowRouterTest, TheWelcomeIsOfferedOncePerLaunchWhileNotCompleted) {
         requests.post(QStringLiteral("preferences"));
         requests.post();
         runDue();
-        ASSERT_NE(AppWindow(AppWindow::preferences).window(), nullptr);
-        ASSERT_NE(SnippetsWindowModel::window(), nullptr);
-        EXPECT_EQ(AppWindow(AppWindow::welcome).window(), nullptr);
+        ASSERT_NE(windows.window(AppWindow::preferences), nullptr);
+        ASSERT_NE(windows.window(AppWindow::snippets), nullptr);
+        EXPECT_EQ(windows.window(AppWindow::welcome), nullptr);
     }
 }
 
@@ -312,7 +311,7 @@ TEST_F(WindowRouterTest, ThePreferencesButtonOpensTheSettingsWindowAtGeneralWith
     PreferencesButton button(requests);
     button.click();
     runDue();
-    QWidget* window = AppWindow(AppWindow::preferences).window();
+    QWidget* window = windows.window(AppWindow::preferences);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(settings.selectedPane(), SettingsPane::general);
 

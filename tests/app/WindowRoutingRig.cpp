@@ -6,7 +6,7 @@
 #include <QPointer>
 
 WindowRoutingRig::WindowRoutingRig()
-    : scenes(dispatcher, front,
+    : scenes(dispatcher, front, windows,
              {snippetsModel, board, settings, welcome, preferences, requests,
               [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
                   return new QWidget(parent);

@@ -7,6 +7,7 @@
 #include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakeUpdateChecker.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QList>
@@ -35,6 +36,7 @@ protected:
     AppUpdater updater{nullptr};
     FakeHotKeyBackend hotKeyBackend;
     HotKeyManager hotKeys{hotKeyBackend, board, *store, [] { return std::optional<WindowShortcut>(); }};
+    WindowRegistry windows;
     WindowRequests requests;
     QList<WindowRequests::Object> posted;
     OneWindowModel model;

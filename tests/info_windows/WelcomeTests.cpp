@@ -5,6 +5,7 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/TestSnippetsWindow.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -159,8 +160,9 @@ protected:
                                       library.pathOf(QStringLiteral("defaults.conf"))};
     SnippetsWindowModel& snippets = snippetsWindow.model;
     PreferencesModel preferences;
+    WindowRegistry windows;
     QWidget window;
-    WelcomeView* view = new WelcomeView(model, snippets, preferences, &window);
+    WelcomeView* view = new WelcomeView(model, snippets, preferences, windows, &window);
 };
 
 TEST_F(WelcomeViewTest, GrantingThePermissionOffersCreateASnippetWhichAddsOneAndKeepsTheWelcomeOpen) {

@@ -10,6 +10,7 @@
 #include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@ public:
               }}),
           hotKeys(backend, board, *store, [] { return std::nullopt; }),
           services{scheduler,
+                   windows,
                    pasteboard,
                    [this](const QString& text) { pasted.append(text); },
                    [this] { ++minimiseCount; },
@@ -86,5 +88,7 @@ public:
     std::optional<WindowShortcut> quickPickerShortcut;
     QList<AlertRequest> alerts;
     std::optional<int> answerAlert;
+    // The window a test shows counts as the Snippets window once it is set here.
+    WindowRegistry windows;
     SnippetDetailServices services;
 };

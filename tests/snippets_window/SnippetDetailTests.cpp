@@ -28,13 +28,10 @@ protected:
         area->show();
         area->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        SnippetsWindowModel::setWindow(area.get());
+        windows.setWindow(AppWindow::snippets, area.get());
         ASSERT_NE(area->detail(), nullptr);
     }
-    void TearDown() override {
-        SnippetsWindowModel::setWindow(nullptr);
-        area.reset();
-    }
+    void TearDown() override { area.reset(); }
 
     SnippetDetail& detail() const { return *area->detail(); }
     void type(const QString& text) {

@@ -16,6 +16,7 @@
 #include "tests/support/TestSnippetsWindow.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QAbstractItemView>
@@ -80,6 +81,7 @@ public:
         hotKeys = std::make_unique<HotKeyManager>(backend, board, *store, [] { return std::nullopt; });
         detailServices = std::make_unique<SnippetDetailServices>(SnippetDetailServices{
             .scheduler = scheduler,
+            .windows = windows,
             .pasteboard = pasteboard,
             .pasteText = [](const QString&) {},
             .minimiseWindows = [] {},
@@ -92,7 +94,7 @@ public:
             .animationsEnabled = [] { return false; },
         });
         view = new SettingsView(
-            *model, requests,
+            *model, windows, requests,
             [this](QWidget* parent, std::function<void(int, int)> onCombo,
                    std::function<void(RecordingEndReason)> onEnd) {
                 auto* made = new FakeShortcutRecorder(parent, std::move(onCombo), std::move(onEnd));
@@ -153,6 +155,7 @@ public:
         return snippet;
     }
 
+    WindowRegistry windows;
     WindowRequests requests;
     FakeHotKeyBackend backend;
     FakePasteboard pasteboard;
