@@ -223,6 +223,7 @@ void AppServices::buildWindows() {
     m_snippetsWindow = std::make_unique<SnippetsWindowModel>(
         SnippetsWindowModel::Services{*m_store, *m_userDefaults, announce(), *m_scheduler, *m_statusBoard,
                                       *m_snippetsUndoManager, &MessageBoxAlertPresenter::present});
+    m_snippetsWindow->window = [this] { return m_windowRegistry->window(AppWindow::snippets); };
     // The router builds the Snippets window through the scenes, which hand their openers to the router.
     m_windowRouter = std::make_unique<WindowOpenDispatcher>(
         *m_windowRequests, *m_scheduler, *m_windowFront, *m_windowRegistry,

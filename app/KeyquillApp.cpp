@@ -178,7 +178,7 @@ void KeyquillApp::showMenuBarExtra() {
 }
 
 void KeyquillApp::syncMenuBarExtra() {
-    const bool inserted = m_services.preferences().menuIconBinding();
+    const bool inserted = m_services.preferences().menuIconInserted();
     m_menuBarExtra->setVisible(inserted);
     // Without a tray on the desktop the icon is never shown, so its opener never appears.
     const bool shown = inserted && m_appDelegate.collaborators().hasTray();

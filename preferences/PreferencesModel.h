@@ -63,8 +63,6 @@ public:
     std::optional<ShortcutError> validateShortcuts(bool isQuickPicker) const;
     // Brings the menu icon back in line with `showMenuIcon` when a window appears.
     void syncMenuIcon();
-    // Whether the tray icon is shown.
-    bool menuIconBinding() const { return m_menuIconInserted; }
     void refreshLoginStatus();
     void setLoginEnabled(bool enabled);
 

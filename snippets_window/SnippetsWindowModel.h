@@ -100,6 +100,9 @@ public:
     explicit SnippetsWindowModel(Services services, QObject* parent = nullptr);
     ~SnippetsWindowModel() override;
 
+    // The Snippets window while it exists; null otherwise. Set by whoever keeps the windows.
+    std::function<QWidget*()> window = [] { return nullptr; };
+
     static QString rawValue(ViewMode mode);
     static QString rawValue(SortOrder order);
 

@@ -51,6 +51,7 @@ protected:
         // The style the program runs with: Fusion with its edges kept visible on dark windows.
         QApplication::setStyle(new DesktopStyle);
         welcome.readSeen = [] { return true; };
+        snippetsWindow.model.window = [this] { return windows.window(AppWindow::snippets); };
         store->setSnippets({makeSnippet(QStringLiteral("Email signature"), 14,
                                         Snippet::controlModifier | Snippet::optionModifier),
                             makeSnippet(QStringLiteral("Home address")), makeSnippet(QString())});

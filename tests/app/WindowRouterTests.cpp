@@ -82,7 +82,7 @@ TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
                                  AppWindow::about, AppWindow::welcome, AppWindow::whatsNew}) {
         requests.post(AppWindow(kind));
         runDue();
-        EXPECT_EQ(AppWindow(kind).window(), nullptr) << AppWindow(kind).rawValue().toStdString();
+        EXPECT_EQ(windows.window(kind), nullptr) << AppWindow(kind).rawValue().toStdString();
     }
     requests.post(QStringLiteral("preferences"));
     runDue();
@@ -166,7 +166,7 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         activations = 0;
         requests.post(kind);
         runDue();
-        QPointer<QWidget> window = kind.window();
+        QPointer<QWidget> window = windows.window(kind);
         ASSERT_TRUE(window);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(row.title));
@@ -187,14 +187,14 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         ASSERT_TRUE(window->isMinimized());
         requests.post(kind);
         runDue();
-        EXPECT_EQ(kind.window(), window.data());
+        EXPECT_EQ(windows.window(kind), window.data());
         EXPECT_FALSE(window->isMinimized());
         EXPECT_TRUE(takeFrontRequest());
 
         window->close();
         runDue();
         EXPECT_FALSE(window);
-        EXPECT_EQ(kind.window(), nullptr);
+        EXPECT_EQ(windows.window(kind), nullptr);
     }
     // Opening the welcome made it pending and polling; closing its window completed it.
     EXPECT_TRUE(welcome.completed());

@@ -14,6 +14,7 @@ WindowRoutingRig::WindowRoutingRig()
               hotKeys, announcer, updater}),
       m_windowsBefore(QApplication::topLevelWidgets()) {
     welcome.readSeen = [] { return true; };
+    snippetsModel.window = [this] { return windows.window(AppWindow::snippets); };
     front.activate = [this] { ++activations; };
     front.isKeyAndActive = [this](QWidget* window) { return window == keyWindow; };
 }

@@ -48,7 +48,9 @@ public:
                        if (answerAlert)
                            completion(*answerAlert);
                    },
-                   [this] { return animations; }} {}
+                   [this] { return animations; }} {
+        model.window = [this] { return windows.window(AppWindow::snippets); };
+    }
 
     // Adds a snippet with a saved text and selects it.
     Snippet addSnippet(const QString& label, const QString& text) {

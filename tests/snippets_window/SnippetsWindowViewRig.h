@@ -74,6 +74,7 @@ public:
         snippets = std::make_unique<TestSnippetsWindow>(*store, scheduler, board,
                                                         folder.filePath(QStringLiteral("defaults.ini")));
         model = &snippets->model;
+        model->window = [this] { return windows.window(AppWindow::snippets); };
         undo = &snippets->undoManager;
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
