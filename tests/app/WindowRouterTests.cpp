@@ -171,14 +171,18 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(row.title));
         EXPECT_EQ(window->objectName(), QString::fromUtf8(row.identifier));
-        // The Welcome window is as tall as its content needs; the Snippets window's menu bar comes on top
-        // of its content's size.
-        if (row.kind == AppWindow::welcome)
+        // The Welcome window is as tall as its content needs, What's New at least its default height and
+        // tall enough for every note; the Snippets window's menu bar comes on top of its content's size.
+        if (row.kind == AppWindow::welcome) {
             EXPECT_EQ(window->width(), row.size.width());
-        else if (row.kind == AppWindow::snippets)
+        } else if (row.kind == AppWindow::whatsNew) {
+            EXPECT_EQ(window->width(), row.size.width());
+            EXPECT_GE(window->height(), row.size.height());
+        } else if (row.kind == AppWindow::snippets) {
             expectSnippetsWindowDefaultSize(*window);
-        else
+        } else {
             EXPECT_EQ(window->size(), row.size);
+        }
         EXPECT_EQ(settings.selectedPane(), row.pane);
         EXPECT_TRUE(takeFrontRequest());
         EXPECT_GE(activations, 1);
