@@ -78,14 +78,14 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
     if (sceneIdentifier == AppWindow(AppWindow::snippets).sceneIdentifier())
         return makeSnippetsWindow();
     if (sceneIdentifier == AppWindow(AppWindow::preferences).sceneIdentifier()) {
-        auto* root =
-            new OneWindowView({m_models.settings, m_models.snippets.store(), m_models.preferences,
-                               m_models.updater, m_models.requests, m_models.hotKeys,
-                               // The Snippets window's undo manager counts only while that window exists.
-                               [&snippets = m_models.snippets]() -> UndoManager* {
-                                   return SnippetsWindowModel::window() ? &snippets.undoManager() : nullptr;
-                               },
-                               m_models.makeStatistics, m_models.makeHelp});
+        auto* root = new OneWindowView(
+            {m_models.settings, m_models.snippets.store(), m_models.preferences, m_models.updater,
+             m_models.requests, m_models.hotKeys, m_models.snippets.alertPresenter(),
+             // The Snippets window's undo manager counts only while that window exists.
+             [&snippets = m_models.snippets]() -> UndoManager* {
+                 return SnippetsWindowModel::window() ? &snippets.undoManager() : nullptr;
+             },
+             m_models.makeStatistics, m_models.makeHelp});
         SettingsOpener* opener = makeOpener(root);
         auto* window = new SceneWindow(
             root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {

@@ -7,6 +7,7 @@
 #include "snippets_window/SnippetsSidebar.h"
 #include "snippets_window/SnippetsTablePane.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowRequests.h"
 
@@ -30,6 +31,7 @@ struct SnippetsWindow {
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board, files};
     QSettings defaults{folder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat};
     UndoManager undo;
+    FakeAlertPresenter alerts;
     WindowRequests requests;
     std::unique_ptr<SnippetsWindowModel> model;
 
@@ -42,7 +44,7 @@ struct SnippetsWindow {
             .scheduler = scheduler,
             .statusCenter = board,
             .undoManager = undo,
-            .presentAlert = [](QWidget*, const AlertRequest&, std::function<void(int)>) {},
+            .alerts = alerts,
         });
     }
 
@@ -87,7 +89,7 @@ void searchKeystroke(benchmark::State& state) {
     int turn = 0;
     for (auto _ : state) {
         turn ^= 1;
-        window.model->setSearchText(queries[turn]);
+        window.model->list().setSearchText(queries[turn]);
         paint(view->sidebar()->list()->viewport());
     }
 }
@@ -102,8 +104,8 @@ void switchListAndTable(benchmark::State& state) {
     bool table = false;
     for (auto _ : state) {
         table = !table;
-        window.model->setViewMode(table ? SnippetsWindowModel::ViewMode::table
-                                        : SnippetsWindowModel::ViewMode::list);
+        window.model->list().setViewMode(table ? SnippetListState::ViewMode::table
+                                               : SnippetListState::ViewMode::list);
         paint(view.get());
     }
 }

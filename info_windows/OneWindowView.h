@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class AlertPresenter;
 class AppUpdater;
 class HotKeyManager;
 class OneWindowModel;
@@ -27,6 +28,8 @@ public:
         AppUpdater& updater;
         WindowRequests& requests;
         HotKeyManager& hotKeys;
+        // Shows the panes' alerts.
+        AlertPresenter& alerts;
         // The Snippets window's undo manager while that window has one.
         std::function<UndoManager*()> snippetsWindowUndoManager = [] { return nullptr; };
         // The Statistics and Help panes, made each time they are shown.

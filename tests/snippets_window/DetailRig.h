@@ -4,10 +4,10 @@
 #include "library/SnippetStore.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/UndoManager.h"
-#include "snippets_window/AlertRequest.h"
 #include "snippets_window/SnippetDetailServices.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
 
@@ -23,14 +23,9 @@ public:
     explicit DetailRig(const std::function<void(const QString& folder)>& prepare = {})
         : TestLibrary(Options{.openAtOnce = false}), opened(openWith(prepare)),
           defaults(settingsFolder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat),
-          model(SnippetsWindowModel::Services{
-              *store, defaults, [this](const QString& text) { announcer.announce(text); }, scheduler, board,
-              undoManager,
-              [this](QWidget*, const AlertRequest& alert, std::function<void(int)> completion) {
-                  alerts.append(alert);
-                  if (answerAlert)
-                      completion(*answerAlert);
-              }}),
+          model(SnippetsWindowModel::Services{*store, defaults,
+                                              [this](const QString& text) { announcer.announce(text); },
+                                              scheduler, board, undoManager, alerts}),
           hotKeys(backend, board, *store, [] { return std::nullopt; }),
           services{scheduler,
                    pasteboard,
@@ -40,12 +35,6 @@ public:
                    hotKeys,
                    &announcer,
                    [this] { return quickPickerShortcut; },
-                   [this](QWidget* window, const AlertRequest& alert, std::function<void(int)> completion) {
-                       alerts.append(alert);
-                       (void)window;
-                       if (answerAlert)
-                           completion(*answerAlert);
-                   },
                    [this] { return animations; }} {}
 
     // Adds a snippet with a saved text and selects it.
@@ -59,7 +48,7 @@ public:
                 stored = snippet;
         }
         store->setSnippets(snippets);
-        model.setSelectedID(snippet.id);
+        model.list().setSelectedID(snippet.id);
         return snippet;
     }
 
@@ -75,6 +64,7 @@ public:
     QSettings defaults;
     UndoManager undoManager;
     AccessibilityAnnouncer announcer;
+    FakeAlertPresenter alerts;
     SnippetsWindowModel model;
     FakeHotKeyBackend backend;
     HotKeyManager hotKeys;
@@ -84,7 +74,5 @@ public:
     bool applicationActive = false;
     bool animations = true;
     std::optional<WindowShortcut> quickPickerShortcut;
-    QList<AlertRequest> alerts;
-    std::optional<int> answerAlert;
     SnippetDetailServices services;
 };

@@ -1,5 +1,5 @@
 #include "library/StatusCenter.h"
-#include "snippets_window/MessageBoxAlertPresenter.h"
+#include "platform/MessageBoxAlertPresenter.h"
 #include "snippets_window/SnippetsSidebar.h"
 #include "tests/snippets_window/SnippetsWindowViewRig.h"
 #include "tests/support/PrivateDesktop.h"
@@ -69,21 +69,21 @@ TEST_F(SnippetsWindowShots, ToolbarInEveryLook) {
 }
 
 TEST_F(SnippetsWindowShots, ListModeWithADraftADuplicateAndAConflict) {
-    model->setSelectedID(greeting.id);
+    model->list().setSelectedID(greeting.id);
     save(QStringLiteral("list"), shownWindow());
 }
 
 TEST_F(SnippetsWindowShots, TableModeSortedAToZ) {
     window->resize(1000, 760);
-    model->setViewMode(SnippetsWindowModel::ViewMode::table);
-    model->setSortOrder(SnippetsWindowModel::SortOrder::alphabetical);
-    model->setSelectedID(signature.id);
+    model->list().setViewMode(SnippetListState::ViewMode::table);
+    model->list().setSortOrder(SnippetListState::SortOrder::alphabetical);
+    model->list().setSelectedID(signature.id);
     save(QStringLiteral("table"), shownWindow());
 }
 
 TEST_F(SnippetsWindowShots, FreeShortcutOverlayWithPastePermissionOff) {
     board.setAccessibilityGranted(false);
-    model->setShortcutFilter(SnippetsWindowModel::ShortcutFilter{keyK, controlAlt});
+    model->list().setShortcutFilter(SnippetListState::ShortcutFilter{keyK, controlAlt});
     save(QStringLiteral("overlay"), shownWindow());
 }
 
@@ -91,11 +91,11 @@ TEST_F(SnippetsWindowShots, FreeShortcutOverlayWithPastePermissionOff) {
 TEST_F(SnippetsWindowShots, EmptyListTextsInEveryLook) {
     for (const ScreenshotTheme& theme : screenshotThemes()) {
         theme.apply();
-        model->setShortcutFilter(std::nullopt);
-        model->setSearchText(QStringLiteral("zzz"));
+        model->list().setShortcutFilter(std::nullopt);
+        model->list().setSearchText(QStringLiteral("zzz"));
         save(QStringLiteral("no-matches-") + theme.name, shownWindow());
-        model->setSearchText(QString());
-        model->setShortcutFilter(SnippetsWindowModel::ShortcutFilter{keyK, controlAlt});
+        model->list().setSearchText(QString());
+        model->list().setShortcutFilter(SnippetListState::ShortcutFilter{keyK, controlAlt});
         save(QStringLiteral("free-shortcut-") + theme.name, shownWindow());
     }
 }
@@ -106,8 +106,11 @@ TEST_F(SnippetsWindowShots, EmptyLibrary) {
 }
 
 TEST_F(SnippetsWindowShots, CloseGuardAlert) {
-    guard()->present = MessageBoxAlertPresenter::present;
     window->close();
+    ASSERT_EQ(alerts().size(), 1);
+    // The guard's alert as the program shows it.
+    MessageBoxAlertPresenter messageBoxes;
+    messageBoxes.present(window.get(), alerts().front(), [](int) {});
     QMessageBox* alert = window->findChild<QMessageBox*>();
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(waitUntil([&] { return alert->windowHandle() && alert->windowHandle()->isExposed(); }));
