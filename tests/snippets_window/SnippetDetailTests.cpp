@@ -247,7 +247,8 @@ TEST(SaveStateViewTest, PicksTheFormAndTheHistoryNoteIsAWarning) {
         EXPECT_EQ(SaveStateView::formFor(row.state, row.versionStatus), row.form);
     }
     StatusCenter status([] { return true; });
-    SaveStateView view(status, {});
+    FakeAlertPresenter alerts;
+    SaveStateView view(status, alerts);
     view.setState({QStringLiteral("Saved"), std::nullopt}, SaveStateView::historyNotWrittenNote);
     EXPECT_EQ(view.shownSymbol(), QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_EQ(view.shownSymbolColour(), SystemColors::orange());
@@ -258,12 +259,11 @@ TEST(SaveStateViewTest, PicksTheFormAndTheHistoryNoteIsAWarning) {
 
 TEST(SaveStateViewTest, TheFailureOpensItsDetailInTheSnippetLibraryAlert) {
     StatusCenter status([] { return true; });
-    QList<AlertRequest> shown;
-    SaveStateView view(status, [&shown](QWidget*, const AlertRequest& alert, std::function<void(int)>) {
-        shown.append(alert);
-    });
+    FakeAlertPresenter alerts;
+    SaveStateView view(status, alerts);
     view.setState({QStringLiteral("Couldn't save"), QStringLiteral("The disk is full.")}, std::nullopt);
     view.showDetails();
+    const QList<AlertRequest> shown = alerts.alerts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.front().messageText, QStringLiteral("Snippet library"));
     EXPECT_EQ(shown.front().informativeText, QStringLiteral("The disk is full."));

@@ -334,7 +334,7 @@ TEST_F(VersionActions, RevertAsksFirstAndOnlyTheRevertButtonDiscards) {
     model().versionActions().revert(&sheetParent);
     ASSERT_EQ(window->alerts.shown.size(), 1);
     const AlertRequest& alert = window->alerts.shown.front().alert;
-    EXPECT_EQ(alert, VersionActions::discardChangesAlert());
+    EXPECT_EQ(alert, ::VersionActions::discardChangesAlert());
     EXPECT_EQ(alert.messageText, QStringLiteral("Discard unsaved changes?"));
     EXPECT_EQ(alert.informativeText,
               QStringLiteral("Revert returns to the saved text. Undo brings your unsaved changes back."));
@@ -344,7 +344,7 @@ TEST_F(VersionActions, RevertAsksFirstAndOnlyTheRevertButtonDiscards) {
     window->alerts.shown.front().answer(0);
     EXPECT_EQ(store().drafts().draft(greeting.id), QStringLiteral("unsaved"));
     model().versionActions().revert(&sheetParent);
-    window->alerts.shown.last().answer(VersionActions::discardChangesRevertButton);
+    window->alerts.shown.last().answer(::VersionActions::discardChangesRevertButton);
     EXPECT_EQ(store().drafts().draft(greeting.id), std::nullopt);
     EXPECT_EQ(undo().undoActionName(), QStringLiteral("Revert"));
 }
@@ -391,9 +391,9 @@ TEST_F(VersionActions, TheStatusRowNamesDraftsImportsAndTheSavedVersion) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         row.act(*this);
-        const VersionActions::VersionFooter footer =
+        const ::VersionActions::VersionFooter footer =
             model().versionActions().versionFooter(snippet(greeting.id));
-        EXPECT_EQ(footer, (VersionActions::VersionFooter{row.status, row.canSave}));
+        EXPECT_EQ(footer, (::VersionActions::VersionFooter{row.status, row.canSave}));
     }
 }
 
