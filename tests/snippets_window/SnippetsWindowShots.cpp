@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QMessageBox>
-#include <QScreen>
 #include <QWindow>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -26,6 +25,7 @@ constexpr qint64 controlShift = Snippet::controlModifier | Snippet::shiftModifie
 class SnippetsWindowShots : public testing::Test, protected SnippetsWindowViewRig {
 protected:
     void SetUp() override {
+        drawAsTheProgramDoes();
         greeting = addSnippet(QStringLiteral("Greeting"),
                               QStringLiteral("Hello, and thanks for writing!\nBest,\nSam"), keyG, controlAlt);
         signature = addSnippet(QStringLiteral("Signature"), QStringLiteral("Sam Lee\nOstrevane Support"),
@@ -112,11 +112,7 @@ TEST_F(SnippetsWindowShots, CloseGuardAlert) {
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(waitUntil([&] { return alert->windowHandle() && alert->windowHandle()->isExposed(); }));
     QCoreApplication::processEvents();
-    const QRect frame = window->geometry();
-    save(QStringLiteral("close-guard"),
-         QGuiApplication::primaryScreen()
-             ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-             .toImage());
+    save(QStringLiteral("close-guard"), alert->grab().toImage());
     alert->reject();
 }
 
