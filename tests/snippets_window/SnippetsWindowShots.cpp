@@ -25,7 +25,8 @@ constexpr qint64 controlShift = Snippet::controlModifier | Snippet::shiftModifie
 class SnippetsWindowShots : public testing::Test, protected SnippetsWindowViewRig {
 protected:
     void SetUp() override {
-        drawAsTheProgramDoes();
+        // Each picture starts in the first look, whatever look the one before ended in.
+        screenshotThemes().front().apply();
         greeting = addSnippet(QStringLiteral("Greeting"),
                               QStringLiteral("Hello, and thanks for writing!\nBest,\nSam"), keyG, controlAlt);
         signature = addSnippet(QStringLiteral("Signature"), QStringLiteral("Sam Lee\nOstrevane Support"),
