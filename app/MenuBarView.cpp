@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QTimer>
@@ -184,10 +183,7 @@ void MenuBarView::rebuild() {
     connect(addItem(statisticsTitle), &QAction::triggered, this, &MenuBarView::openStatistics);
     addImportExportItems();
     QAction* settingsItem = addItem(settingsTitle, settingsKeys);
-    const QPixmap gear = SystemSymbols::image(settingsSymbol, QSize(iconSide, iconSide),
-                                              QGuiApplication::palette().color(QPalette::WindowText));
-    if (!gear.isNull())
-        settingsItem->setIcon(QIcon(gear));
+    settingsItem->setIcon(SystemSymbols::icon(settingsSymbol, QPalette::WindowText));
     connect(settingsItem, &QAction::triggered, this, &MenuBarView::openSettings);
     addSeparator();
     connect(addItem(helpTitle), &QAction::triggered, this, &MenuBarView::openHelp);

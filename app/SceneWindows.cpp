@@ -19,6 +19,8 @@
 #include "window_requests/WindowFront.h"
 
 #include <QLayout>
+#include <QScreen>
+#include <algorithm>
 
 SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, Models models,
                            QObject* parent)
@@ -107,7 +109,13 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
             notes, [&front = m_front](QWidget* shown) { front.frontIfPending(shown, AppWindow::whatsNew); });
         window->setWindowTitle(QStringLiteral("What's New"));
         window->setObjectName(sceneIdentifier);
-        window->resize(whatsNewDefaultSize);
+        // Tall enough to show every note without scrolling, as far as the screen allows.
+        QSize size(
+            whatsNewDefaultSize.width(),
+            std::max(whatsNewDefaultSize.height(), notes->heightShowingAll(whatsNewDefaultSize.width())));
+        if (const QScreen* screen = window->screen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        window->resize(size.expandedTo(window->minimumSizeHint()));
         return window;
     }
     if (sceneIdentifier == AppWindow(AppWindow::welcome).sceneIdentifier()) {

@@ -104,11 +104,12 @@ QColor KeycapPainter::borderColor() {
 }
 
 QColor KeycapPainter::assignedTextColor() {
-    return SystemColors::isDark() ? SystemColors::secondaryLabel() : SystemColors::label();
+    return SystemColors::label();
 }
 
 QColor KeycapPainter::unsetTextColor() {
-    return SystemColors::isDark() ? SystemColors::tertiaryLabel() : SystemColors::secondaryLabel();
+    // Fainter than a set shortcut, yet still a text that reads on its cap in either scheme.
+    return SystemColors::secondaryLabel();
 }
 
 QColor KeycapPainter::unselectedFillColor() {

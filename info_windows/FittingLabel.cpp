@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <algorithm>
 
 FittingLabel::FittingLabel(qreal minimumScale, QWidget* parent)
@@ -52,13 +53,33 @@ void FittingLabel::changeEvent(QEvent* event) {
     }
 }
 
+void FittingLabel::paintEvent(QPaintEvent* event) {
+    const QRect area = contentsRect();
+    if (fontMetrics().horizontalAdvance(text()) <= area.width()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // Too long even at the smallest scale: cut visibly, inside the label's own room.
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
 void FittingLabel::fit() {
     QFont full = font();
     full.setPointSizeF(m_pointSize);
+    const int room = contentsRect().width();
     const qreal needed = QFontMetricsF(full).horizontalAdvance(text());
-    const qreal scale = needed > 0 ? std::clamp(width() / needed, m_minimumScale, 1.0) : 1.0;
+    qreal scale = needed > 0 ? std::clamp(room / needed, m_minimumScale, 1.0) : 1.0;
     QFont fitted = full;
     fitted.setPointSizeF(m_pointSize * scale);
+    // A smaller font is not exactly a narrower line in proportion (glyphs snap to whole pixels): step down
+    // until the line really fits.
+    while (scale > m_minimumScale && QFontMetrics(fitted).horizontalAdvance(text()) > room) {
+        scale = std::max(m_minimumScale, scale - 0.02);
+        fitted.setPointSizeF(m_pointSize * scale);
+    }
     if (fitted == font())
         return;
     m_fitting = true;

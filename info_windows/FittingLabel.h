@@ -3,7 +3,7 @@
 #include <QLabel>
 
 // A one-line plain-text label that shrinks its font, down to a minimum scale, rather than cut its text off
-// when its width is too small.
+// when its width is too small; beyond that scale it ends the line with an ellipsis inside its own width.
 class FittingLabel : public QLabel {
     Q_OBJECT
 public:
@@ -16,6 +16,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void fit();

@@ -49,9 +49,7 @@ HelpView::HelpView(Services services, About about, QWidget* parent)
     m_topicMenu->setAccessibleName(QStringLiteral("Help topic"));
     for (HelpTopic::Kind kind : HelpTopic::allCases) {
         const HelpTopic topic(kind);
-        m_topicMenu->addItem(
-            QIcon(SystemSymbols::image(topic.symbol(), QSize(16, 16), palette().text().color())),
-            topic.rawValue());
+        m_topicMenu->addItem(SystemSymbols::icon(topic.symbol(), QPalette::Text), topic.rawValue());
     }
     m_topicMenu->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* menuRow = new QHBoxLayout;
@@ -144,6 +142,9 @@ void HelpView::render() {
     m_topicMenu->setCurrentIndex(static_cast<int>(topic));
 
     auto* content = new QWidget;
+    // Its height is what its wrapped lines need at the width it gets, not the far taller height of every line
+    // wrapped at its narrowest, which would give the scroll area a scroll bar the content does not need.
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(28, 20, 28, 24);
     column->setSpacing(18);

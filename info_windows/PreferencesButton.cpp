@@ -6,8 +6,8 @@
 PreferencesButton::PreferencesButton(WindowRequests& requests, QWidget* parent)
     : QToolButton(parent), m_requests(requests) {
     setText(QStringLiteral("Settings…"));
-    setIcon(SystemSymbols::image(QStringLiteral("gearshape"), QSize(16, 16),
-                                 palette().color(QPalette::ButtonText), devicePixelRatioF()));
+    setIconSize(QSize(16, 16));
+    setIcon(SystemSymbols::icon(QStringLiteral("gearshape")));
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(this, &QToolButton::clicked, this, &PreferencesButton::open);
 }

@@ -2,9 +2,11 @@
 
 #include "info_windows/InfoStyle.h"
 #include "info_windows/MakerLinks.h"
+#include "platform/ApplicationPaletteWatch.h"
 #include "platform/SystemSymbols.h"
 #include "window_requests/WindowMarker.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,16 +23,18 @@ ReleaseNotesView::ReleaseNotesView(std::optional<QList<ReleaseNotes::Block>> blo
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(20);
 
-    QLabel* title = InfoStyle::text(QStringLiteral("What's New in Keyquill ") + shortVersion, this);
-    InfoStyle::setPointSize(title, 15, QFont::Bold);
-    title->setAccessibleDescription(QStringLiteral("heading"));
-    layout->addWidget(title);
+    m_title = InfoStyle::text(QStringLiteral("What's New in Keyquill ") + shortVersion, this);
+    InfoStyle::setPointSize(m_title, 15, QFont::Bold);
+    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    layout->addWidget(m_title);
 
-    auto* scrollArea = new QScrollArea(this);
-    scrollArea->setWidgetResizable(true);
-    scrollArea->setFrameShape(QFrame::NoFrame);
-    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
+    // As tall as its wrapped notes at the width they get, so a scroll bar shows only when they need one.
+    content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -42,8 +46,16 @@ ReleaseNotesView::ReleaseNotesView(std::optional<QList<ReleaseNotes::Block>> blo
             rowLayout->setSpacing(8);
             if (block.bullet) {
                 auto* dot = new QLabel(row);
-                dot->setPixmap(SystemSymbols::image(QStringLiteral("circle.fill"), QSize(5, 5),
-                                                    palette().text().color(), devicePixelRatioF()));
+                const auto drawDot = [dot] {
+                    dot->setPixmap(SystemSymbols::image(QStringLiteral("circle.fill"), QSize(5, 5),
+                                                        QGuiApplication::palette().color(QPalette::Text),
+                                                        dot->devicePixelRatioF()));
+                };
+                drawDot();
+                // A switch between light and dark while the window is open draws the dot in the new text
+                // colour.
+                connect(&ApplicationPaletteWatch::instance(), &ApplicationPaletteWatch::changed, dot,
+                        drawDot);
                 dot->setContentsMargins(0, 6, 0, 0);
                 rowLayout->addWidget(dot, 0, Qt::AlignTop);
             }
@@ -60,12 +72,12 @@ ReleaseNotesView::ReleaseNotesView(std::optional<QList<ReleaseNotes::Block>> blo
                                           content));
     }
     column->addStretch(1);
-    scrollArea->setWidget(content);
-    layout->addWidget(scrollArea, 1);
+    m_scrollArea->setWidget(content);
+    layout->addWidget(m_scrollArea, 1);
 
-    layout->addWidget(InfoStyle::link(QStringLiteral("All release notes on ") + MakerLinks::webSiteHost(),
-                                      MakerLinks::releaseNotesURL(shortVersion), this),
-                      0, Qt::AlignLeft);
+    m_link = InfoStyle::link(QStringLiteral("All release notes on ") + MakerLinks::webSiteHost(),
+                             MakerLinks::releaseNotesURL(shortVersion), this);
+    layout->addWidget(m_link, 0, Qt::AlignLeft);
 
     // Escape closes the window, as a hidden Close button would.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -80,4 +92,17 @@ QString ReleaseNotesView::blockMarkup(const ReleaseNotes::Block& block) {
         markup += run.strong ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>") : escaped;
     }
     return markup + QStringLiteral("</span>");
+}
+
+int ReleaseNotesView::heightShowingAll(int width) const {
+    const QMargins margins = layout()->contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    const auto heightOf = [inner](const QWidget& widget) {
+        return widget.hasHeightForWidth() ? widget.heightForWidth(inner) : widget.sizeHint().height();
+    };
+    const int frame = 2 * m_scrollArea->frameWidth();
+    const QWidget& notes = *m_scrollArea->widget();
+    const int notesHeight = notes.layout()->totalHeightForWidth(inner - frame);
+    return margins.top() + heightOf(*m_title) + layout()->spacing() + notesHeight + frame +
+           layout()->spacing() + heightOf(*m_link) + margins.bottom();
 }

@@ -8,6 +8,7 @@
 #include "info_windows/StatisticsTableModel.h"
 #include "library/SnippetStore.h"
 #include "library/UsageStore.h"
+#include "platform/DesktopStyle.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemColors.h"
 #include "platform/SystemSymbols.h"
@@ -91,6 +92,7 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
         auto* segment = new QPushButton(StatisticsReport::filterTitle(filter), segments);
         segment->setCheckable(true);
         segment->setChecked(filter == m_filter);
+        DesktopStyle::makeSegment(*segment);
         m_filterGroup->addButton(segment, static_cast<int>(filter));
         segmentLayout->addWidget(segment);
     }

@@ -1,6 +1,11 @@
 #include "platform/DesktopStyle.h"
 
+#include "platform/SystemColors.h"
+#include "platform/SystemSymbols.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -12,6 +17,30 @@ QColor darkEdge(const QStyleOption& option) {
     QColor edge = option.palette.color(QPalette::WindowText);
     edge.setAlpha(option.state & QStyle::State_Enabled ? 150 : 70);
     return edge;
+}
+
+const char* const segmentProperty = "keyquillSegment";
+
+// The icon as a chosen segment shows it: its shape in the highlighted-text colour.
+QIcon highlightedIcon(const QIcon& icon, const QSize& size, const QPalette& palette, const QWidget* widget) {
+    QPixmap pixmap = icon.pixmap(size, widget != nullptr ? widget->devicePixelRatioF() : 1.0);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), pixmap.size()), palette.color(QPalette::HighlightedText));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// The option's palette and state as a chosen segment is drawn: highlight instead of button, highlighted text
+// instead of button text, raised rather than checked.
+template <typename Option> Option chosenSegment(const Option& option) {
+    Option chosen(option);
+    chosen.state &= ~QStyle::State_On;
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled;
+    chosen.palette.setColor(QPalette::Button, option.palette.color(group, QPalette::Highlight));
+    chosen.palette.setColor(QPalette::ButtonText, option.palette.color(group, QPalette::HighlightedText));
+    return chosen;
 }
 
 } // namespace
@@ -27,8 +56,53 @@ bool DesktopStyle::isDark(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128;
 }
 
+void DesktopStyle::makeSegment(QAbstractButton& button) {
+    button.setProperty(segmentProperty, true);
+}
+
+bool DesktopStyle::isChosenSegment(const QStyleOption* option, const QWidget* widget) {
+    return option != nullptr && widget != nullptr && (option->state & State_On) &&
+           widget->property(segmentProperty).toBool();
+}
+
+QSize DesktopStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                                     const QWidget* widget) const {
+    QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        type == CT_PushButton && button != nullptr && !button->text.isEmpty() &&
+        !(button->features & QStyleOptionButton::Flat))
+        size.rwidth() += 2 * textButtonPadding;
+    if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+        type == CT_ToolButton && tool != nullptr && !tool->text.isEmpty() &&
+        tool->toolButtonStyle != Qt::ToolButtonIconOnly)
+        size.rwidth() += 2 * textButtonPadding;
+    return size;
+}
+
+QIcon DesktopStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                 const QWidget* widget) const {
+    if (standardIcon == SP_LineEditClearButton)
+        return SystemSymbols::icon(QStringLiteral("xmark"), &SystemColors::secondaryLabel);
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+int DesktopStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    const int base = QProxyStyle::pixelMetric(metric, option, widget);
+    if (metric == PM_MenuButtonIndicator)
+        return qMax(base, menuButtonIndicatorWidth);
+    return base;
+}
+
 void DesktopStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const {
+    if (element == PE_PanelButtonCommand && isChosenSegment(option, widget)) {
+        // A plain option: the button's own kind (default, flat) plays no part in a segment.
+        QStyleOption plain = chosenSegment(*option);
+        plain.type = QStyleOption::SO_Default;
+        plain.version = QStyleOption::Version;
+        QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     if (option == nullptr || !isDark(option->palette))
         return;
@@ -58,6 +132,24 @@ void DesktopStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 
 void DesktopStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const {
+    if (isChosenSegment(option, widget)) {
+        if (const auto* push = qstyleoption_cast<const QStyleOptionButton*>(option);
+            push != nullptr && element == CE_PushButtonLabel) {
+            QStyleOptionButton chosen = chosenSegment(*push);
+            if (!chosen.icon.isNull())
+                chosen.icon = highlightedIcon(push->icon, push->iconSize, chosen.palette, widget);
+            QProxyStyle::drawControl(element, &chosen, painter, widget);
+            return;
+        }
+        if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+            tool != nullptr && element == CE_ToolButtonLabel) {
+            QStyleOptionToolButton chosen = chosenSegment(*tool);
+            if (!chosen.icon.isNull())
+                chosen.icon = highlightedIcon(tool->icon, tool->iconSize, chosen.palette, widget);
+            QProxyStyle::drawControl(element, &chosen, painter, widget);
+            return;
+        }
+    }
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
     const bool line = element == CE_ShapedFrame && frame != nullptr &&
                       (frame->frameShape == QFrame::HLine || frame->frameShape == QFrame::VLine);

@@ -1,5 +1,8 @@
 #include "platform/SystemSymbols.h"
 
+#include "platform/SymbolIconEngine.h"
+
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -228,10 +231,17 @@ void drawTrash(QPainter& painter) {
 }
 
 void drawDocuments(QPainter& painter) {
-    painter.setPen(QPen(Qt::black, 0.08));
+    // Two outlined sheets, the front one hiding the back one's corner: a filled front sheet reads as a blot
+    // at the size of a button's symbol.
+    painter.setPen(strokePen(0.08));
+    painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(0.10, 0.08, 0.52, 0.64), 0.08, 0.08);
-    painter.setBrush(Qt::black);
-    painter.drawRoundedRect(QRectF(0.38, 0.30, 0.52, 0.64), 0.08, 0.08);
+    QPainterPath front;
+    front.addRoundedRect(QRectF(0.38, 0.30, 0.52, 0.64), 0.08, 0.08);
+    clearShape(painter, front);
+    painter.setPen(strokePen(0.08));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(front);
 }
 
 void drawPlay(QPainter& painter) {
@@ -428,4 +438,28 @@ QPixmap SystemSymbols::image(const QString& symbol, const QSize& size, const QCo
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRect(QPoint(0, 0), size), tint);
     return pixmap;
+}
+
+QIcon SystemSymbols::icon(const QString& symbol, QPalette::ColorRole role) {
+    return QIcon(new SymbolIconEngine(symbol, [role](QIcon::Mode mode, QIcon::State) {
+        const QPalette palette = QGuiApplication::palette();
+        if (mode == QIcon::Selected)
+            return palette.color(QPalette::HighlightedText);
+        if (mode != QIcon::Disabled)
+            return palette.color(QPalette::Active, role);
+        // A disabled button loses its highlighted ground, so its symbol greys out like its text.
+        return palette.color(QPalette::Disabled,
+                             role == QPalette::HighlightedText ? QPalette::ButtonText : role);
+    }));
+}
+
+QIcon SystemSymbols::icon(const QString& symbol, std::function<QColor()> colour) {
+    return QIcon(new SymbolIconEngine(symbol, [colour = std::move(colour)](QIcon::Mode mode, QIcon::State) {
+        if (mode == QIcon::Selected)
+            return QGuiApplication::palette().color(QPalette::HighlightedText);
+        QColor tint = colour();
+        if (mode == QIcon::Disabled)
+            tint.setAlphaF(tint.alphaF() * 0.4f);
+        return tint;
+    }));
 }

@@ -44,8 +44,8 @@ BaselineCard::BaselineCard(QWidget* parent) : QWidget(parent) {
     m_compare->setObjectName(QStringLiteral("versions.baseline.compare"));
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
     m_delete->setObjectName(QStringLiteral("versions.baseline.delete"));
-    m_delete->setIcon(QIcon(SystemSymbols::image(
-        QStringLiteral("trash"), QSize(12, 12), palette().color(QPalette::ButtonText), devicePixelRatioF())));
+    m_delete->setIconSize(QSize(12, 12));
+    m_delete->setIcon(SystemSymbols::icon(QStringLiteral("trash")));
     for (QPushButton* button : {m_compare, m_delete}) {
         button->setFont(WindowFonts::system(11.5));
         buttons->addWidget(button);

@@ -117,8 +117,8 @@ QToolButton& HistoryRow::addTrashButton(const QString& accessibleName) {
     if (!m_trash) {
         m_trash = new QToolButton(this);
         m_trash->setAutoRaise(true);
-        m_trash->setIcon(QIcon(SystemSymbols::image(QStringLiteral("trash"), QSize(13, 13),
-                                                    SystemColors::secondaryLabel(), devicePixelRatioF())));
+        m_trash->setIconSize(QSize(13, 13));
+        m_trash->setIcon(SystemSymbols::icon(QStringLiteral("trash"), &SystemColors::secondaryLabel));
         m_trash->setCursor(Qt::ArrowCursor);
         static_cast<QHBoxLayout*>(layout())->addWidget(m_trash, 0, Qt::AlignTop);
     }

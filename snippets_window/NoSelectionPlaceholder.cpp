@@ -51,9 +51,8 @@ NoSelectionPlaceholder::NoSelectionPlaceholder(SnippetsWindowModel& model, QWidg
     m_title->setFont(titleFont);
     m_hint = new QLabel(this);
     m_hint->setForegroundRole(QPalette::PlaceholderText);
-    m_add = new QPushButton(
-        SnippetsWindowSymbols::icon(QStringLiteral("plus"), palette().color(QPalette::HighlightedText)),
-        QStringLiteral("Add snippet"), this);
+    m_add = new QPushButton(SnippetsWindowSymbols::icon(QStringLiteral("plus"), QPalette::HighlightedText),
+                            QStringLiteral("Add snippet"), this);
     m_add->setObjectName(QStringLiteral("snippets.placeholder.add"));
     // Prominent while it can be used; a disabled button keeps the palette's disabled colours.
     QPalette prominent = m_add->palette();

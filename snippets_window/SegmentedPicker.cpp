@@ -1,5 +1,6 @@
 #include "snippets_window/SegmentedPicker.h"
 
+#include "platform/DesktopStyle.h"
 #include "snippets_window/SnippetsWindowSymbols.h"
 
 #include <QButtonGroup>
@@ -19,6 +20,7 @@ SegmentedPicker::SegmentedPicker(const QString& accessibleName, const QList<Opti
         button->setAccessibleName(options[i].title);
         button->setCheckable(true);
         button->setAutoRaise(false);
+        DesktopStyle::makeSegment(*button);
         if (!options[i].symbol.isEmpty())
             button->setIcon(SnippetsWindowSymbols::icon(options[i].symbol));
         button->setToolButtonStyle(options[i].symbol.isEmpty() ? Qt::ToolButtonTextOnly

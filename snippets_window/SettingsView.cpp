@@ -36,9 +36,8 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
     m_rowActions = new SnippetRowActions(model, this);
     m_findControls = new FindByShortcutControls(model, std::move(makeRecorder), this);
 
-    m_newSnippet = new QAction(
-        SnippetsWindowSymbols::icon(QStringLiteral("plus"), palette().color(QPalette::HighlightedText)),
-        QStringLiteral("New Snippet"), this);
+    m_newSnippet = new QAction(SnippetsWindowSymbols::icon(QStringLiteral("plus"), QPalette::HighlightedText),
+                               QStringLiteral("New Snippet"), this);
     m_newSnippet->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     m_newSnippet->setToolTip(QStringLiteral("Add a new snippet (%1)")
                                  .arg(m_newSnippet->shortcut().toString(QKeySequence::NativeText)));

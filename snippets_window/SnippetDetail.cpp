@@ -49,16 +49,17 @@ QLabel* sectionCaption(const QString& text, QWidget* parent) {
     return caption;
 }
 
-QIcon symbolIcon(const QString& symbol, const QColor& colour, const QWidget& widget) {
-    const int side = QFontMetrics(widget.font()).height() - 3;
-    return QIcon(SystemSymbols::image(symbol, QSize(side, side), colour, widget.devicePixelRatioF()));
+void setSymbol(QPushButton& button, const QString& symbol) {
+    const int side = QFontMetrics(button.font()).height() - 3;
+    button.setIconSize(QSize(side, side));
+    button.setIcon(SystemSymbols::icon(symbol));
 }
 
 QPushButton* actionButton(const QString& title, const QString& symbol, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
     button->setFont(WindowFonts::system(11.5));
     if (!symbol.isEmpty())
-        button->setIcon(symbolIcon(symbol, button->palette().color(QPalette::ButtonText), *button));
+        setSymbol(*button, symbol);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
@@ -566,8 +567,7 @@ void SnippetDetail::copyText() {
 void SnippetDetail::setCopyFeedback(bool shown) {
     m_copyFeedback = shown;
     m_copy->setText(shown ? copiedTitle : copyTitle);
-    m_copy->setIcon(symbolIcon(shown ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("doc.on.doc"),
-                               m_copy->palette().color(QPalette::ButtonText), *m_copy));
+    setSymbol(*m_copy, shown ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("doc.on.doc"));
 }
 
 void SnippetDetail::setPasteMessage(const std::optional<QString>& message) {

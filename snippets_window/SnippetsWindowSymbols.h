@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QColor>
 #include <QIcon>
+#include <QPalette>
 #include <QString>
 
-// The Snippets window's symbols as icons for buttons and menus, in the text colour of the palette (or the
-// given colour) and in the highlighted-text colour when a button is checked or selected.
+// The Snippets window's symbols as icons for buttons and menus, in the palette's button text (or the given
+// role) and in the highlighted-text colour when selected, drawn anew in the palette of the moment.
 class SnippetsWindowSymbols {
 public:
     static constexpr int side = 16;
 
-    static QIcon icon(const QString& symbol, const QColor& tint = {});
+    static QIcon icon(const QString& symbol, QPalette::ColorRole role = QPalette::ButtonText);
 };

@@ -14,6 +14,7 @@
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/DarkDesktopPalette.h"
+#include "tests/support/IconInkCheck.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/ScreenshotThemes.h"
@@ -32,6 +33,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QWindow>
@@ -112,6 +115,26 @@ protected:
         return left;
     }
 
+    // The scroll areas of the window that show a vertical scroll bar although their content fits without.
+    static QStringList needlessScrollBars(QWidget& window) {
+        QStringList needless;
+        for (QScrollArea* area : window.findChildren<QScrollArea*>()) {
+            QWidget* content = area->widget();
+            if (!area->isVisible() || content == nullptr || !area->verticalScrollBar()->isVisible())
+                continue;
+            const QSize room = area->maximumViewportSize();
+            const int needed = content->hasHeightForWidth() ? content->heightForWidth(room.width())
+                                                            : content->minimumSizeHint().height();
+            if (needed <= room.height())
+                needless << QStringLiteral("%1: content %2 high in a viewport %3 high shows a scroll bar")
+                                .arg(area->objectName() +
+                                     QString::fromLatin1(content->metaObject()->className()))
+                                .arg(needed)
+                                .arg(room.height());
+        }
+        return needless;
+    }
+
     // The window's state at its default size and at its minimum, light and dark: what the audit finds, and
     // a picture of each. The switch to dark happens while the window is open, as on a desktop whose theme
     // follows the time of day.
@@ -129,6 +152,10 @@ protected:
                 const QStringList left = lightColoursLeft(window, lightOnly);
                 EXPECT_TRUE(left.isEmpty()) << name.toStdString() << ":\n" << left.join('\n').toStdString();
             }
+            // Symbols drawn into icons follow the switch too.
+            const QStringList faint = IconInkCheck::faintIcons(window);
+            EXPECT_TRUE(faint.isEmpty()) << name.toStdString() << (dark ? " dark" : " light") << ":\n"
+                                         << faint.join('\n').toStdString();
             for (const bool minimum : {false, true}) {
                 LayoutAudit audit;
                 window.resize(minimum ? window.minimumSizeHint().expandedTo(window.minimumSize())
@@ -140,7 +167,7 @@ protected:
                     QStringLiteral("%1-%2-%3")
                         .arg(name, minimum ? QStringLiteral("minimum") : QStringLiteral("default"),
                              dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                const QStringList problems = audit.problems(&window);
+                const QStringList problems = audit.problems(&window) + needlessScrollBars(window);
                 EXPECT_TRUE(problems.isEmpty())
                     << state.toStdString() << " at " << wanted.width() << "x" << wanted.height() << ":\n"
                     << problems.join(QLatin1Char('\n')).toStdString();
@@ -227,7 +254,14 @@ TEST_F(WindowLayoutTest, EveryHelpTopic) {
 }
 
 TEST_F(WindowLayoutTest, WhatsNewAndWelcome) {
-    expectWhole(open(AppWindow::whatsNew), QStringLiteral("whats-new"));
+    QWidget& notes = open(AppWindow::whatsNew);
+    // It opens showing every note, with nothing to scroll.
+    LayoutAudit::settle(&notes);
+    auto* area = notes.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible())
+        << "notes " << area->widget()->height() << " high in " << area->viewport()->height();
+    expectWhole(notes, QStringLiteral("whats-new"));
     expectWhole(open(AppWindow::welcome), QStringLiteral("welcome"));
 }
 

@@ -4,6 +4,7 @@
 #include "library/Snippet.h"
 #include "platform/SystemColors.h"
 #include "tests/controls/Palettes.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/QStringPrinting.h"
 
 #include <QFontDatabase>
@@ -83,7 +84,7 @@ TEST(KeycapPainter, ChoosesItsThreeColoursByTheLightOrDarkPalette) {
     };
     const std::vector<Case> cases = {
         {"light", lightPalette(), QColor(0, 0, 0, 217), QColor(0, 0, 0, 128), QColor(220, 220, 220)},
-        {"dark", darkPalette(), QColor(255, 255, 255, 140), QColor(255, 255, 255, 64),
+        {"dark", darkPalette(), QColor(255, 255, 255, 217), QColor(255, 255, 255, 140),
          QColor(255, 255, 255, 26)},
     };
     for (const Case& test : cases) {
@@ -99,6 +100,25 @@ TEST(KeycapPainter, ChoosesItsThreeColoursByTheLightOrDarkPalette) {
         EXPECT_EQ(KeycapPainter::textColor(false, Foreground::selectedContent), QColor(Qt::white));
         EXPECT_EQ(KeycapPainter::fillColor(Foreground::selectedContent).rgba(),
                   QColor(255, 255, 255, 46).rgba());
+    }
+}
+
+TEST(KeycapPainter, NoShortcutReadsOnItsCapOnEveryGroundInBothSchemes) {
+    for (const bool dark : {false, true}) {
+        const PaletteScope scope(dark ? darkPalette() : lightPalette());
+        for (const QColor& ground : {SystemColors::windowBackground(), SystemColors::textBackground(),
+                                     SystemColors::controlBackground()}) {
+            SCOPED_TRACE(std::string(dark ? "dark on " : "light on ") + ground.name().toStdString());
+            const QColor cap = ColourContrast::over(KeycapPainter::fillColor(Foreground::secondary), ground);
+            const QColor text =
+                ColourContrast::over(KeycapPainter::textColor(false, Foreground::secondary), cap);
+            EXPECT_GE(ColourContrast::ratio(text, cap), 3.0);
+            // A set shortcut stands out more than none.
+            EXPECT_GT(
+                ColourContrast::ratio(
+                    ColourContrast::over(KeycapPainter::textColor(true, Foreground::secondary), cap), cap),
+                ColourContrast::ratio(text, cap));
+        }
     }
 }
 

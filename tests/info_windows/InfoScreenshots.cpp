@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // Pictures of the information windows as people see them, on a private X server, for review. They are
@@ -138,10 +139,11 @@ TEST_F(InfoScreenshots, StatisticsWithDataAndEmpty) {
 }
 
 TEST_F(InfoScreenshots, WhatsNew) {
-    shoot(new ReleaseNotesView(
-              ReleaseNotes::load(QStringLiteral(KEYQUILL_SOURCE_DIR "/resources/ReleaseNotes.md")),
-              QStringLiteral("1.0.0")),
-          QSize(540, 420), QStringLiteral("whats-new"));
+    // As the window opens: tall enough for every note.
+    auto* notes = new ReleaseNotesView(
+        ReleaseNotes::load(QStringLiteral(KEYQUILL_SOURCE_DIR "/resources/ReleaseNotes.md")),
+        QStringLiteral("1.0.0"));
+    shoot(notes, QSize(540, std::max(420, notes->heightShowingAll(540))), QStringLiteral("whats-new"));
     shoot(new ReleaseNotesView(std::nullopt, QStringLiteral("1.0.0")), QSize(540, 420),
           QStringLiteral("whats-new-fallback"));
 }

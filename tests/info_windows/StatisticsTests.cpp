@@ -6,13 +6,21 @@
 #include "library/SnippetStore.h"
 #include "library/UsageStore.h"
 #include "library/UsageWriteQueue.h"
+#include "platform/DesktopStyle.h"
+#include "tests/support/DarkDesktopPalette.h"
+#include "tests/support/HighlightShare.h"
+#include "tests/support/PaintedTextRecorder.h"
 #include "tests/support/TestLibrary.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
+#include <QStyle>
 #include <QTableView>
+#include <QTest>
 #include <QTimeZone>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -48,6 +56,33 @@ TEST(FittingLabelTest, ShrinksItsFontToTheWidthButAsksForTheFullHeight) {
     EXPECT_DOUBLE_EQ(label.font().pointSizeF(), 8 * 0.6) << "no smaller than its minimum scale";
     label.resize(full.width(), full.height());
     EXPECT_DOUBLE_EQ(label.font().pointSizeF(), 8.0);
+}
+
+// However narrow its tile, a caption's line stays inside the caption: shrunk while it can, then cut with an
+// ellipsis, never drawn into the tile's margin.
+TEST(FittingLabelTest, KeepsItsLineInsideItsWidth) {
+    FittingLabel label(0.6);
+    QFont font = label.font();
+    font.setPointSizeF(8);
+    label.setFont(font);
+    const QString text = QStringLiteral("1 paste · 1 snippet");
+    label.setText(text);
+    const QSize full = label.sizeHint();
+    label.show();
+    QString narrowest;
+    for (int width = full.width(); width >= full.width() / 4; width -= 2) {
+        label.resize(width, full.height());
+        const QList<PaintedTextRecorder::Run> runs = PaintedTextRecorder::record(label);
+        ASSERT_EQ(runs.size(), 1) << width;
+        EXPECT_GE(runs[0].position.x(), 0) << width;
+        // A fraction of a pixel is the rounding of the label's own size.
+        EXPECT_LE(runs[0].position.x() + runs[0].width, width + 0.5)
+            << width << " " << runs[0].text.toStdString();
+        narrowest = runs[0].text;
+    }
+    EXPECT_TRUE(narrowest.endsWith(QChar(0x2026))) << narrowest.toStdString();
+    label.resize(full);
+    EXPECT_EQ(PaintedTextRecorder::record(label).value(0).text, text);
 }
 
 TEST(StatisticsSearchTest, FoldingIgnoresCaseAccentsAndWidth) {
@@ -281,6 +316,39 @@ TEST_F(StatisticsFixture, TheViewCountsFilteredRowsAgainstAllRowsAndGroupsDigits
     EXPECT_EQ(view.visibleRows().first().name, QStringLiteral("alpha"));
     view.sortByColumn(Column::snippet);
     EXPECT_EQ(view.visibleRows().first().name, QStringLiteral("Untitled snippet"));
+}
+
+// A click on a filter segment shows its rows, and the chosen segment reads as chosen, light and dark.
+TEST_F(StatisticsFixture, TheChosenFilterReadsAsChosenInBothSchemes) {
+    QApplication::setStyle(new DesktopStyle);
+    StatisticsView view(*store, usage(), scheduler);
+    view.resize(820, 640);
+    view.show();
+    QMap<QString, QPushButton*> segments;
+    for (QPushButton* button : view.findChildren<QPushButton*>())
+        if (button->isCheckable())
+            segments.insert(button->text(), button);
+    ASSERT_EQ(segments.keys(),
+              (QStringList{QStringLiteral("All"), QStringLiteral("Never used"), QStringLiteral("Used")}));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(dark ? darkDesktopPalette() : QApplication::style()->standardPalette());
+        for (const QString& chosen :
+             {QStringLiteral("Used"), QStringLiteral("Never used"), QStringLiteral("All")}) {
+            QTest::mouseClick(segments[chosen], Qt::LeftButton);
+            ASSERT_TRUE(segments[chosen]->isChecked());
+            for (QPushButton* segment : segments) {
+                const double share = HighlightShare::of(*segment);
+                if (segment == segments[chosen])
+                    EXPECT_GT(share, 0.4) << chosen.toStdString();
+                else
+                    EXPECT_LT(share, 0.05)
+                        << segment->text().toStdString() << " beside " << chosen.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(view.visibleRows().size(), 4);
+    QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
 TEST_F(StatisticsFixture, ADeletedSnippetsRowIsReadWithItsTag) {

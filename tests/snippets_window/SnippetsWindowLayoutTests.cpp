@@ -14,6 +14,7 @@
 #include "snippets_window/VersionCompareView.h"
 #include "tests/snippets_window/SnippetsWindowViewRig.h"
 #include "tests/support/DarkDesktopPalette.h"
+#include "tests/support/IconInkCheck.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/WaitUntil.h"
@@ -138,7 +139,8 @@ protected:
                     QStringLiteral("%1-%2-%3")
                         .arg(name, minimum ? QStringLiteral("minimum") : QStringLiteral("default"),
                              dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                const QStringList problems = audit.problems(window.get());
+                // The symbols of its buttons are drawn in the scheme switched to while the window is open.
+                const QStringList problems = audit.problems(window.get()) + IconInkCheck::faintIcons(*window);
                 EXPECT_TRUE(problems.isEmpty())
                     << state.toStdString() << " at " << wanted.width() << "x" << wanted.height() << ":\n"
                     << problems.join(QLatin1Char('\n')).toStdString();

@@ -1,13 +1,16 @@
 #include "library/StatusCenter.h"
 #include "snippets_window/MessageBoxAlertPresenter.h"
+#include "snippets_window/SegmentedPicker.h"
 #include "snippets_window/SnippetsSidebar.h"
 #include "tests/snippets_window/SnippetsWindowViewRig.h"
+#include "tests/support/HighlightShare.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/ScreenshotThemes.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QMessageBox>
+#include <QToolButton>
 #include <QWindow>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -61,11 +64,21 @@ protected:
     Snippet greeting, signature, duplicate, conflicted;
 };
 
-// The toolbar's and sidebar's symbols are the program's own drawings in every look.
+// The toolbar's and sidebar's symbols are the program's own drawings in every look, and the chosen segment
+// of each picker (List or Table, Created or A–Z) reads as the chosen one.
 TEST_F(SnippetsWindowShots, ToolbarInEveryLook) {
     for (const ScreenshotTheme& theme : screenshotThemes()) {
         theme.apply();
         save(QStringLiteral("toolbar-") + theme.name, shownWindow().copy(0, 0, 1000, 160));
+        const QList<SegmentedPicker*> pickers = window->findChildren<SegmentedPicker*>();
+        ASSERT_EQ(pickers.size(), 2);
+        for (SegmentedPicker* picker : pickers) {
+            SCOPED_TRACE(theme.name.toStdString() + " " + picker->accessibleName().toStdString());
+            const int chosen = picker->current();
+            ASSERT_GE(chosen, 0);
+            EXPECT_GT(HighlightShare::of(*picker->button(chosen)), 0.4);
+            EXPECT_LT(HighlightShare::of(*picker->button(1 - chosen)), 0.05);
+        }
     }
 }
 
