@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QMessageBox>
-#include <QScreen>
 #include <QToolButton>
 #include <QWindow>
 #include <cstdio>
@@ -29,6 +28,8 @@ constexpr qint64 controlShift = Snippet::controlModifier | Snippet::shiftModifie
 class SnippetsWindowShots : public testing::Test, protected SnippetsWindowViewRig {
 protected:
     void SetUp() override {
+        // Each picture starts in the first look, whatever look the one before ended in.
+        screenshotThemes().front().apply();
         greeting = addSnippet(QStringLiteral("Greeting"),
                               QStringLiteral("Hello, and thanks for writing!\nBest,\nSam"), keyG, controlAlt);
         signature = addSnippet(QStringLiteral("Signature"), QStringLiteral("Sam Lee\nOstrevane Support"),
@@ -128,11 +129,7 @@ TEST_F(SnippetsWindowShots, CloseGuardAlert) {
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(waitUntil([&] { return alert->windowHandle() && alert->windowHandle()->isExposed(); }));
     QCoreApplication::processEvents();
-    const QRect frame = window->geometry();
-    save(QStringLiteral("close-guard"),
-         QGuiApplication::primaryScreen()
-             ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-             .toImage());
+    save(QStringLiteral("close-guard"), alert->grab().toImage());
     alert->reject();
 }
 
