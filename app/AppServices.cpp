@@ -24,6 +24,7 @@
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/AppUpdater.h"
 #include "platform/LiveScheduler.h"
+#include "platform/MessageBoxAlertPresenter.h"
 #include "platform/PostEventPermission.h"
 #include "platform/UndoManager.h"
 #include "platform/X11ClipboardHandOver.h"
@@ -34,7 +35,6 @@
 #include "preferences/PreferencesModel.h"
 #include "preferences/XdgAutostartEntry.h"
 #include "quick_picker/QuickPickerController.h"
-#include "snippets_window/MessageBoxAlertPresenter.h"
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetDetailServices.h"
 #include "snippets_window/SnippetHistoryArea.h"
@@ -218,11 +218,13 @@ void AppServices::buildPasteService() {
 void AppServices::buildWindows() {
     m_userDefaults = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                  QStringLiteral("Keyquill"), QStringLiteral("Keyquill"));
+    // Every window shows its alerts through this one presenter.
+    m_alerts = std::make_unique<MessageBoxAlertPresenter>();
     // The Snippets window and everything acting for it share this one undo manager.
     m_snippetsUndoManager = std::make_unique<UndoManager>();
     m_snippetsWindow = std::make_unique<SnippetsWindowModel>(
         SnippetsWindowModel::Services{*m_store, *m_userDefaults, announce(), *m_scheduler, *m_statusBoard,
-                                      *m_snippetsUndoManager, &MessageBoxAlertPresenter::present});
+                                      *m_snippetsUndoManager, *m_alerts});
     m_snippetsWindow->window = [this] { return m_windowRegistry->window(AppWindow::snippets); };
     // The router builds the Snippets window through the scenes, which hand their openers to the router.
     m_windowRouter = std::make_unique<WindowOpenDispatcher>(
@@ -268,7 +270,6 @@ void AppServices::buildSnippetEditor() {
         .hotKeys = *m_hotKeys,
         .announcer = m_announcer.get(),
         .quickPickerShortcut = [this] { return m_quickPickerShortcut->registeredShortcut(); },
-        .presentAlert = &MessageBoxAlertPresenter::present,
         .animationsEnabled = {},
     });
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AccessibilityAnnouncer;
+class AlertPresenter;
 class AppUpdater;
 class CopyOnlyNotifier;
 class DockPresence;
@@ -186,6 +187,7 @@ private:
     std::unique_ptr<PasteService> m_pasteService;
     std::unique_ptr<CopyOnlyNotifier> m_notifier;
     std::unique_ptr<QSettings> m_userDefaults;
+    std::unique_ptr<AlertPresenter> m_alerts;
     std::unique_ptr<UndoManager> m_snippetsUndoManager;
     std::unique_ptr<SnippetsWindowModel> m_snippetsWindow;
     std::unique_ptr<SnippetIO> m_snippetIO;

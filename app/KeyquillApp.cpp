@@ -99,12 +99,12 @@ std::optional<int> KeyquillApp::launch() {
     showMenuBarExtra();
     SnippetsWindowModel& snippetsWindow = m_services.snippetsWindow();
     connect(m_saveVersion, &QAction::triggered, &snippetsWindow,
-            [&snippetsWindow] { snippetsWindow.saveVersion(&snippetsWindow.undoManager()); });
+            [&snippetsWindow] { snippetsWindow.versionActions().saveVersion(); });
     connect(m_revert, &QAction::triggered, &snippetsWindow,
             [&snippetsWindow, &windows = m_services.windowRegistry()] {
-                snippetsWindow.revert(windows.window(AppWindow::snippets));
+                snippetsWindow.versionActions().revert(windows.window(AppWindow::snippets));
             });
-    connect(&snippetsWindow, &SnippetsWindowModel::selectedIDChanged, this,
+    connect(&snippetsWindow.list(), &SnippetListState::selectedIDChanged, this,
             &KeyquillApp::updateCommandStates);
     connect(&snippetsWindow.store(), &SnippetStore::snippetsChanged, this, &KeyquillApp::updateCommandStates);
     connect(&snippetsWindow.store(), &SnippetStore::draftRevisionChanged, this,
@@ -133,8 +133,8 @@ void KeyquillApp::updateCommandStates() {
     const bool snippetsWindowIsKey =
         snippetsWindow != nullptr && snippetsWindow == QApplication::activeWindow();
     const SnippetsWindowModel& model = m_services.snippetsWindow();
-    m_saveVersion->setEnabled(snippetsWindowIsKey && model.canSaveVersion());
-    m_revert->setEnabled(snippetsWindowIsKey && model.canRevert());
+    m_saveVersion->setEnabled(snippetsWindowIsKey && model.versionActions().canSaveVersion());
+    m_revert->setEnabled(snippetsWindowIsKey && model.versionActions().canRevert());
 }
 
 void KeyquillApp::windowActivated(QWindow* window) {

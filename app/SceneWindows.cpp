@@ -83,7 +83,7 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
     if (sceneIdentifier == AppWindow(AppWindow::preferences).sceneIdentifier()) {
         auto* root = new OneWindowView(
             {m_models.settings, m_models.snippets.store(), m_models.preferences, m_models.updater,
-             m_models.requests, m_models.hotKeys, m_registry,
+             m_models.requests, m_models.hotKeys, m_registry, m_models.snippets.alertPresenter(),
              // The Snippets window's undo manager counts only while that window exists.
              [&snippets = m_models.snippets, &windows = m_registry]() -> UndoManager* {
                  return windows.window(AppWindow::snippets) ? &snippets.undoManager() : nullptr;

@@ -7,6 +7,7 @@
 #include "snippets_window/SnippetsSidebar.h"
 #include "snippets_window/SnippetsTablePane.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
@@ -32,6 +33,7 @@ struct SnippetsWindow {
     QSettings defaults{folder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat};
     UndoManager undo;
     WindowRegistry windows;
+    FakeAlertPresenter alerts;
     WindowRequests requests;
     std::unique_ptr<SnippetsWindowModel> model;
 
@@ -44,7 +46,7 @@ struct SnippetsWindow {
             .scheduler = scheduler,
             .statusCenter = board,
             .undoManager = undo,
-            .presentAlert = [](QWidget*, const AlertRequest&, std::function<void(int)>) {},
+            .alerts = alerts,
         });
     }
 
@@ -89,7 +91,7 @@ void searchKeystroke(benchmark::State& state) {
     int turn = 0;
     for (auto _ : state) {
         turn ^= 1;
-        window.model->setSearchText(queries[turn]);
+        window.model->list().setSearchText(queries[turn]);
         paint(view->sidebar()->list()->viewport());
     }
 }
@@ -104,8 +106,8 @@ void switchListAndTable(benchmark::State& state) {
     bool table = false;
     for (auto _ : state) {
         table = !table;
-        window.model->setViewMode(table ? SnippetsWindowModel::ViewMode::table
-                                        : SnippetsWindowModel::ViewMode::list);
+        window.model->list().setViewMode(table ? SnippetListState::ViewMode::table
+                                               : SnippetListState::ViewMode::list);
         paint(view.get());
     }
 }

@@ -75,9 +75,9 @@ QWidget* OneWindowView::makeContent() {
         HistorySettingsSection* history = nullptr;
         if (pane == SettingsPane::general)
             history = new HistorySettingsSection(m_services.store, m_services.snippetsWindowUndoManager,
-                                                 m_undoManager);
+                                                 m_undoManager, m_services.alerts);
         return new PreferencesView(pane, m_services.preferences, m_services.updater, m_services.hotKeys,
-                                   history, detail);
+                                   m_services.alerts, history, detail);
     }
     case SettingsPane::updates:
         return new UpdatesView(m_services.updater, detail);

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class AlertPresenter;
 class AppUpdater;
 class HotKeyManager;
 class OneWindowModel;
@@ -30,6 +31,8 @@ public:
         HotKeyManager& hotKeys;
         // Each time the view is shown, its window becomes the settings window here.
         WindowRegistry& windows;
+        // Shows the panes' alerts.
+        AlertPresenter& alerts;
         // The Snippets window's undo manager while that window has one.
         std::function<UndoManager*()> snippetsWindowUndoManager = [] { return nullptr; };
         // The Statistics and Help panes, made each time they are shown.

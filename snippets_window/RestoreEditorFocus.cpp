@@ -30,7 +30,7 @@ bool RestoreEditorFocus::windowMatches() const {
 }
 
 void RestoreEditorFocus::scheduleFocus() {
-    if (m_focusScheduled || !isVisible() || !m_model || !m_model->restoreEditorNeedsFocus())
+    if (m_focusScheduled || !isVisible() || !m_model || !m_model->versionActions().restoreEditorNeedsFocus())
         return;
     if (!windowMatches())
         return;
@@ -43,18 +43,18 @@ void RestoreEditorFocus::poll(double deadline) {
         finish();
         return;
     }
-    if (m_model->selectedID() != m_snippetID || !windowMatches() || !m_model->restoreEditorNeedsFocus() ||
-        !m_model->restoreMessage()) {
+    if (m_model->list().selectedID() != m_snippetID || !windowMatches() ||
+        !m_model->versionActions().restoreEditorNeedsFocus() || !m_model->versionActions().restoreMessage()) {
         finish();
         return;
     }
-    const std::optional<QString> savedText = m_model->savedText(m_snippetID);
+    const std::optional<QString> savedText = m_model->versionActions().savedText(m_snippetID);
     if (!savedText) {
         finish();
         return;
     }
     if (QPlainTextEdit* editor = findEditor(*window(), *savedText)) {
-        m_model->setRestoreEditorNeedsFocus(false);
+        m_model->versionActions().setRestoreEditorNeedsFocus(false);
         editor->setFocus(Qt::OtherFocusReason);
         QTextCursor start = editor->textCursor();
         start.setPosition(0);
@@ -65,7 +65,7 @@ void RestoreEditorFocus::poll(double deadline) {
     }
     const double now = m_scheduler.uptime();
     if (now >= deadline) {
-        m_model->setRestoreEditorNeedsFocus(false);
+        m_model->versionActions().setRestoreEditorNeedsFocus(false);
         finish();
         return;
     }

@@ -90,7 +90,7 @@ private:
     void scheduleUsageRefresh();
     void setCopyFeedback(bool shown);
     void setPasteMessage(const std::optional<QString>& message);
-    SnippetsWindowModel::VersionFooter footerFor(const Snippet& snippet) const;
+    VersionActions::VersionFooter footerFor(const Snippet& snippet) const;
     bool hasDraft() const;
 
     SnippetsWindowModel& m_model;
@@ -100,7 +100,7 @@ private:
     QUuid m_id;
     bool m_editingDisabled = false;
     SnippetsWindowModel::SaveState m_saveStateValue;
-    std::optional<SnippetsWindowModel::VersionFooter> m_versionFooter;
+    std::optional<VersionActions::VersionFooter> m_versionFooter;
     bool m_copyFeedback = false;
     std::optional<QString> m_pasteMessageValue;
     bool m_typingRunOpen = false;

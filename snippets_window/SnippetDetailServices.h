@@ -31,7 +31,6 @@ struct SnippetDetailServices {
     AccessibilityAnnouncer* announcer;
     // The Quick Picker's shortcut while it is registered.
     std::function<std::optional<WindowShortcut>()> quickPickerShortcut;
-    SnippetsWindowModel::AlertPresenter presentAlert;
     // Whether the desktop wants animations; null means the style decides.
     std::function<bool()> animationsEnabled;
 };

@@ -91,7 +91,7 @@ TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft)
     Snippet snippet = Snippet::makeNew();
     snippet.text = "saved";
     store.setSnippets({snippet});
-    services().snippetsWindow().setSelectedID(snippet.id);
+    services().snippetsWindow().list().setSelectedID(snippet.id);
     store.drafts().setDraft(QStringLiteral("unsaved"), snippet.id);
 
     QWidget snippetsWindow;

@@ -10,7 +10,6 @@
 #include "library/UsageStore.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/AppUpdater.h"
-#include "platform/DesktopStyle.h"
 #include "platform/SystemColors.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -18,6 +17,7 @@
 #include "tests/support/IconInkCheck.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/support/PrivateDesktop.h"
+#include "tests/support/ScreenshotThemes.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/TestSnippet.h"
 #include "tests/support/TestSnippetsWindow.h"
@@ -51,8 +51,7 @@ class WindowLayoutTest : public testing::Test, protected TestLibrary {
 protected:
     WindowLayoutTest() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        // The style the program runs with: Fusion with its edges kept visible on dark windows.
-        QApplication::setStyle(new DesktopStyle);
+        drawAsTheProgramDoes();
         welcome.readSeen = [] { return true; };
         snippetsWindow.model.window = [this] { return windows.window(AppWindow::snippets); };
         store->setSnippets({makeSnippet(QStringLiteral("Email signature"), 14,

@@ -5,6 +5,7 @@
 #include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakeUpdateChecker.h"
 #include "window_requests/WindowRegistry.h"
@@ -15,8 +16,8 @@
 #include <optional>
 
 // What the settings window stands on, in memory: a library in a temporary folder, the preferences, a hot-key
-// manager over a fake backend, the window requests (every one posted is kept) and an updater that is absent
-// until a test installs the fake one.
+// manager over a fake backend, alerts that open no dialog, the window requests (every one posted is kept) and
+// an updater that is absent until a test installs the fake one.
 class SettingsRig : protected TestLibrary {
 protected:
     SettingsRig() {
@@ -40,4 +41,6 @@ protected:
     WindowRequests requests;
     QList<WindowRequests::Object> posted;
     OneWindowModel model;
+    // The settings window's alerts, each waiting for the test's answer.
+    FakeAlertPresenter alerts;
 };

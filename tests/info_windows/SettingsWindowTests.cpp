@@ -17,7 +17,7 @@ namespace {
 class SettingsWindowTest : public testing::Test, protected SettingsRig {
 protected:
     OneWindowView::Services services() {
-        return {model, *store, preferences, updater, requests, hotKeys, windows};
+        return {model, *store, preferences, updater, requests, hotKeys, windows, alerts};
     }
 };
 

@@ -182,7 +182,7 @@ TEST_F(WelcomeViewTest, GrantingThePermissionOffersCreateASnippetWhichAddsOneAnd
     ASSERT_TRUE(button(QStringLiteral("Create a snippet"))->isVisibleTo(&window));
     button(QStringLiteral("Create a snippet"))->click();
     ASSERT_EQ(store.snippets().size(), 1);
-    EXPECT_EQ(snippets.selectedID(), store.snippets().front().id);
+    EXPECT_EQ(snippets.list().selectedID(), store.snippets().front().id);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(model.completed());
     EXPECT_TRUE(window.isVisible());

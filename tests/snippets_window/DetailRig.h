@@ -4,10 +4,10 @@
 #include "library/SnippetStore.h"
 #include "platform/AccessibilityAnnouncer.h"
 #include "platform/UndoManager.h"
-#include "snippets_window/AlertRequest.h"
 #include "snippets_window/SnippetDetailServices.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "window_requests/WindowRegistry.h"
@@ -24,14 +24,9 @@ public:
     explicit DetailRig(const std::function<void(const QString& folder)>& prepare = {})
         : TestLibrary(Options{.openAtOnce = false}), opened(openWith(prepare)),
           defaults(settingsFolder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat),
-          model(SnippetsWindowModel::Services{
-              *store, defaults, [this](const QString& text) { announcer.announce(text); }, scheduler, board,
-              undoManager,
-              [this](QWidget*, const AlertRequest& alert, std::function<void(int)> completion) {
-                  alerts.append(alert);
-                  if (answerAlert)
-                      completion(*answerAlert);
-              }}),
+          model(SnippetsWindowModel::Services{*store, defaults,
+                                              [this](const QString& text) { announcer.announce(text); },
+                                              scheduler, board, undoManager, alerts}),
           hotKeys(backend, board, *store, [] { return std::nullopt; }),
           services{scheduler,
                    windows,
@@ -42,12 +37,6 @@ public:
                    hotKeys,
                    &announcer,
                    [this] { return quickPickerShortcut; },
-                   [this](QWidget* window, const AlertRequest& alert, std::function<void(int)> completion) {
-                       alerts.append(alert);
-                       (void)window;
-                       if (answerAlert)
-                           completion(*answerAlert);
-                   },
                    [this] { return animations; }} {
         model.window = [this] { return windows.window(AppWindow::snippets); };
     }
@@ -63,7 +52,7 @@ public:
                 stored = snippet;
         }
         store->setSnippets(snippets);
-        model.setSelectedID(snippet.id);
+        model.list().setSelectedID(snippet.id);
         return snippet;
     }
 
@@ -79,6 +68,7 @@ public:
     QSettings defaults;
     UndoManager undoManager;
     AccessibilityAnnouncer announcer;
+    FakeAlertPresenter alerts;
     SnippetsWindowModel model;
     FakeHotKeyBackend backend;
     HotKeyManager hotKeys;
@@ -88,8 +78,6 @@ public:
     bool applicationActive = false;
     bool animations = true;
     std::optional<WindowShortcut> quickPickerShortcut;
-    QList<AlertRequest> alerts;
-    std::optional<int> answerAlert;
     // The window a test shows counts as the Snippets window once it is set here.
     WindowRegistry windows;
     SnippetDetailServices services;

@@ -90,8 +90,6 @@ public:
             .hotKeys = *hotKeys,
             .announcer = nullptr,
             .quickPickerShortcut = [] { return std::nullopt; },
-            .presentAlert = [this](QWidget*, const AlertRequest& alert,
-                                   std::function<void(int)> answer) { presented(alert, std::move(answer)); },
             .animationsEnabled = [] { return false; },
         });
         view = new SettingsView(
@@ -113,22 +111,18 @@ public:
     void showWindow() {
         window->show();
         QApplication::setActiveWindow(window.get());
-        guard()->present = [this](QWidget*, const AlertRequest& alert, std::function<void(int)> answer) {
-            presented(alert, std::move(answer));
-        };
     }
 
     SnippetsCloseGuard* guard() const { return SnippetsCloseGuard::of(window.get()); }
 
+    // The alerts the window has shown, in order.
+    QList<AlertRequest> alerts() const { return snippets->alerts.alerts(); }
     // Answers the newest alert with the button's index.
-    void answerAlert(int button) {
-        auto answer = std::exchange(pendingAnswer, {});
-        answer(button);
-    }
+    void answerAlert(int button) { snippets->alerts.answerLast(button); }
 
     // The view that lists the snippets in the shown mode.
     QAbstractItemView* rowsView() const {
-        return model->viewMode() == SnippetsWindowModel::ViewMode::table
+        return model->list().viewMode() == SnippetListState::ViewMode::table
                    ? static_cast<QAbstractItemView*>(view->tablePane()->table())
                    : view->sidebar()->list();
     }
@@ -162,8 +156,6 @@ public:
     FakePasteboard pasteboard;
     std::unique_ptr<HotKeyManager> hotKeys;
     std::unique_ptr<SnippetDetailServices> detailServices;
-    QList<AlertRequest> alerts;
-    std::function<void(int)> pendingAnswer;
     std::unique_ptr<TestSnippetsWindow> snippets;
     SnippetsWindowModel* model = nullptr;
     UndoManager* undo = nullptr;
@@ -171,10 +163,4 @@ public:
     SettingsView* view = nullptr;
     WindowMenuBar* menuBar = nullptr;
     QPointer<FakeShortcutRecorder> recorder;
-
-private:
-    void presented(const AlertRequest& alert, std::function<void(int)> answer) {
-        alerts.append(alert);
-        pendingAnswer = std::move(answer);
-    }
 };
