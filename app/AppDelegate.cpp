@@ -321,7 +321,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
 
 void AppDelegate::closeTrackedWindows() {
     // Closing runs each window's close guard, which may keep it open.
-    for (QWidget* window : DockPresence::trackedWindows()) {
+    for (QWidget* window : m_collaborators.dockPresence().trackedWindows()) {
         if (window->isVisible() || window->isMinimized())
             window->close();
     }
@@ -351,7 +351,7 @@ void AppDelegate::applicationDidBecomeActive() {
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
     if (hasVisibleWindows)
         return true;
-    for (QWidget* window : DockPresence::trackedWindows()) {
+    for (QWidget* window : m_collaborators.dockPresence().trackedWindows()) {
         if (window->isMinimized()) {
             window->showNormal();
             return true;
@@ -369,7 +369,7 @@ void AppDelegate::reopen() {
     });
     applicationShouldHandleReopen(hasVisibleWindows);
     // Launching a program again brings it forward: its first open window comes to the front.
-    for (QWidget* window : DockPresence::trackedWindows(windows)) {
+    for (QWidget* window : m_collaborators.dockPresence().trackedWindows(windows)) {
         if (window->isVisible() && !window->isMinimized()) {
             m_collaborators.bringToFront(window);
             return;

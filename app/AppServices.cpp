@@ -26,6 +26,7 @@
 #include "platform/UndoManager.h"
 #include "platform/desktop/AccessibilityAnnouncer.h"
 #include "platform/desktop/XdgAutostartEntry.h"
+#include "platform/ui/MessageBoxAlertPresenter.h"
 #include "platform/x11/PostEventPermission.h"
 #include "platform/x11/X11ClipboardHandOver.h"
 #include "platform/x11/X11HotKeyBackend.h"
@@ -34,13 +35,13 @@
 #include "platform/x11/X11WindowActivation.h"
 #include "preferences/PreferencesModel.h"
 #include "quick_picker/QuickPickerController.h"
-#include "snippets_window/MessageBoxAlertPresenter.h"
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetDetailServices.h"
 #include "snippets_window/SnippetHistoryArea.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include "window_requests/WindowFront.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 #include <QApplication>
 #include <QSettings>
@@ -61,14 +62,15 @@ AppServices::AppServices(const Parts& parts) : m_parts(parts) {
         m_scheduler = m_liveScheduler.get();
     }
     m_announcer = std::make_unique<AccessibilityAnnouncer>();
+    m_windowRegistry = std::make_unique<WindowRegistry>();
     m_windowRequests = std::make_unique<WindowRequests>();
-    m_windowFront = std::make_unique<WindowFront>(*m_scheduler);
+    m_windowFront = std::make_unique<WindowFront>(*m_scheduler, *m_windowRegistry);
     m_statusBoard = m_parts.statusBoard;
     if (m_statusBoard == nullptr) {
         m_ownStatusBoard = std::make_unique<StatusCenter>(&PostEventPermission::check);
         m_statusBoard = m_ownStatusBoard.get();
     }
-    m_dockPresence = std::make_unique<DockPresence>(*m_scheduler);
+    m_dockPresence = std::make_unique<DockPresence>(*m_scheduler, *m_windowRegistry);
     m_settingsWindow = std::make_unique<OneWindowModel>();
     m_help = std::make_unique<HelpWindowModel>();
     m_welcome = WelcomeWindowModel::makeLive(m_parts.mode);
@@ -104,6 +106,7 @@ AppServices::~AppServices() {
     m_ownStatusBoard.reset();
     m_windowFront.reset();
     m_windowRequests.reset();
+    m_windowRegistry.reset();
     m_announcer.reset();
     m_liveScheduler.reset();
 }
@@ -215,17 +218,20 @@ void AppServices::buildPasteService() {
 void AppServices::buildWindows() {
     m_userDefaults = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                  QStringLiteral("Keyquill"), QStringLiteral("Keyquill"));
+    // Every window shows its alerts through this one presenter.
+    m_alerts = std::make_unique<MessageBoxAlertPresenter>();
     // The Snippets window and everything acting for it share this one undo manager.
     m_snippetsUndoManager = std::make_unique<UndoManager>();
     m_snippetsWindow = std::make_unique<SnippetsWindowModel>(
         SnippetsWindowModel::Services{*m_store, *m_userDefaults, announce(), *m_scheduler, *m_statusBoard,
-                                      *m_snippetsUndoManager, &MessageBoxAlertPresenter::present});
+                                      *m_snippetsUndoManager, *m_alerts});
+    m_snippetsWindow->window = [this] { return m_windowRegistry->window(AppWindow::snippets); };
     // The router builds the Snippets window through the scenes, which hand their openers to the router.
     m_windowRouter = std::make_unique<WindowOpenDispatcher>(
-        *m_windowRequests, *m_scheduler, *m_windowFront,
+        *m_windowRequests, *m_scheduler, *m_windowFront, *m_windowRegistry,
         [this] { return m_sceneWindows->makeSnippetsWindow(); }, [this] { m_preferences->syncMenuIcon(); });
     m_sceneWindows = std::make_unique<SceneWindows>(
-        *m_windowRouter, *m_windowFront,
+        *m_windowRouter, *m_windowFront, *m_windowRegistry,
         SceneWindows::Models{*m_snippetsWindow, *m_statusBoard, *m_settingsWindow, *m_welcome, *m_preferences,
                              *m_windowRequests,
                              [this](QWidget* parent, std::function<void(int, int)> onCombo,
@@ -250,6 +256,7 @@ void AppServices::buildWindows() {
 void AppServices::buildSnippetEditor() {
     m_detailServices = std::make_unique<SnippetDetailServices>(SnippetDetailServices{
         .scheduler = *m_scheduler,
+        .windows = *m_windowRegistry,
         .pasteboard = *m_pasteboard,
         .pasteText = [this](const QString& text) { m_pasteService->paste(text); },
         .minimiseWindows =
@@ -263,7 +270,6 @@ void AppServices::buildSnippetEditor() {
         .hotKeys = *m_hotKeys,
         .announcer = m_announcer.get(),
         .quickPickerShortcut = [this] { return m_quickPickerShortcut->registeredShortcut(); },
-        .presentAlert = &MessageBoxAlertPresenter::present,
         .animationsEnabled = {},
     });
 }
@@ -273,9 +279,9 @@ void AppServices::buildImportExport() {
     m_snippetIO->announce = [&announcer = *m_announcer](const QString& text) {
         announcer.announce(text, AccessibilityAnnouncer::mediumPriority);
     };
-    m_snippetIO->snippetsWindow = [] { return SnippetsWindowModel::window(); };
+    m_snippetIO->snippetsWindow = [this] { return m_windowRegistry->window(AppWindow::snippets); };
     m_snippetIO->snippetsUndoManager = [this]() -> UndoManager* {
-        return SnippetsWindowModel::window() ? &m_snippetsWindow->undoManager() : nullptr;
+        return m_windowRegistry->window(AppWindow::snippets) ? &m_snippetsWindow->undoManager() : nullptr;
     };
     m_snippetIO->openSnippetsWindow = [this] { m_windowRequests->post(); };
     m_snippetIO->bringToFront = [this](QWidget* window) { m_windowFront->bringToFront(window); };

@@ -11,6 +11,7 @@
 #include <memory>
 
 class AccessibilityAnnouncer;
+class AlertPresenter;
 class AppUpdater;
 class CopyOnlyNotifier;
 class DockPresence;
@@ -39,6 +40,7 @@ class WelcomeWindowModel;
 class WindowActivation;
 class WindowFront;
 class WindowOpenDispatcher;
+class WindowRegistry;
 class WindowRequests;
 class X11HotKeyBackend;
 class X11Pasteboard;
@@ -49,15 +51,14 @@ class X11WindowActivation;
 // another and frees them in reverse order.
 //
 // It builds in two stages. The constructor builds what every launch needs, also one that only answers the
-// command line: the scheduler, the screen-reader announcer, the window requests and the window front, the
-// status board, the Dock rule, the Welcome and settings window models and the updater. `openLibrary` builds
-// the library and everything that stands on it or on the desktop: the X11 pieces, the preferences, the hot
-// keys and shortcuts, the paste service and its notifier, the Snippets window model, the import and export
-// flow and the window router.
-// The launch opens the library once the command line is answered (or for a status report of this process), so
-// that `--status` beside a running Keyquill never reads the library or connects to the clipboard. The Quick
-// Picker comes once the shortcuts work. A snippet's hot key, the Quick Picker and the tray menu all paste
-// through `pasteSnippet`.
+// command line: the scheduler, the screen-reader announcer, the window registry, the window requests and the
+// window front, the status board, the Dock rule, the Welcome and settings window models and the updater.
+// `openLibrary` builds the library and everything that stands on it or on the desktop: the X11 pieces, the
+// preferences, the hot keys and shortcuts, the paste service and its notifier, the Snippets window model, the
+// import and export flow and the window router. The launch opens the library once the command line is
+// answered (or for a status report of this process), so that `--status` beside a running Keyquill never reads
+// the library or connects to the clipboard. The Quick Picker comes once the shortcuts work. A snippet's hot
+// key, the Quick Picker and the tray menu all paste through `pasteSnippet`.
 class AppServices {
 public:
     // What the services stand on. Each piece left empty is built by the root: the live scheduler, the
@@ -92,6 +93,8 @@ public:
 
     Scheduler& scheduler() const { return *m_scheduler; }
     AccessibilityAnnouncer& announcer() const { return *m_announcer; }
+    // The program's windows that exist, by kind.
+    WindowRegistry& windowRegistry() const { return *m_windowRegistry; }
     WindowRequests& windowRequests() const { return *m_windowRequests; }
     WindowFront& windowFront() const { return *m_windowFront; }
     StatusCenter& statusBoard() const { return *m_statusBoard; }
@@ -157,6 +160,7 @@ private:
     std::unique_ptr<LiveScheduler> m_liveScheduler;
     Scheduler* m_scheduler = nullptr;
     std::unique_ptr<AccessibilityAnnouncer> m_announcer;
+    std::unique_ptr<WindowRegistry> m_windowRegistry;
     std::unique_ptr<WindowRequests> m_windowRequests;
     std::unique_ptr<WindowFront> m_windowFront;
     std::unique_ptr<StatusCenter> m_ownStatusBoard;
@@ -183,6 +187,7 @@ private:
     std::unique_ptr<PasteService> m_pasteService;
     std::unique_ptr<CopyOnlyNotifier> m_notifier;
     std::unique_ptr<QSettings> m_userDefaults;
+    std::unique_ptr<AlertPresenter> m_alerts;
     std::unique_ptr<UndoManager> m_snippetsUndoManager;
     std::unique_ptr<SnippetsWindowModel> m_snippetsWindow;
     std::unique_ptr<SnippetIO> m_snippetIO;

@@ -2,7 +2,7 @@
 
 #include "platform/Scheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
-#include "window_requests/AppWindow.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,17 +10,17 @@
 #include <QWindow>
 #include <algorithm>
 
-DockPresence::DockPresence(Scheduler& scheduler, QObject* parent)
+DockPresence::DockPresence(Scheduler& scheduler, const WindowRegistry& windows, QObject* parent)
     : QObject(parent),
       // No Dock on Linux desktops: the program has no activation policy to set.
-      setPolicy([](ActivationPolicy) {}), windows([] {
+      setPolicy([](ActivationPolicy) {}), windows([this] {
           QList<WindowState> states;
           for (const QWidget* window : trackedWindows())
               states.append(state(window));
           return states;
       }),
       // Linux desktops cannot hide a whole application.
-      isHidden([] { return false; }), m_scheduler(scheduler) {}
+      isHidden([] { return false; }), m_scheduler(scheduler), m_windows(windows) {}
 
 void DockPresence::start() {
     if (m_started)
@@ -43,11 +43,10 @@ void DockPresence::update(bool force) {
     setPolicy(wanted);
 }
 
-QList<QWidget*> DockPresence::knownWindows() {
+QList<QWidget*> DockPresence::knownWindows() const {
     QList<QWidget*> known;
-    for (QWidget* window :
-         {SnippetsWindowModel::window(), AppWindow(AppWindow::preferences).window(),
-          AppWindow(AppWindow::welcome).window(), AppWindow(AppWindow::whatsNew).window()}) {
+    for (QWidget* window : {m_windows.window(AppWindow::snippets), m_windows.window(AppWindow::preferences),
+                            m_windows.window(AppWindow::welcome), m_windows.window(AppWindow::whatsNew)}) {
         if (window)
             known.append(window);
     }
@@ -68,7 +67,7 @@ QList<QWidget*> DockPresence::applicationWindows() {
     return windows;
 }
 
-QList<QWidget*> DockPresence::trackedWindows(const QList<QWidget*>& windows) {
+QList<QWidget*> DockPresence::trackedWindows(const QList<QWidget*>& windows) const {
     const QList<QWidget*> known = knownWindows();
     QList<QWidget*> tracked;
     for (QWidget* window : windows) {

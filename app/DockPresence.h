@@ -6,6 +6,7 @@
 #include <functional>
 
 class Scheduler;
+class WindowRegistry;
 
 // Keeps the activation policy in step with the program's own windows: regular (with a Dock icon and menu bar)
 // exactly while one of them is open or minimised, accessory otherwise. Linux desktops have no Dock, so the
@@ -21,7 +22,8 @@ public:
         bool operator==(const WindowState&) const = default;
     };
 
-    explicit DockPresence(Scheduler& scheduler, QObject* parent = nullptr);
+    // `windows` are the program's windows that exist.
+    DockPresence(Scheduler& scheduler, const WindowRegistry& windows, QObject* parent = nullptr);
 
     // Starts watching window and application changes; later calls do nothing.
     void start();
@@ -32,13 +34,13 @@ public:
     ActivationPolicy policy() const { return m_policy; }
 
     // The Snippets, settings, Welcome and What's New windows that exist, in that order.
-    static QList<QWidget*> knownWindows();
+    QList<QWidget*> knownWindows() const;
     // The program's top-level windows.
     static QList<QWidget*> applicationWindows();
     // Of `windows`, in their order and each once: those named "snippets" or "preferences" and the known
     // windows.
-    static QList<QWidget*> trackedWindows(const QList<QWidget*>& windows);
-    static QList<QWidget*> trackedWindows() { return trackedWindows(applicationWindows()); }
+    QList<QWidget*> trackedWindows(const QList<QWidget*>& windows) const;
+    QList<QWidget*> trackedWindows() const { return trackedWindows(applicationWindows()); }
     static WindowState state(const QWidget* window);
 
     // Replaceable operations.
@@ -51,6 +53,7 @@ protected:
 
 private:
     Scheduler& m_scheduler;
+    const WindowRegistry& m_windows;
     bool m_started = false;
     ActivationPolicy m_policy = ActivationPolicy::accessory;
 };

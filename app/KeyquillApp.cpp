@@ -19,6 +19,7 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
@@ -98,10 +99,12 @@ std::optional<int> KeyquillApp::launch() {
     showMenuBarExtra();
     SnippetsWindowModel& snippetsWindow = m_services.snippetsWindow();
     connect(m_saveVersion, &QAction::triggered, &snippetsWindow,
-            [&snippetsWindow] { snippetsWindow.saveVersion(&snippetsWindow.undoManager()); });
+            [&snippetsWindow] { snippetsWindow.versionActions().saveVersion(); });
     connect(m_revert, &QAction::triggered, &snippetsWindow,
-            [&snippetsWindow] { snippetsWindow.revert(SnippetsWindowModel::window()); });
-    connect(&snippetsWindow, &SnippetsWindowModel::selectedIDChanged, this,
+            [&snippetsWindow, &windows = m_services.windowRegistry()] {
+                snippetsWindow.versionActions().revert(windows.window(AppWindow::snippets));
+            });
+    connect(&snippetsWindow.list(), &SnippetListState::selectedIDChanged, this,
             &KeyquillApp::updateCommandStates);
     connect(&snippetsWindow.store(), &SnippetStore::snippetsChanged, this, &KeyquillApp::updateCommandStates);
     connect(&snippetsWindow.store(), &SnippetStore::draftRevisionChanged, this,
@@ -126,18 +129,18 @@ void KeyquillApp::quit() {
 }
 
 void KeyquillApp::updateCommandStates() {
-    QWidget* snippetsWindow = SnippetsWindowModel::window();
+    QWidget* snippetsWindow = m_services.windowRegistry().window(AppWindow::snippets);
     const bool snippetsWindowIsKey =
         snippetsWindow != nullptr && snippetsWindow == QApplication::activeWindow();
     const SnippetsWindowModel& model = m_services.snippetsWindow();
-    m_saveVersion->setEnabled(snippetsWindowIsKey && model.canSaveVersion());
-    m_revert->setEnabled(snippetsWindowIsKey && model.canRevert());
+    m_saveVersion->setEnabled(snippetsWindowIsKey && model.versionActions().canSaveVersion());
+    m_revert->setEnabled(snippetsWindowIsKey && model.versionActions().canRevert());
 }
 
 void KeyquillApp::windowActivated(QWindow* window) {
     // The commands act in the scene windows; each carries them from the first time it becomes active.
     if (window != nullptr) {
-        for (QWidget* candidate : DockPresence::trackedWindows()) {
+        for (QWidget* candidate : m_services.dockPresence().trackedWindows()) {
             if (candidate->windowHandle() == window &&
                 !candidate->actions().contains(m_menuCommands.constFirst()))
                 candidate->addActions(m_menuCommands);
@@ -175,7 +178,7 @@ void KeyquillApp::showMenuBarExtra() {
 }
 
 void KeyquillApp::syncMenuBarExtra() {
-    const bool inserted = m_services.preferences().menuIconBinding();
+    const bool inserted = m_services.preferences().menuIconInserted();
     m_menuBarExtra->setVisible(inserted);
     // Without a tray on the desktop the icon is never shown, so its opener never appears.
     const bool shown = inserted && m_appDelegate.collaborators().hasTray();

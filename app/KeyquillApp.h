@@ -47,8 +47,6 @@ public:
     // model allows them.
     void updateCommandStates();
 
-    QSystemTrayIcon* menuBarExtra() const { return m_menuBarExtra.get(); }
-
 private:
     QAction* addCommand(const QString& title, const QKeySequence& shortcut);
     void openSettings();

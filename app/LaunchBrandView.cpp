@@ -1,6 +1,5 @@
 #include "app/LaunchBrandView.h"
 
-#include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
@@ -16,9 +15,6 @@ constexpr qreal taglineGap = 8;
 constexpr qreal bottomLine = 342;
 constexpr qreal rowsLeft = 398;
 constexpr qreal rowsWidth = 224;
-constexpr qreal closeButtonSide = 24;
-constexpr qreal closeButtonMargin = 10;
-constexpr qreal footerMargin = 18;
 const QRectF iconFrame(25, 26, 112, 112);
 
 const QString productName = QStringLiteral("Keyquill");
@@ -85,28 +81,6 @@ LaunchBrandView::LaunchBrandView(LaunchSplashContent content, const QRect& frame
     : QWidget(parent), m_content(std::move(content)) {
     setGeometry(frame);
     setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void LaunchBrandView::setFooter(QWidget* footer) {
-    m_footer = footer;
-    if (footer != nullptr)
-        footer->setParent(this);
-    placeOptionalParts();
-    update();
-}
-
-void LaunchBrandView::setCloseButton(QAbstractButton* button) {
-    m_closeButton = button;
-    if (button != nullptr) {
-        button->setParent(this);
-        connect(button, &QAbstractButton::clicked, this, &LaunchBrandView::closeAbout);
-    }
-    placeOptionalParts();
-}
-
-void LaunchBrandView::closeAbout() {
-    if (closeAction)
-        closeAction();
 }
 
 qreal LaunchBrandView::makerLineTop() const {
@@ -206,30 +180,12 @@ void LaunchBrandView::paintEvent(QPaintEvent*) {
                         cornerRadius - 0.5);
     painter.strokePath(edge, QPen(cardOutline, 1));
 
-    if (m_footer == nullptr) {
-        const QFont makerFont = makerLineFont();
-        const QFontMetricsF makerMetrics(makerFont);
-        qreal top = makerLineTop();
-        for (const QString& line : makerLines(m_content.copyright)) {
-            drawText(painter, QPointF(rowsLeft + rowsWidth - makerMetrics.horizontalAdvance(line), top), line,
-                     makerFont, secondaryLabelColor);
-            top += makerMetrics.height();
-        }
-    }
-}
-
-void LaunchBrandView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeOptionalParts();
-}
-
-void LaunchBrandView::placeOptionalParts() {
-    if (m_closeButton != nullptr)
-        m_closeButton->setGeometry(int(width() - closeButtonSide - closeButtonMargin), int(closeButtonMargin),
-                                   int(closeButtonSide), int(closeButtonSide));
-    if (m_footer != nullptr) {
-        const QSize size = m_footer->sizeHint();
-        m_footer->setGeometry(int(width() - footerMargin) - size.width(),
-                              int(height() - footerMargin) - size.height(), size.width(), size.height());
+    const QFont makerFont = makerLineFont();
+    const QFontMetricsF makerMetrics(makerFont);
+    qreal top = makerLineTop();
+    for (const QString& line : makerLines(m_content.copyright)) {
+        drawText(painter, QPointF(rowsLeft + rowsWidth - makerMetrics.horizontalAdvance(line), top), line,
+                 makerFont, secondaryLabelColor);
+        top += makerMetrics.height();
     }
 }

@@ -3,17 +3,14 @@
 #include "app/LaunchSplashContent.h"
 #include "app/ShortcutRowLayout.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <QPointF>
-#include <QPointer>
 #include <QRectF>
 #include <QWidget>
-#include <functional>
 
 // The brand card: the program's icon, name, tagline and version on a dark part, example snippets with their
 // shortcuts on a light part, and the maker line. It is drawn on a 640 × 360 canvas scaled to fit the view and
-// centred in it, always in its light colours. A footer view and a close button can be laid over it.
+// centred in it, always in its light colours.
 class LaunchBrandView : public QWidget {
     Q_OBJECT
 public:
@@ -34,14 +31,6 @@ public:
     LaunchBrandView(LaunchSplashContent content, const QRect& frame, QWidget* parent = nullptr);
 
     const LaunchSplashContent& content() const { return m_content; }
-    QWidget* footer() const { return m_footer; }
-    // Replaces the maker line drawn by the card; the card places it at its lower right.
-    void setFooter(QWidget* footer);
-    QAbstractButton* closeButton() const { return m_closeButton; }
-    // The button's click runs `closeAction`.
-    void setCloseButton(QAbstractButton* button);
-    std::function<void()> closeAction;
-    void closeAbout();
 
     QList<ExampleRowFrame> exampleRowFrames() const;
     // The top of the maker line; the rows are centred between the rows' top padding and it.
@@ -49,13 +38,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void placeOptionalParts();
-
     LaunchSplashContent m_content;
     ShortcutRowLayout m_layout;
-    QPointer<QWidget> m_footer;
-    QPointer<QAbstractButton> m_closeButton;
 };

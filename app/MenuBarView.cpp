@@ -52,10 +52,10 @@ MenuBarView::MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWind
           &StatusCenter::registrationErrorCodeChanged, &StatusCenter::lastErrorChanged,
           &StatusCenter::pasteErrorChanged, &StatusCenter::copyOnlyMessageChanged})
         connect(&m_status, change, this, &MenuBarView::requestRebuild);
-    for (void (SnippetsWindowModel::*change)() :
-         {&SnippetsWindowModel::selectedIDChanged, &SnippetsWindowModel::searchTextChanged,
-          &SnippetsWindowModel::shortcutFilterChanged})
-        connect(&m_model, change, this, &MenuBarView::requestRebuild);
+    for (void (SnippetListState::*change)() :
+         {&SnippetListState::selectedIDChanged, &SnippetListState::searchTextChanged,
+          &SnippetListState::shortcutFilterChanged})
+        connect(&m_model.list(), change, this, &MenuBarView::requestRebuild);
     connect(&m_updater, &AppUpdater::changed, this, &MenuBarView::requestRebuild);
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
         ++m_openings;

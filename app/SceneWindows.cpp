@@ -17,14 +17,15 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QLayout>
 #include <QScreen>
 #include <algorithm>
 
-SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, Models models,
-                           QObject* parent)
-    : QObject(parent), m_dispatcher(dispatcher), m_front(front), m_models(models) {}
+SceneWindows::SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, WindowRegistry& windows,
+                           Models models, QObject* parent)
+    : QObject(parent), m_dispatcher(dispatcher), m_front(front), m_registry(windows), m_models(models) {}
 
 void SceneWindows::open(const QString& sceneIdentifier) {
     QWidget* window = this->window(sceneIdentifier);
@@ -48,20 +49,20 @@ QWidget* SceneWindows::window(const QString& sceneIdentifier) const {
 }
 
 QWidget* SceneWindows::makeSnippetsWindow() {
-    auto* root = new SettingsView(m_models.snippets, m_models.requests, m_models.makeShortcutRecorder,
-                                  m_models.makeSnippetEditor);
+    auto* root = new SettingsView(m_models.snippets, m_registry, m_models.requests,
+                                  m_models.makeShortcutRecorder, m_models.makeSnippetEditor);
     snippetsViewMade(*root);
     SettingsOpener* opener = makeOpener(root);
-    auto* window = new SceneWindow(
-        root, [this, opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
-            preferences.syncMenuIcon();
-            opener->appear();
-            // The Welcome window a first launch offers stays in front: this one asks for no keyboard then.
-            const QWidget* welcome = AppWindow(AppWindow::welcome).window();
-            if (welcome == nullptr || !welcome->isVisible())
-                front.frontIfPending(shown, AppWindow::snippets);
-            snippetsWindowShown(shown);
-        });
+    auto* window = new SceneWindow(root, [this, opener, &preferences = m_models.preferences, &front = m_front,
+                                          &windows = m_registry](QWidget* shown) {
+        preferences.syncMenuIcon();
+        opener->appear();
+        // The Welcome window a first launch offers stays in front: this one asks for no keyboard then.
+        const QWidget* welcome = windows.window(AppWindow::welcome);
+        if (welcome == nullptr || !welcome->isVisible())
+            front.frontIfPending(shown, AppWindow::snippets);
+        snippetsWindowShown(shown);
+    });
     window->setWindowTitle(QStringLiteral("Snippets"));
     window->setObjectName(SnippetsWindowModel::windowIdentifier);
     auto* menuBar = new WindowMenuBar(m_models.shellCommands(), &m_models.snippets.undoManager(), window);
@@ -73,21 +74,21 @@ QWidget* SceneWindows::makeSnippetsWindow() {
 
 SettingsOpener* SceneWindows::makeOpener(QObject* parent) {
     return new SettingsOpener([this](const QString& sceneIdentifier) { open(sceneIdentifier); }, m_dispatcher,
-                              m_models.welcome, m_models.settings, m_front, parent);
+                              m_models.welcome, m_models.settings, m_front, m_registry, parent);
 }
 
 QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
     if (sceneIdentifier == AppWindow(AppWindow::snippets).sceneIdentifier())
         return makeSnippetsWindow();
     if (sceneIdentifier == AppWindow(AppWindow::preferences).sceneIdentifier()) {
-        auto* root =
-            new OneWindowView({m_models.settings, m_models.snippets.store(), m_models.preferences,
-                               m_models.updater, m_models.requests, m_models.hotKeys,
-                               // The Snippets window's undo manager counts only while that window exists.
-                               [&snippets = m_models.snippets]() -> UndoManager* {
-                                   return SnippetsWindowModel::window() ? &snippets.undoManager() : nullptr;
-                               },
-                               m_models.makeStatistics, m_models.makeHelp});
+        auto* root = new OneWindowView(
+            {m_models.settings, m_models.snippets.store(), m_models.preferences, m_models.updater,
+             m_models.requests, m_models.hotKeys, m_registry, m_models.snippets.alertPresenter(),
+             // The Snippets window's undo manager counts only while that window exists.
+             [&snippets = m_models.snippets, &windows = m_registry]() -> UndoManager* {
+                 return windows.window(AppWindow::snippets) ? &snippets.undoManager() : nullptr;
+             },
+             m_models.makeStatistics, m_models.makeHelp});
         SettingsOpener* opener = makeOpener(root);
         auto* window = new SceneWindow(
             root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {
@@ -103,8 +104,8 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
         return window;
     }
     if (sceneIdentifier == AppWindow(AppWindow::whatsNew).sceneIdentifier()) {
-        auto* notes =
-            new ReleaseNotesView(ReleaseNotes::load(QStringLiteral(":/ReleaseNotes.md")), appShortVersion());
+        auto* notes = new ReleaseNotesView(ReleaseNotes::load(QStringLiteral(":/ReleaseNotes.md")),
+                                           appShortVersion(), m_registry);
         auto* window = new SceneWindow(
             notes, [&front = m_front](QWidget* shown) { front.frontIfPending(shown, AppWindow::whatsNew); });
         window->setWindowTitle(QStringLiteral("What's New"));
@@ -119,7 +120,7 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
         return window;
     }
     if (sceneIdentifier == AppWindow(AppWindow::welcome).sceneIdentifier()) {
-        auto* root = new WelcomeView(m_models.welcome, m_models.snippets, m_models.preferences);
+        auto* root = new WelcomeView(m_models.welcome, m_models.snippets, m_models.preferences, m_registry);
         root->openSnippetsWindow = [this] { m_dispatcher.openRequested(AppWindow(AppWindow::snippets)); };
         auto* window = new SceneWindow(
             root, [&front = m_front](QWidget* shown) { front.frontIfPending(shown, AppWindow::welcome); });

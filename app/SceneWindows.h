@@ -22,6 +22,7 @@ class StatusCenter;
 class WelcomeWindowModel;
 class WindowFront;
 class WindowOpenDispatcher;
+class WindowRegistry;
 class WindowRequests;
 
 // The windows of the program's scenes: "snippets" (titled "Snippets"), "preferences" ("Keyquill"),
@@ -59,8 +60,9 @@ public:
     static constexpr QSize whatsNewDefaultSize{540, 420};
     static constexpr QSize welcomeDefaultSize{500, 652};
 
-    // `front` fronts a scene's window that comes up while it is asked for.
-    SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, Models models,
+    // `front` fronts a scene's window that comes up while it is asked for; each scene's window, once shown,
+    // is its kind's window in `windows`.
+    SceneWindows(WindowOpenDispatcher& dispatcher, WindowFront& front, WindowRegistry& windows, Models models,
                  QObject* parent = nullptr);
 
     // Builds the scene's window and shows it, or shows the one that exists; unknown identifiers do nothing.
@@ -84,6 +86,7 @@ private:
 
     WindowOpenDispatcher& m_dispatcher;
     WindowFront& m_front;
+    WindowRegistry& m_registry;
     Models m_models;
     QHash<QString, QPointer<QWidget>> m_windows;
 };

@@ -6,6 +6,7 @@
 #include "info_windows/WelcomeWindowModel.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QFile>
 
@@ -15,9 +16,9 @@ const QString menuBarIconPath = QStringLiteral(":/MenuBarIcon.png");
 
 SettingsOpener::SettingsOpener(OpenWindowAction openWindow, WindowOpenDispatcher& dispatcher,
                                WelcomeWindowModel& welcome, OneWindowModel& settings, WindowFront& front,
-                               QObject* parent)
+                               const WindowRegistry& windows, QObject* parent)
     : QObject(parent), openWindow(std::move(openWindow)), m_dispatcher(dispatcher), m_welcome(welcome),
-      m_settings(settings), m_front(front) {}
+      m_settings(settings), m_front(front), m_windows(windows) {}
 
 QIcon SettingsOpener::menuBarIcon() {
     if (!QFile::exists(menuBarIconPath))
@@ -39,20 +40,21 @@ void SettingsOpener::offerWelcome() {
         return;
     m_front.frontDeadlines()[AppWindow::welcome] = m_front.uptime() + AppWindow::frontRequestLifetime;
     openWindow(AppWindow(AppWindow::welcome).sceneIdentifier());
-    if (QWidget* window = AppWindow(AppWindow::welcome).window())
+    QWidget* window = m_windows.window(AppWindow::welcome);
+    if (window)
         m_front.frontIfPending(window, AppWindow::welcome);
-    WelcomeView::fitWindow();
+    WelcomeView::fitWindow(window);
     m_welcome.startPolling();
 }
 
 void SettingsOpener::install() {
-    const auto operation = [open = openWindow, welcome = &m_welcome, settings = &m_settings,
-                            front = &m_front](AppWindow kind) {
-        return [open, welcome, settings, front, kind] {
+    const auto operation = [open = openWindow, welcome = &m_welcome, settings = &m_settings, front = &m_front,
+                            windows = &m_windows](AppWindow kind) {
+        return [open, welcome, settings, front, windows, kind] {
             settings->select(kind);
             front->open(kind, [&open, kind] { open(kind.sceneIdentifier()); });
             if (kind == AppWindow::welcome) {
-                WelcomeView::fitWindow();
+                WelcomeView::fitWindow(windows->window(AppWindow::welcome));
                 welcome->startPolling();
             }
         };

@@ -9,6 +9,7 @@ class OneWindowModel;
 class WelcomeWindowModel;
 class WindowFront;
 class WindowOpenDispatcher;
+class WindowRegistry;
 
 // An invisible helper that hands the window router its seven opening operations, bound to this opener's
 // open-window action, each time it is shown; its first showing in a launch also offers the Welcome window.
@@ -21,9 +22,11 @@ public:
     // "welcome".
     using OpenWindowAction = std::function<void(const QString& sceneIdentifier)>;
 
-    // `settings` takes the pane a settings kind shows; `front` fronts the windows asked for.
+    // `settings` takes the pane a settings kind shows; `front` fronts the windows asked for, which `windows`
+    // know.
     SettingsOpener(OpenWindowAction openWindow, WindowOpenDispatcher& dispatcher, WelcomeWindowModel& welcome,
-                   OneWindowModel& settings, WindowFront& front, QObject* parent = nullptr);
+                   OneWindowModel& settings, WindowFront& front, const WindowRegistry& windows,
+                   QObject* parent = nullptr);
 
     // The menu-bar icon: the bundled "MenuBarIcon" as a mask image, or the "keyboard" symbol without it.
     static QIcon menuBarIcon();
@@ -41,4 +44,5 @@ private:
     WelcomeWindowModel& m_welcome;
     OneWindowModel& m_settings;
     WindowFront& m_front;
+    const WindowRegistry& m_windows;
 };

@@ -6,15 +6,17 @@
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "window_requests/WindowFront.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QScreen>
 #include <QStyle>
 
 WindowOpenDispatcher::WindowOpenDispatcher(WindowRequests& requests, Scheduler& scheduler, WindowFront& front,
+                                           WindowRegistry& windows,
                                            std::function<QWidget*()> makeSnippetsWindow,
                                            std::function<void()> syncMenuIcon, QObject* parent)
-    : QObject(parent), m_scheduler(scheduler), m_front(front),
+    : QObject(parent), m_scheduler(scheduler), m_front(front), m_windows(windows),
       m_makeSnippetsWindow(std::move(makeSnippetsWindow)), m_syncMenuIcon(std::move(syncMenuIcon)) {
     connect(&requests, &WindowRequests::openSettingsRequest, this, &WindowOpenDispatcher::openRequested);
 }
@@ -49,7 +51,7 @@ void WindowOpenDispatcher::route(AppWindow kind, bool preferencesFlag) {
     }
     switch (kind) {
     case AppWindow::snippets:
-        if (!SnippetsWindowModel::window() && !m_recoveryWindow && openSnippets)
+        if (!m_windows.window(AppWindow::snippets) && !m_recoveryWindow && openSnippets)
             runInstalled(openSnippets);
         else
             showSnippetsWindowLater();
@@ -82,7 +84,7 @@ void WindowOpenDispatcher::showSnippetsWindowLater() {
 }
 
 void WindowOpenDispatcher::showSnippetsWindow() {
-    QWidget* window = SnippetsWindowModel::window();
+    QWidget* window = m_windows.window(AppWindow::snippets);
     if (!window)
         window = m_recoveryWindow ? m_recoveryWindow.data() : buildRecoveryWindow();
     m_syncMenuIcon();
@@ -91,7 +93,7 @@ void WindowOpenDispatcher::showSnippetsWindow() {
 
 QWidget* WindowOpenDispatcher::buildRecoveryWindow() {
     QWidget* window = m_makeSnippetsWindow();
-    SnippetsWindowModel::setWindow(window);
+    m_windows.setWindow(AppWindow::snippets, window);
     m_recoveryWindow = window;
     const QSize frame = SettingsView::defaultWindowSize(*window);
     if (const QScreen* screen = window->screen())

@@ -9,6 +9,7 @@
 
 class Scheduler;
 class WindowFront;
+class WindowRegistry;
 
 // The window router: answers every window request, one turn of the event loop later, by calling the opening
 // operation that a SettingsOpener installed, or by showing the Snippets window itself, building a stand-alone
@@ -20,10 +21,10 @@ public:
 
     // Observes `requests` for the life of the router. `makeSnippetsWindow` builds the Snippets window's frame
     // around its root view; `syncMenuIcon` brings the menu icon in line when the window is shown; `front`
-    // brings it to the front.
+    // brings it to the front. The Snippets window is the one `windows` know.
     WindowOpenDispatcher(WindowRequests& requests, Scheduler& scheduler, WindowFront& front,
-                         std::function<QWidget*()> makeSnippetsWindow, std::function<void()> syncMenuIcon,
-                         QObject* parent = nullptr);
+                         WindowRegistry& windows, std::function<QWidget*()> makeSnippetsWindow,
+                         std::function<void()> syncMenuIcon, QObject* parent = nullptr);
     ~WindowOpenDispatcher() override;
 
     // The router's entry: reads the request's object and routes it on the next turn.
@@ -51,6 +52,7 @@ private:
 
     Scheduler& m_scheduler;
     WindowFront& m_front;
+    WindowRegistry& m_windows;
     std::function<QWidget*()> m_makeSnippetsWindow;
     std::function<void()> m_syncMenuIcon;
     QPointer<QWidget> m_recoveryWindow;

@@ -8,9 +8,11 @@
 #include "snippets_window/SnippetHistoryArea.h"
 #include "snippets_window/SnippetTextEdit.h"
 #include "snippets_window/VersionCompareView.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "tests/support/fakes/ManualScheduler.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,13 +31,15 @@ struct Detail {
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board, files};
     QSettings defaults{folder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat};
     UndoManager undoManager;
-    SnippetsWindowModel model{SnippetsWindowModel::Services{
-        store, defaults, [](const QString&) {}, scheduler, board, undoManager, {}}};
+    FakeAlertPresenter alerts;
+    SnippetsWindowModel model{SnippetsWindowModel::Services{store, defaults, [](const QString&) {}, scheduler,
+                                                            board, undoManager, alerts}};
     FakeHotKeyBackend backend;
     HotKeyManager hotKeys{backend, board, store, [] { return std::nullopt; }};
     FakePasteboard pasteboard;
-    SnippetDetailServices services{scheduler, pasteboard, {}, {}, {},
-                                   hotKeys,   nullptr,    {}, {}, [] { return false; }};
+    WindowRegistry windows;
+    SnippetDetailServices services{scheduler, windows, pasteboard, {}, {},
+                                   {},        hotKeys, nullptr,    {}, [] { return false; }};
     std::unique_ptr<SnippetHistoryArea> area;
 
     Detail() {
@@ -46,7 +50,7 @@ struct Detail {
                             .arg(longText.size());
         library[5000].text = longText.left(100000);
         store.setSnippets(library);
-        model.setSelectedID(library[5000].id);
+        model.list().setSelectedID(library[5000].id);
         area = std::make_unique<SnippetHistoryArea>(model, undoManager, services);
         area->resize(1000, 700);
         area->show();

@@ -47,7 +47,7 @@ struct SnippetsWindow {
         window =
             std::make_unique<TestSnippetsWindow>(*store, scheduler, board, folder.filePath("defaults.ini"));
         edited = store->snippets().at(5'000);
-        window->model.setSelectedID(edited.id);
+        window->model.list().setSelectedID(edited.id);
     }
     SnippetsWindowModel& model() { return window->model; }
     // The snippet as the editor shows it.
@@ -80,20 +80,20 @@ void searchKeystroke(benchmark::State& state) {
     SnippetsWindow& window = snippetsWindow();
     int turn = 0;
     for (auto _ : state)
-        window.model().setSearchText((++turn % 2) ? QStringLiteral("snip") : QStringLiteral("snipp"));
-    window.model().setSearchText(QString());
+        window.model().list().setSearchText((++turn % 2) ? QStringLiteral("snip") : QStringLiteral("snipp"));
+    window.model().list().setSearchText(QString());
 }
 BENCHMARK(searchKeystroke)->Unit(benchmark::kMicrosecond);
 
 // The same in alphabetical order, where every run sorts the rows.
 void searchKeystrokeAlphabetical(benchmark::State& state) {
     SnippetsWindow& window = snippetsWindow();
-    window.model().setSortOrder(SnippetsWindowModel::SortOrder::alphabetical);
+    window.model().list().setSortOrder(SnippetListState::SortOrder::alphabetical);
     int turn = 0;
     for (auto _ : state)
-        window.model().setSearchText((++turn % 2) ? QStringLiteral("snip") : QStringLiteral("snipp"));
-    window.model().setSearchText(QString());
-    window.model().setSortOrder(SnippetsWindowModel::SortOrder::created);
+        window.model().list().setSearchText((++turn % 2) ? QStringLiteral("snip") : QStringLiteral("snipp"));
+    window.model().list().setSearchText(QString());
+    window.model().list().setSortOrder(SnippetListState::SortOrder::created);
 }
 BENCHMARK(searchKeystrokeAlphabetical)->Unit(benchmark::kMicrosecond);
 
@@ -102,8 +102,8 @@ void selectionChange(benchmark::State& state) {
     const QUuid other = window.store->snippets().at(10).id;
     int turn = 0;
     for (auto _ : state)
-        window.model().setSelectedID((++turn % 2) ? other : window.edited.id);
-    window.model().setSelectedID(window.edited.id);
+        window.model().list().setSelectedID((++turn % 2) ? other : window.edited.id);
+    window.model().list().setSelectedID(window.edited.id);
 }
 BENCHMARK(selectionChange)->Unit(benchmark::kMicrosecond);
 
@@ -115,7 +115,7 @@ void textKeystroke(benchmark::State& state) {
         Snippet typed = window.shown();
         typed.text += QLatin1Char('x');
         state.ResumeTiming();
-        window.model().applyEdit(typed, &window.window->undoManager);
+        window.model().applyEdit(typed);
     }
 }
 BENCHMARK(textKeystroke)->Unit(benchmark::kMicrosecond);
@@ -128,7 +128,7 @@ void nameKeystroke(benchmark::State& state) {
         Snippet typed = window.shown();
         typed.label += QLatin1Char('x');
         state.ResumeTiming();
-        window.model().applyEdit(typed, &window.window->undoManager);
+        window.model().applyEdit(typed);
     }
 }
 BENCHMARK(nameKeystroke)->Unit(benchmark::kMicrosecond);
@@ -141,9 +141,9 @@ void saveVersion(benchmark::State& state) {
         window.window->undoManager.removeAllActions();
         Snippet typed = window.shown();
         typed.text = QStringLiteral("version %1").arg(++turn);
-        window.model().applyEdit(typed, &window.window->undoManager);
+        window.model().applyEdit(typed);
         state.ResumeTiming();
-        window.model().saveVersion(&window.window->undoManager);
+        window.model().versionActions().saveVersion();
     }
 }
 BENCHMARK(saveVersion)->Unit(benchmark::kMicrosecond);

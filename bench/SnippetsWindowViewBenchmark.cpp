@@ -7,7 +7,9 @@
 #include "snippets_window/SnippetsSidebar.h"
 #include "snippets_window/SnippetsTablePane.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/ManualScheduler.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QCoreApplication>
@@ -30,6 +32,8 @@ struct SnippetsWindow {
     SnippetStore store{folder.filePath(QStringLiteral("snippets.json")), scheduler, board, files};
     QSettings defaults{folder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat};
     UndoManager undo;
+    WindowRegistry windows;
+    FakeAlertPresenter alerts;
     WindowRequests requests;
     std::unique_ptr<SnippetsWindowModel> model;
 
@@ -42,13 +46,13 @@ struct SnippetsWindow {
             .scheduler = scheduler,
             .statusCenter = board,
             .undoManager = undo,
-            .presentAlert = [](QWidget*, const AlertRequest&, std::function<void(int)>) {},
+            .alerts = alerts,
         });
     }
 
     std::unique_ptr<SettingsView> makeView() {
         auto view = std::make_unique<SettingsView>(
-            *model, requests,
+            *model, windows, requests,
             [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
                 return new QWidget(parent);
             },
@@ -87,7 +91,7 @@ void searchKeystroke(benchmark::State& state) {
     int turn = 0;
     for (auto _ : state) {
         turn ^= 1;
-        window.model->setSearchText(queries[turn]);
+        window.model->list().setSearchText(queries[turn]);
         paint(view->sidebar()->list()->viewport());
     }
 }
@@ -102,8 +106,8 @@ void switchListAndTable(benchmark::State& state) {
     bool table = false;
     for (auto _ : state) {
         table = !table;
-        window.model->setViewMode(table ? SnippetsWindowModel::ViewMode::table
-                                        : SnippetsWindowModel::ViewMode::list);
+        window.model->list().setViewMode(table ? SnippetListState::ViewMode::table
+                                               : SnippetListState::ViewMode::list);
         paint(view.get());
     }
 }

@@ -9,24 +9,9 @@ KeycapBadge::KeycapBadge(const QString& combo, bool isSet, bool large, QWidget* 
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void KeycapBadge::setCombo(const QString& combo) {
-    m_keycap.combo = combo;
-    changed();
-}
-
 void KeycapBadge::setIsSet(bool isSet) {
     m_keycap.isSet = isSet;
     changed();
-}
-
-void KeycapBadge::setLarge(bool large) {
-    m_keycap.large = large;
-    changed();
-}
-
-void KeycapBadge::setProminent(bool prominent) {
-    m_prominent = prominent;
-    update();
 }
 
 QSize KeycapBadge::sizeHint() const {
@@ -41,9 +26,7 @@ QSize KeycapBadge::minimumSizeHint() const {
 void KeycapBadge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The colours are looked up at every paint, so a switch between light and dark shows at once.
-    KeycapPainter::paint(painter, rect(), m_keycap,
-                         m_prominent ? KeycapPainter::Foreground::selectedContent
-                                     : KeycapPainter::Foreground::secondary);
+    KeycapPainter::paint(painter, rect(), m_keycap, KeycapPainter::Foreground::secondary);
 }
 
 void KeycapBadge::changed() {

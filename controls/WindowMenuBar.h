@@ -31,7 +31,6 @@ public:
     // Puts the window's own file commands (New Snippet, Import, Export) at the top of the File menu.
     void addFileActions(const QList<QAction*>& actions);
     QMenu* fileMenu() const { return m_fileMenu; }
-    QMenu* editMenu() const { return m_editMenu; }
     QAction* closeAction() const { return m_close; }
     QAction* undoAction() const { return m_undo; }
     QAction* redoAction() const { return m_redo; }

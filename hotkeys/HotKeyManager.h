@@ -62,7 +62,6 @@ public:
     // combination; the press must then do nothing else.
     bool captureIfRecording(qint64 keyCode, qint64 modifiers) const;
 
-    const std::map<quint32, QUuid>& snippetIDs() const { return m_snippetIDs; }
     const std::map<quint32, Combo>& registeredCombos() const { return m_registeredCombos; }
     const std::map<Combo, qint64>& registrationErrors() const { return m_registrationErrors; }
     quint32 nextID() const { return m_nextID; }

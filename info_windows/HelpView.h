@@ -57,7 +57,6 @@ public:
 
     HelpCheck check() const;
     bool copied() const { return m_copied; }
-    const std::optional<QUrl>& supportURL() const { return m_supportURL; }
 
     // The button actions.
     void copyDiagnosticReport();

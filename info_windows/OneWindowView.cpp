@@ -49,7 +49,7 @@ OneWindowView::OneWindowView(Services services, QWidget* parent)
     m_detail->addLayout(titleRow);
     layout->addWidget(detail, 1);
 
-    new WindowMarker(this, AppWindow::preferences);
+    new WindowMarker(this, m_services.windows, AppWindow::preferences);
     connect(&m_services.model, &OneWindowModel::selectedPaneChanged, this, &OneWindowView::showPane);
     showPane();
 }
@@ -75,9 +75,9 @@ QWidget* OneWindowView::makeContent() {
         HistorySettingsSection* history = nullptr;
         if (pane == SettingsPane::general)
             history = new HistorySettingsSection(m_services.store, m_services.snippetsWindowUndoManager,
-                                                 m_undoManager);
+                                                 m_undoManager, m_services.alerts);
         return new PreferencesView(pane, m_services.preferences, m_services.updater, m_services.hotKeys,
-                                   history, detail);
+                                   m_services.alerts, history, detail);
     }
     case SettingsPane::updates:
         return new UpdatesView(m_services.updater, detail);

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class AlertPresenter;
 class AppUpdater;
 class HotKeyManager;
 class OneWindowModel;
@@ -12,6 +13,7 @@ class QVBoxLayout;
 class SettingsSidebar;
 class SnippetStore;
 class UndoManager;
+class WindowRegistry;
 class WindowRequests;
 
 // The content of the settings window: the sidebar, a divider and the selected pane under its title.
@@ -27,6 +29,10 @@ public:
         AppUpdater& updater;
         WindowRequests& requests;
         HotKeyManager& hotKeys;
+        // Each time the view is shown, its window becomes the settings window here.
+        WindowRegistry& windows;
+        // Shows the panes' alerts.
+        AlertPresenter& alerts;
         // The Snippets window's undo manager while that window has one.
         std::function<UndoManager*()> snippetsWindowUndoManager = [] { return nullptr; };
         // The Statistics and Help panes, made each time they are shown.

@@ -53,8 +53,9 @@ QString PreferencesView::restoreDelayLabel(double seconds) {
 }
 
 PreferencesView::PreferencesView(SettingsPane pane, PreferencesModel& model, AppUpdater& updater,
-                                 HotKeyManager& hotKeys, HistorySettingsSection* history, QWidget* parent)
-    : QWidget(parent), m_model(model) {
+                                 HotKeyManager& hotKeys, AlertPresenter& alerts,
+                                 HistorySettingsSection* history, QWidget* parent)
+    : QWidget(parent), m_model(model), m_alerts(alerts) {
     openLoginItems = [] {
         QDesktopServices::openUrl(
             QUrl::fromLocalFile(QFileInfo(XdgAutostartEntry::defaultFilePath()).absolutePath()));
@@ -219,13 +220,10 @@ void PreferencesView::setShowMenuIcon(bool show) {
         applyShowMenuIcon(true);
         return;
     }
-    const AlertPresenter::Alert alert{hideIconTitle,
-                                      hideIconMessage,
-                                      {{QStringLiteral("Cancel"), AlertPresenter::Role::cancel},
-                                       {QStringLiteral("Hide icon"), AlertPresenter::Role::normal}},
-                                      1};
+    const AlertRequest alert{
+        hideIconTitle, hideIconMessage, {QStringLiteral("Cancel"), QStringLiteral("Hide icon")}, 1, 0};
     // Cancel keeps the icon, Hide icon hides it.
-    presentAlert(this, alert, [guarded = QPointer(this)](int button) {
+    m_alerts.present(this, alert, [guarded = QPointer(this)](int button) {
         if (guarded)
             guarded->applyShowMenuIcon(button == 0);
     });

@@ -44,13 +44,13 @@ public:
     // shows `history` between its Startup and Tray sections; the Shortcuts pane records through
     // `hotKeys`.
     PreferencesView(SettingsPane pane, PreferencesModel& model, AppUpdater& updater, HotKeyManager& hotKeys,
-                    HistorySettingsSection* history = nullptr, QWidget* parent = nullptr);
+                    AlertPresenter& alerts, HistorySettingsSection* history = nullptr,
+                    QWidget* parent = nullptr);
 
     // The "Show icon in tray" toggle's setter: turning it off asks first, turning it on applies at once.
     void setShowMenuIcon(bool show);
     void applyShowMenuIcon(bool show);
 
-    AlertPresenter::Present presentAlert = AlertPresenter::windowModal();
     // Where a login item that waits for approval is approved.
     std::function<void()> openLoginItems;
 
@@ -78,6 +78,7 @@ private:
     void refresh();
 
     PreferencesModel& m_model;
+    AlertPresenter& m_alerts;
     QCheckBox* m_loginToggle = nullptr;
     QPushButton* m_approveButton = nullptr;
     QCheckBox* m_menuIconToggle = nullptr;

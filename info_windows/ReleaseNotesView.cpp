@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 ReleaseNotesView::ReleaseNotesView(std::optional<QList<ReleaseNotes::Block>> blocks,
-                                   const QString& shortVersion, QWidget* parent)
+                                   const QString& shortVersion, WindowRegistry& windows, QWidget* parent)
     : QWidget(parent) {
     setMinimumSize(minimumFrame);
     InfoStyle::setPointSize(this, 10);
@@ -82,7 +82,7 @@ ReleaseNotesView::ReleaseNotesView(std::optional<QList<ReleaseNotes::Block>> blo
     // Escape closes the window, as a hidden Close button would.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, [this] { window()->close(); });
-    new WindowMarker(this, AppWindow::whatsNew);
+    new WindowMarker(this, windows, AppWindow::whatsNew);
 }
 
 QString ReleaseNotesView::blockMarkup(const ReleaseNotes::Block& block) {

@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class WindowRegistry;
 
 // The content of the What's New window: the title with the version, the release notes (or a pointer to the
 // hosted ones when none are usable) and a link to the hosted notes of this version.
@@ -18,8 +19,9 @@ class ReleaseNotesView : public QWidget {
 public:
     static constexpr QSize minimumFrame{460, 320};
 
+    // Each time the view is shown, its window becomes the What's New window in `windows`.
     ReleaseNotesView(std::optional<QList<ReleaseNotes::Block>> blocks, const QString& shortVersion,
-                     QWidget* parent = nullptr);
+                     WindowRegistry& windows, QWidget* parent = nullptr);
 
     // One block as rich text: every run escaped first, bold runs then wrapped in bold markup.
     static QString blockMarkup(const ReleaseNotes::Block& block);

@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 WelcomeView::WelcomeView(WelcomeWindowModel& model, SnippetsWindowModel& snippets,
-                         PreferencesModel& preferences, QWidget* parent)
-    : QWidget(parent), m_model(model), m_snippets(snippets), m_preferences(preferences) {
+                         PreferencesModel& preferences, WindowRegistry& windows, QWidget* parent)
+    : QWidget(parent), m_model(model), m_snippets(snippets), m_preferences(preferences), m_windows(windows) {
     setObjectName(QStringLiteral("welcome"));
     InfoStyle::setPointSize(this, 10);
     auto* layout = new QVBoxLayout(this);
@@ -127,7 +127,7 @@ WelcomeView::WelcomeView(WelcomeWindowModel& model, SnippetsWindowModel& snippet
     connect(&m_preferences, &PreferencesModel::valuesChanged, this, &WelcomeView::update);
     connect(&m_snippets.store(), &SnippetStore::snippetsChanged, this, &WelcomeView::update);
     update();
-    new WindowMarker(this, AppWindow::welcome, [](QWidget*) { fitWindow(); });
+    new WindowMarker(this, windows, AppWindow::welcome, [](QWidget* window) { fitWindow(window); });
 }
 
 QString WelcomeView::tryItText(bool permissionGranted, bool restoreClipboard) {
@@ -155,7 +155,7 @@ void WelcomeView::update() {
     m_createSnippet->setEnabled(!m_snippets.store().isReadOnly());
     m_tryIt->setText(tryItText(granted, m_preferences.values().restoreClipboard));
     if (isVisible())
-        fitWindow();
+        fitWindow(m_windows.window(AppWindow::welcome));
 }
 
 void WelcomeView::createSnippet() {
@@ -191,7 +191,7 @@ void WelcomeView::hideEvent(QHideEvent* event) {
 bool WelcomeView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_watchedWindow) {
         if (event->type() == QEvent::WindowActivate) {
-            fitWindow();
+            fitWindow(m_windows.window(AppWindow::welcome));
             m_model.startPolling();
         } else if (event->type() == QEvent::Close && !m_model.isTerminating) {
             m_model.complete();
@@ -200,8 +200,7 @@ bool WelcomeView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void WelcomeView::fitWindow() {
-    QWidget* window = AppWindow(AppWindow::welcome).window();
+void WelcomeView::fitWindow(QWidget* window) {
     if (!window)
         return;
     int height =

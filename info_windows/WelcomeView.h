@@ -10,6 +10,7 @@ class QPushButton;
 class SnippetsWindowModel;
 class WelcomeStepCard;
 class WelcomeWindowModel;
+class WindowRegistry;
 
 // The content of the Welcome window: three steps (allow pasting, add a snippet, try it), Skip for now and
 // Continue. It polls the permission while it is shown and completes the welcome when its window closes,
@@ -19,12 +20,13 @@ class WelcomeView : public QWidget {
 public:
     static constexpr int contentWidth = 500;
 
+    // Each time the view is shown, its window becomes the Welcome window in `windows`.
     WelcomeView(WelcomeWindowModel& model, SnippetsWindowModel& snippets, PreferencesModel& preferences,
-                QWidget* parent = nullptr);
+                WindowRegistry& windows, QWidget* parent = nullptr);
 
     // Fixes the Welcome window's width at 500, its height at what the content needs, and stops it from
-    // being resized; nothing without a Welcome window.
-    static void fitWindow();
+    // being resized; nothing when `window` is null.
+    static void fitWindow(QWidget* window);
 
     // Brings the Snippets window to the front; set by whoever places the view.
     std::function<void()> openSnippetsWindow = [] {};
@@ -47,6 +49,7 @@ private:
     WelcomeWindowModel& m_model;
     SnippetsWindowModel& m_snippets;
     PreferencesModel& m_preferences;
+    WindowRegistry& m_windows;
     WelcomeStepCard* m_permissionStep = nullptr;
     WelcomeStepCard* m_snippetStep = nullptr;
     QLabel* m_statusDot = nullptr;

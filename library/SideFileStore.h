@@ -73,7 +73,6 @@ public:
     bool dirty() const { return m_dirty; }
     void setDirty() { m_dirty = true; }
     bool writable() const { return m_writable; }
-    bool savedThisLaunch() const { return m_savedThisLaunch; }
     // No backup may keep the content as it was: the next save writes the new content over the backup first.
     bool scrubBackups() const { return m_scrubBackups; }
     void requestBackupScrub() { m_scrubBackups = true; }

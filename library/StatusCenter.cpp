@@ -47,12 +47,6 @@ void StatusCenter::setLastError(const std::optional<QString>& text) {
     emit lastErrorChanged();
 }
 
-void StatusCenter::modifyLastError(const std::function<void(std::optional<QString>&)>& change) {
-    std::optional<QString> text = m_lastError;
-    change(text);
-    setLastError(text);
-}
-
 void StatusCenter::setPasteError(const std::optional<QString>& text) {
     m_pasteError = text;
     emit pasteErrorChanged();

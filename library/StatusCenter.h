@@ -30,8 +30,6 @@ public:
     void setRegistrationErrorCode(qint64 code);
     const std::optional<QString>& lastError() const { return m_lastError; }
     void setLastError(const std::optional<QString>& text);
-    // Read, change and write back as one step.
-    void modifyLastError(const std::function<void(std::optional<QString>&)>& change);
     const std::optional<QString>& pasteError() const { return m_pasteError; }
     void setPasteError(const std::optional<QString>& text);
     const std::optional<QString>& copyOnlyMessage() const { return m_copyOnlyMessage; }

@@ -38,8 +38,6 @@ public:
     const QList<Line>& lines() const { return m_lines; }
     int removed() const { return m_removed; }
     int added() const { return m_added; }
-    int beforeCount() const { return m_beforeCount; }
-    int afterCount() const { return m_afterCount; }
 
     // "1 line removed, 2 added · 40 → 52 characters"
     QString summary() const;

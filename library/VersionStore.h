@@ -89,7 +89,6 @@ public:
     qint64 clearGeneration() const { return m_clearGeneration; }
     bool dirty() const { return m_file.dirty(); }
     bool writable() const { return m_file.writable(); }
-    bool savedThisLaunch() const { return m_file.savedThisLaunch(); }
     bool scrubBackups() const { return m_file.scrubBackups(); }
     bool scrubSnippetBackup() const { return m_scrubSnippetBackup; }
     const QSet<QUuid>& completedPurge() const { return m_file.completedPurge(); }

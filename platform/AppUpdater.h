@@ -26,7 +26,6 @@ public:
     UpdateChecking* updater() const { return m_updater.get(); }
     // Replacing the updater with another one lets the next start request (or one already made) start it.
     void setUpdater(std::shared_ptr<UpdateChecking> updater);
-    bool startRequested() const { return m_startRequested; }
     bool hasStarted() const { return m_hasStarted; }
     bool isInstalled() const { return m_isInstalled; }
     bool canCheckForUpdates() const { return m_canCheckForUpdates; }

@@ -61,7 +61,6 @@ private:
     void run(std::vector<Group>& from, bool& runningFlag);
     void openGroup(QString actionName);
     void closeGroup();
-    std::vector<Group>& stackReceivingRegistrations();
     void notifyChanged();
 
     std::vector<Group> m_undoStack;

@@ -132,11 +132,6 @@ void PreferencesModel::syncMenuIcon() {
         setMenuIconInserted(m_values.showMenuIcon);
 }
 
-void PreferencesModel::setMenuIconBinding(bool inserted) {
-    if (!inserted && m_menuIconInserted)
-        setMenuIconInserted(false);
-}
-
 void PreferencesModel::setMenuIconInserted(bool inserted) {
     m_menuIconInserted = inserted;
     emit menuIconInsertedChanged();

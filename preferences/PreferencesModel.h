@@ -63,9 +63,6 @@ public:
     std::optional<ShortcutError> validateShortcuts(bool isQuickPicker) const;
     // Brings the menu icon back in line with `showMenuIcon` when a window appears.
     void syncMenuIcon();
-    // The menu icon's own switch: it can hide the icon, never show it, and leaves `showMenuIcon` alone.
-    bool menuIconBinding() const { return m_menuIconInserted; }
-    void setMenuIconBinding(bool inserted);
     void refreshLoginStatus();
     void setLoginEnabled(bool enabled);
 

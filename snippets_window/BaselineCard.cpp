@@ -68,10 +68,6 @@ QString BaselineCard::title() const {
     return m_title->text();
 }
 
-bool BaselineCard::showsCurrent() const {
-    return !m_current->isHidden();
-}
-
 QStringList BaselineCard::details() const {
     return m_details->text().split(QLatin1Char('\n'));
 }

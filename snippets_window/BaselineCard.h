@@ -13,7 +13,6 @@ public:
 
     void setLines(const QString& title, bool isCurrent, const QStringList& details);
     QString title() const;
-    bool showsCurrent() const;
     QStringList details() const;
     QPushButton& compareButton() const { return *m_compare; }
     QPushButton& deleteButton() const { return *m_delete; }

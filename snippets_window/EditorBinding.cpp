@@ -1,7 +1,6 @@
 #include "snippets_window/EditorBinding.h"
 
 #include "library/SnippetStore.h"
-#include "platform/UndoManager.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
 #include <QPointer>
@@ -18,10 +17,8 @@ std::optional<Snippet> EditorBinding::current(SnippetStore& store, const QUuid& 
     return std::nullopt;
 }
 
-ShortcutEditingModel::Binding EditorBinding::make(SnippetsWindowModel& model, const QUuid& id,
-                                                  UndoManager& undoManager) {
+ShortcutEditingModel::Binding EditorBinding::make(SnippetsWindowModel& model, const QUuid& id) {
     QPointer<SnippetsWindowModel> guarded(&model);
-    QPointer<UndoManager> undo(&undoManager);
     return {
         [guarded, id] {
             if (guarded) {
@@ -32,9 +29,9 @@ ShortcutEditingModel::Binding EditorBinding::make(SnippetsWindowModel& model, co
             gone.id = id;
             return gone;
         },
-        [guarded, id, undo](const Snippet& edited) {
+        [guarded, id](const Snippet& edited) {
             if (guarded && edited.id == id)
-                guarded->applyEdit(edited, undo, undo);
+                guarded->applyEdit(edited);
         },
     };
 }

@@ -7,7 +7,6 @@
 
 class SnippetStore;
 class SnippetsWindowModel;
-class UndoManager;
 
 // The snippet as the editor edits it: the library's snippet with its draft in place of the saved text.
 // Writing it back is the window model's applyEdit.
@@ -15,6 +14,5 @@ class EditorBinding {
 public:
     static std::optional<Snippet> current(SnippetStore& store, const QUuid& id);
     // Reads give the snippet as above (an empty snippet with the id once it is gone).
-    static ShortcutEditingModel::Binding make(SnippetsWindowModel& model, const QUuid& id,
-                                              UndoManager& undoManager);
+    static ShortcutEditingModel::Binding make(SnippetsWindowModel& model, const QUuid& id);
 };

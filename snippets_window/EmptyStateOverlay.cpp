@@ -36,9 +36,9 @@ EmptyStateOverlay::EmptyStateOverlay(SnippetsWindowModel& model, QWidget* viewpo
     viewport->installEventFilter(this);
     viewport->parentWidget()->installEventFilter(this);
     cover();
-    connect(&model, &SnippetsWindowModel::filteredRowsChanged, this, &EmptyStateOverlay::update);
-    connect(&model, &SnippetsWindowModel::searchTextChanged, this, &EmptyStateOverlay::update);
-    connect(&model, &SnippetsWindowModel::shortcutFilterChanged, this, &EmptyStateOverlay::update);
+    connect(&model.list(), &SnippetListState::filteredRowsChanged, this, &EmptyStateOverlay::update);
+    connect(&model.list(), &SnippetListState::searchTextChanged, this, &EmptyStateOverlay::update);
+    connect(&model.list(), &SnippetListState::shortcutFilterChanged, this, &EmptyStateOverlay::update);
     update();
 }
 
@@ -61,8 +61,8 @@ void EmptyStateOverlay::cover() {
 }
 
 void EmptyStateOverlay::update() {
-    using EmptyState = SnippetsWindowModel::EmptyState;
-    const EmptyState state = m_model.emptyState();
+    using EmptyState = SnippetListState::EmptyState;
+    const EmptyState state = m_model.list().emptyState();
     if (const auto* free = std::get_if<EmptyState::FreeShortcut>(&state.value)) {
         m_icon->setPixmap(SystemSymbols::image(QStringLiteral("magnifyingglass"), QSize(32, 32),
                                                SystemColors::secondaryLabel(), devicePixelRatioF()));

@@ -22,7 +22,7 @@ FindByShortcutControls::FindByShortcutControls(SnippetsWindowModel& model, Recor
     m_findButton->setAccessibleName(QStringLiteral("Find by Shortcut"));
     m_findButton->setFocusPolicy(Qt::StrongFocus);
     m_findButton->setAutoRaise(true);
-    connect(m_findButton, &QToolButton::clicked, this, [this] { m_model.setFindingShortcut(true); });
+    connect(m_findButton, &QToolButton::clicked, this, [this] { m_model.list().setFindingShortcut(true); });
 
     m_chip = new QWidget;
     m_chipLayout = new QHBoxLayout(m_chip);
@@ -46,8 +46,8 @@ FindByShortcutControls::FindByShortcutControls(SnippetsWindowModel& model, Recor
     m_chipLayout->addWidget(m_escapeHint);
     m_chipLayout->addStretch(1);
 
-    connect(&model, &SnippetsWindowModel::findingShortcutChanged, this, &FindByShortcutControls::refresh);
-    connect(&model, &SnippetsWindowModel::shortcutFilterChanged, this, &FindByShortcutControls::refresh);
+    connect(&model.list(), &SnippetListState::findingShortcutChanged, this, &FindByShortcutControls::refresh);
+    connect(&model.list(), &SnippetListState::shortcutFilterChanged, this, &FindByShortcutControls::refresh);
     refresh();
 }
 
@@ -60,13 +60,13 @@ FindByShortcutControls::~FindByShortcutControls() {
 }
 
 void FindByShortcutControls::refresh() {
-    const bool finding = m_model.findingShortcut();
-    const std::optional<SnippetsWindowModel::ShortcutFilter>& filter = m_model.shortcutFilter();
+    const bool finding = m_model.list().findingShortcut();
+    const std::optional<SnippetListState::ShortcutFilter>& filter = m_model.list().shortcutFilter();
     if (finding && !m_recorder) {
         m_recorder = m_makeRecorder(
             m_chip,
             [this](int keyCode, int modifiers) {
-                m_model.setShortcutFilter(SnippetsWindowModel::ShortcutFilter{keyCode, modifiers});
+                m_model.list().setShortcutFilter(SnippetListState::ShortcutFilter{keyCode, modifiers});
             },
             [this](RecordingEndReason reason) { finishShortcutSearch(reason); });
         m_recorder->setFixedSize(recorderSize);
@@ -93,7 +93,7 @@ void FindByShortcutControls::refresh() {
 }
 
 void FindByShortcutControls::finishShortcutSearch(RecordingEndReason reason) {
-    m_model.setFindingShortcut(false);
+    m_model.list().setFindingShortcut(false);
     if (reason == RecordingEndReason::focusTransfer)
         return;
     // After the recorder has left and the chip or the button has taken its place.
@@ -101,13 +101,13 @@ void FindByShortcutControls::finishShortcutSearch(RecordingEndReason reason) {
 }
 
 void FindByShortcutControls::refocusAfterShortcutSearch() {
-    if (m_model.shortcutFilter())
+    if (m_model.list().shortcutFilter())
         m_filterButton->setFocus(Qt::OtherFocusReason);
     else
         m_findButton->setFocus(Qt::OtherFocusReason);
 }
 
 void FindByShortcutControls::clearShortcutFilter() {
-    m_model.setShortcutFilter(std::nullopt);
+    m_model.list().setShortcutFilter(std::nullopt);
     m_findButton->setFocus(Qt::OtherFocusReason);
 }

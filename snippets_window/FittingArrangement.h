@@ -23,7 +23,6 @@ public:
     explicit FittingArrangement(QWidget* parent = nullptr);
 
     void setArrangements(std::vector<Arrangement> arrangements);
-    int currentArrangement() const { return m_current; }
     // Chooses again, for example after a child's text changed.
     void refit();
 

@@ -12,9 +12,10 @@
 
 HistorySettingsSection::HistorySettingsSection(SnippetStore& store,
                                                std::function<UndoManager*()> snippetsWindowUndoManager,
-                                               UndoManager* undoManager, QWidget* parent)
+                                               UndoManager* undoManager, AlertPresenter& alerts,
+                                               QWidget* parent)
     : QWidget(parent), m_store(store), m_snippetsWindowUndoManager(std::move(snippetsWindowUndoManager)),
-      m_undoManager(undoManager) {
+      m_undoManager(undoManager), m_alerts(alerts) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -55,12 +56,12 @@ void HistorySettingsSection::refresh() {
 }
 
 void HistorySettingsSection::confirmClear() {
-    AlertPresenter::Alert alert{confirmationTitle,
-                                explanation,
-                                {{QStringLiteral("Cancel"), AlertPresenter::Role::cancel},
-                                 {QStringLiteral("Clear All History"), AlertPresenter::Role::destructive}},
-                                0};
-    presentAlert(this, alert, [guarded = QPointer(this)](int button) {
+    const AlertRequest alert{confirmationTitle,
+                             explanation,
+                             {QStringLiteral("Cancel"), QStringLiteral("Clear All History")},
+                             0,
+                             0};
+    m_alerts.present(this, alert, [guarded = QPointer(this)](int button) {
         if (guarded && button == 1)
             guarded->clearAllHistory();
     });

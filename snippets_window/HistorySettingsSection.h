@@ -31,7 +31,7 @@ public:
     // `snippetsWindowUndoManager` answers the Snippets window's undo manager while that window has one;
     // `undoManager` is the settings window's own.
     HistorySettingsSection(SnippetStore& store, std::function<UndoManager*()> snippetsWindowUndoManager,
-                           UndoManager* undoManager, QWidget* parent = nullptr);
+                           UndoManager* undoManager, AlertPresenter& alerts, QWidget* parent = nullptr);
 
     // Empties every history and withdraws the history's undo steps from both undo managers, then writes the
     // history at once; nothing when the library is read-only or the history cannot be written.
@@ -39,8 +39,6 @@ public:
 
     QPushButton* clearButton() const { return m_clearButton; }
     QLabel* statisticsLabel() const { return m_statistics; }
-
-    AlertPresenter::Present presentAlert = AlertPresenter::windowModal();
 
 private:
     bool canClear() const;
@@ -50,6 +48,7 @@ private:
     SnippetStore& m_store;
     std::function<UndoManager*()> m_snippetsWindowUndoManager;
     UndoManager* m_undoManager;
+    AlertPresenter& m_alerts;
     QLabel* m_statistics;
     QPushButton* m_clearButton;
     QLabel* m_saveError;

@@ -71,7 +71,7 @@ NoSelectionPlaceholder::NoSelectionPlaceholder(SnippetsWindowModel& model, QWidg
     layout->addStretch(1);
 
     connect(&model.store(), &SnippetStore::snippetsChanged, this, &NoSelectionPlaceholder::update);
-    connect(&model, &SnippetsWindowModel::viewModeChanged, this, &NoSelectionPlaceholder::update);
+    connect(&model.list(), &SnippetListState::viewModeChanged, this, &NoSelectionPlaceholder::update);
     update();
 }
 
@@ -89,7 +89,7 @@ void NoSelectionPlaceholder::setSaveState(const SnippetsWindowModel::SaveState& 
 
 void NoSelectionPlaceholder::update() {
     const bool empty = m_model.store().snippets().isEmpty();
-    const bool table = m_model.viewMode() == SnippetsWindowModel::ViewMode::table;
+    const bool table = m_model.list().viewMode() == SnippetListState::ViewMode::table;
     m_title->setText(empty ? QStringLiteral("No snippets yet") : QStringLiteral("No snippet selected"));
     m_hint->setText(empty   ? QStringLiteral("Add your first snippet to get started.")
                     : table ? QStringLiteral("Pick a snippet above to edit it.")

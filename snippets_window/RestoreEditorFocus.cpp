@@ -2,11 +2,13 @@
 
 #include "platform/Scheduler.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QPlainTextEdit>
 
-RestoreEditorFocus::RestoreEditorFocus(SnippetsWindowModel& model, Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), m_model(&model), m_scheduler(scheduler) {
+RestoreEditorFocus::RestoreEditorFocus(SnippetsWindowModel& model, const WindowRegistry& windows,
+                                       Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_model(&model), m_windows(windows), m_scheduler(scheduler) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(0, 0);
@@ -23,11 +25,12 @@ void RestoreEditorFocus::showEvent(QShowEvent* event) {
 }
 
 bool RestoreEditorFocus::windowMatches() const {
-    return SnippetsWindowModel::window() && SnippetsWindowModel::window() == window();
+    const QWidget* snippetsWindow = m_windows.window(AppWindow::snippets);
+    return snippetsWindow && snippetsWindow == window();
 }
 
 void RestoreEditorFocus::scheduleFocus() {
-    if (m_focusScheduled || !isVisible() || !m_model || !m_model->restoreEditorNeedsFocus())
+    if (m_focusScheduled || !isVisible() || !m_model || !m_model->versionActions().restoreEditorNeedsFocus())
         return;
     if (!windowMatches())
         return;
@@ -40,18 +43,18 @@ void RestoreEditorFocus::poll(double deadline) {
         finish();
         return;
     }
-    if (m_model->selectedID() != m_snippetID || !windowMatches() || !m_model->restoreEditorNeedsFocus() ||
-        !m_model->restoreMessage()) {
+    if (m_model->list().selectedID() != m_snippetID || !windowMatches() ||
+        !m_model->versionActions().restoreEditorNeedsFocus() || !m_model->versionActions().restoreMessage()) {
         finish();
         return;
     }
-    const std::optional<QString> savedText = m_model->savedText(m_snippetID);
+    const std::optional<QString> savedText = m_model->versionActions().savedText(m_snippetID);
     if (!savedText) {
         finish();
         return;
     }
     if (QPlainTextEdit* editor = findEditor(*window(), *savedText)) {
-        m_model->setRestoreEditorNeedsFocus(false);
+        m_model->versionActions().setRestoreEditorNeedsFocus(false);
         editor->setFocus(Qt::OtherFocusReason);
         QTextCursor start = editor->textCursor();
         start.setPosition(0);
@@ -62,7 +65,7 @@ void RestoreEditorFocus::poll(double deadline) {
     }
     const double now = m_scheduler.uptime();
     if (now >= deadline) {
-        m_model->setRestoreEditorNeedsFocus(false);
+        m_model->versionActions().setRestoreEditorNeedsFocus(false);
         finish();
         return;
     }

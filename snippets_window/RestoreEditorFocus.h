@@ -9,16 +9,19 @@
 class QPlainTextEdit;
 class Scheduler;
 class SnippetsWindowModel;
+class WindowRegistry;
 
 // An invisible marker behind the editor that, after a restore, moves the keyboard focus into the editor
-// once the editor shows the restored text: it looks every 10 ms and gives up after 10 s.
+// once the editor shows the restored text: it looks every 10 ms and gives up after 10 s. It acts only in the
+// Snippets window that `windows` know.
 class RestoreEditorFocus : public QWidget {
     Q_OBJECT
 public:
     static constexpr double pollInterval = 0.01;
     static constexpr double giveUpAfter = 10.0;
 
-    RestoreEditorFocus(SnippetsWindowModel& model, Scheduler& scheduler, QWidget* parent = nullptr);
+    RestoreEditorFocus(SnippetsWindowModel& model, const WindowRegistry& windows, Scheduler& scheduler,
+                       QWidget* parent = nullptr);
 
     void setSnippetID(const QUuid& id);
     const QUuid& snippetID() const { return m_snippetID; }
@@ -37,6 +40,7 @@ private:
     void finish();
 
     QPointer<SnippetsWindowModel> m_model;
+    const WindowRegistry& m_windows;
     Scheduler& m_scheduler;
     QUuid m_snippetID;
     bool m_focusScheduled = false;

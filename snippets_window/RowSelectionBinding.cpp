@@ -12,7 +12,8 @@ RowSelectionBinding::RowSelectionBinding(QAbstractItemView& view, SnippetRowsMod
     connect(view.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RowSelectionBinding::takeViewSelection);
     connect(&rows, &QAbstractItemModel::modelReset, this, &RowSelectionBinding::showModelSelection);
-    connect(&model, &SnippetsWindowModel::selectedIDChanged, this, &RowSelectionBinding::showModelSelection);
+    connect(&model.list(), &SnippetListState::selectedIDChanged, this,
+            &RowSelectionBinding::showModelSelection);
     showModelSelection();
 }
 
@@ -20,7 +21,7 @@ void RowSelectionBinding::showModelSelection() {
     if (m_syncing)
         return;
     m_syncing = true;
-    const std::optional<QUuid>& id = m_model.selectedID();
+    const std::optional<QUuid>& id = m_model.list().selectedID();
     const int row = id ? m_rows.rowOf(*id) : -1;
     QItemSelectionModel* selection = m_view.selectionModel();
     if (row < 0) {
@@ -44,7 +45,7 @@ void RowSelectionBinding::takeViewSelection() {
     if (!snippet)
         return;
     m_syncing = true;
-    m_model.setSelectedID(snippet->id);
+    m_model.list().setSelectedID(snippet->id);
     m_syncing = false;
     // Selecting may refilter the rows, which resets the view's selection.
     showModelSelection();

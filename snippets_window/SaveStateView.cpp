@@ -19,9 +19,8 @@ const QString editedHelp = QStringLiteral(
 
 } // namespace
 
-SaveStateView::SaveStateView(StatusCenter& status, SnippetsWindowModel::AlertPresenter presentAlert,
-                             QWidget* parent)
-    : QWidget(parent), m_status(status), m_presentAlert(std::move(presentAlert)) {
+SaveStateView::SaveStateView(StatusCenter& status, AlertPresenter& alerts, QWidget* parent)
+    : QWidget(parent), m_status(status), m_alerts(alerts) {
     setFont(WindowFonts::system(11.5));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -173,9 +172,9 @@ QString SaveStateView::pasteErrorText() const {
 }
 
 void SaveStateView::showDetails() {
-    if (!m_state.detail || !m_presentAlert)
+    if (!m_state.detail)
         return;
-    m_presentAlert(
+    m_alerts.present(
         window(),
         AlertRequest{QStringLiteral("Snippet library"), *m_state.detail, {QStringLiteral("OK")}, 0, 0},
         [](int) {});

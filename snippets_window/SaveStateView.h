@@ -23,8 +23,7 @@ public:
     static inline const QString historyNotWrittenNote =
         QStringLiteral("Saved without a version: History can't be written.");
 
-    SaveStateView(StatusCenter& status, SnippetsWindowModel::AlertPresenter presentAlert,
-                  QWidget* parent = nullptr);
+    SaveStateView(StatusCenter& status, AlertPresenter& alerts, QWidget* parent = nullptr);
 
     void setState(const SnippetsWindowModel::SaveState& state, const std::optional<QString>& versionStatus);
 
@@ -46,7 +45,7 @@ private:
     void refresh();
 
     StatusCenter& m_status;
-    SnippetsWindowModel::AlertPresenter m_presentAlert;
+    AlertPresenter& m_alerts;
     SnippetsWindowModel::SaveState m_state;
     std::optional<QString> m_versionStatus;
     Form m_form = Form::saved;

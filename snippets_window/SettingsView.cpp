@@ -27,7 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
+SettingsView::SettingsView(SnippetsWindowModel& model, WindowRegistry& windows, WindowRequests& requests,
                            FindByShortcutControls::RecorderFactory makeRecorder, EditorFactory makeEditor,
                            QWidget* parent)
     : QWidget(parent), m_model(model), m_requests(requests), m_makeEditor(std::move(makeEditor)) {
@@ -108,8 +108,8 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
     m_tablePane->footer()->openAccessibilitySettings = m_sidebar->footer()->openAccessibilitySettings;
     setImportExport({}, {});
 
-    connect(&model, &SnippetsWindowModel::viewModeChanged, this, &SettingsView::showViewMode);
-    connect(&model, &SnippetsWindowModel::selectedIDChanged, this, &SettingsView::showSelection);
+    connect(&model.list(), &SnippetListState::viewModeChanged, this, &SettingsView::showViewMode);
+    connect(&model.list(), &SnippetListState::selectedIDChanged, this, &SettingsView::showSelection);
     connect(&model.store(), &SnippetStore::snippetsChanged, this, &SettingsView::showSelection);
     connect(&model, &SnippetsWindowModel::changed, this, &SettingsView::showTitleAndSaveState);
     SnippetStore& store = model.store();
@@ -118,7 +118,7 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
     connect(&model.statusCenter(), &StatusCenter::lastErrorChanged, this,
             &SettingsView::showTitleAndSaveState);
 
-    new WindowMarker(this, AppWindow::snippets, [this](QWidget* window) {
+    new WindowMarker(this, windows, AppWindow::snippets, [this](QWidget* window) {
         SnippetsCloseGuard::install(window, m_model);
         windowLanded(window);
         showTitleAndSaveState();
@@ -201,7 +201,7 @@ QWidget* SettingsView::editorArea() const {
 }
 
 std::optional<Snippet> SettingsView::selectedSnippet() const {
-    const std::optional<QUuid>& id = m_model.selectedID();
+    const std::optional<QUuid>& id = m_model.list().selectedID();
     if (!id)
         return std::nullopt;
     for (const Snippet& snippet : m_model.store().snippets()) {
@@ -221,7 +221,7 @@ QString SettingsView::windowTitle() const {
 SnippetsWindowModel::SaveState SettingsView::currentSaveState() const {
     const SnippetStore& store = m_model.store();
     const std::optional<QString>& lastError = m_model.statusCenter().lastError();
-    const std::optional<QUuid>& id = m_model.selectedID();
+    const std::optional<QUuid>& id = m_model.list().selectedID();
     // A history problem that the selected snippet's own note reports is not repeated.
     const bool historyNoteShown =
         id && store.publicationNote(*id) && lastError &&
@@ -244,7 +244,7 @@ void SettingsView::showEvent(QShowEvent* event) {
 }
 
 void SettingsView::showViewMode() {
-    const bool table = m_model.viewMode() == SnippetsWindowModel::ViewMode::table;
+    const bool table = m_model.list().viewMode() == SnippetListState::ViewMode::table;
     QLayout* tableItem = m_toolbar->tableItem()->layout();
     if (table) {
         m_findControls->chip()->setContentsMargins(0, 0, 0, 0);

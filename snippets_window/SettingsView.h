@@ -19,6 +19,7 @@ class SnippetRowsModel;
 class SnippetsSidebar;
 class SnippetsTablePane;
 class SnippetsToolbar;
+class WindowRegistry;
 class WindowRequests;
 
 // The root view of the Snippets window (not the settings window): the toolbar over either the list mode
@@ -39,7 +40,8 @@ public:
     using EditorFactory = std::function<QWidget*(const QUuid& id)>;
 
     // `makeRecorder` makes the Find by Shortcut recorder; without `makeEditor` the detail column stays empty.
-    SettingsView(SnippetsWindowModel& model, WindowRequests& requests,
+    // Each time the view is shown, its window becomes the Snippets window in `windows`.
+    SettingsView(SnippetsWindowModel& model, WindowRegistry& windows, WindowRequests& requests,
                  FindByShortcutControls::RecorderFactory makeRecorder, EditorFactory makeEditor,
                  QWidget* parent = nullptr);
     ~SettingsView() override;

@@ -43,7 +43,6 @@ public:
     bool isRecording() const;
     QStringList shownTokens() const { return m_tokens; }
     QPushButton& keycapButton() const { return *m_keycaps; }
-    QToolButton& changeButton() const { return *m_change; }
     QAction& clearAction() const { return *m_clear; }
     HotkeyRecorderView* recorder() const { return m_recorder; }
 

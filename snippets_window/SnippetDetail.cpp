@@ -20,6 +20,7 @@
 #include "snippets_window/SymbolLabel.h"
 #include "snippets_window/TypingUndo.h"
 #include "snippets_window/WindowFonts.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,7 +116,8 @@ SnippetDetail::SnippetDetail(SnippetsWindowModel& model, UndoManager& undoManage
     layout->setSpacing(20);
     layout->setContentsMargins(26, 22, 26, 18);
     m_banner = new RestoreBanner(this);
-    connect(m_banner, &RestoreBanner::undoRequested, this, [this] { m_model.undoRestore(&m_undoManager); });
+    connect(m_banner, &RestoreBanner::undoRequested, this,
+            [this] { m_model.versionActions().undoRestore(); });
     layout->addWidget(m_banner);
     layout->addWidget(buildNameAndShortcut());
     layout->addWidget(buildTextSection(), 1);
@@ -128,7 +130,7 @@ SnippetDetail::SnippetDetail(SnippetsWindowModel& model, UndoManager& undoManage
     connect(&store.versions(), &VersionStore::dataChanged, this, &SnippetDetail::refresh);
     connect(&store.usage(), &UsageStore::dataChanged, this, &SnippetDetail::refreshUsage);
     connect(&m_model, &SnippetsWindowModel::changed, this, &SnippetDetail::refresh);
-    connect(&m_model, &SnippetsWindowModel::restoreMessageChanged, this, &SnippetDetail::refresh);
+    connect(&m_model.versionActions(), &VersionActions::restoreMessageChanged, this, &SnippetDetail::refresh);
     connect(&m_model, &SnippetsWindowModel::showsUsageResetChanged, this, &SnippetDetail::refresh);
     connect(&m_model.shortcutEditor(), &ShortcutEditingModel::rejectionChanged, this,
             &SnippetDetail::refresh);
@@ -140,7 +142,7 @@ SnippetDetail::SnippetDetail(SnippetsWindowModel& model, UndoManager& undoManage
         // Anything else on the undo stack ends the run of typing that one undo step covers.
         if (!m_registeringTyping)
             m_typingRunOpen = false;
-        m_banner->undoButton().setEnabled(SnippetsWindowModel::lastUndoIsRestore(&m_undoManager));
+        m_banner->undoButton().setEnabled(m_model.versionActions().lastUndoIsRestore());
     });
 
     refresh();
@@ -254,7 +256,7 @@ QWidget* SnippetDetail::buildTextSection() {
     m_editorFrame->setMinimumHeight(120);
     auto* frameLayout = new QVBoxLayout(m_editorFrame);
     frameLayout->setContentsMargins(9, 6, 9, 6);
-    m_focusMarker = new RestoreEditorFocus(m_model, m_services.scheduler, m_editorFrame);
+    m_focusMarker = new RestoreEditorFocus(m_model, m_services.windows, m_services.scheduler, m_editorFrame);
     m_editor = new SnippetTextEdit(m_undoManager, m_editorFrame);
     m_editor->setFont(WindowFonts::monospaced(editorFontSize(0)));
     QPalette editorPalette = m_editor->palette();
@@ -291,14 +293,15 @@ QWidget* SnippetDetail::buildActionRow() {
     auto* right = new QHBoxLayout(m_rightGroup);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(10);
-    m_saveState = new SaveStateView(m_model.statusCenter(), m_services.presentAlert, m_rightGroup);
+    m_saveState = new SaveStateView(m_model.statusCenter(), m_model.alertPresenter(), m_rightGroup);
     m_saveState->setObjectName(QStringLiteral("snippets.version.status"));
     // At least the status column's width, one line when the row has room; narrower, it wraps and the row
     // grows with it.
     m_saveState->setMinimumWidth(statusWidth);
     m_revert = actionButton(QStringLiteral("Revert"), {}, m_rightGroup);
     m_revert->setObjectName(QStringLiteral("snippets.version.revert"));
-    connect(m_revert, &QPushButton::clicked, this, [this] { m_model.revert(SnippetsWindowModel::window()); });
+    connect(m_revert, &QPushButton::clicked, this,
+            [this] { m_model.versionActions().revert(m_services.windows.window(AppWindow::snippets)); });
     m_saveVersion = new SaveVersionButton(m_rightGroup);
     m_saveVersion->setObjectName(QStringLiteral("snippets.version.save"));
     m_saveVersion->setFont(WindowFonts::system(11.5));
@@ -329,7 +332,7 @@ QWidget* SnippetDetail::buildUsageRow() {
     m_usagePrompt->setTextFormat(Qt::PlainText);
     m_resetUsage = actionButton(QStringLiteral("Reset"), {}, m_usageOffer);
     m_resetUsage->setObjectName(QStringLiteral("snippets.usage.reset"));
-    connect(m_resetUsage, &QPushButton::clicked, this, [this] { m_model.resetUsageCount(&m_undoManager); });
+    connect(m_resetUsage, &QPushButton::clicked, this, [this] { m_model.resetUsageCount(); });
     m_keepUsage = actionButton(QStringLiteral("Keep"), {}, m_usageOffer);
     m_keepUsage->setObjectName(QStringLiteral("snippets.usage.keep"));
     connect(m_keepUsage, &QPushButton::clicked, this, [this] { m_model.setShowsUsageReset(false); });
@@ -384,7 +387,7 @@ void SnippetDetail::resizeEvent(QResizeEvent* event) {
 void SnippetDetail::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A snippet just made starts with its name.
-    if (m_model.takeNameFocus(m_id))
+    if (m_model.list().takeNameFocus(m_id))
         m_name->setFocus(Qt::OtherFocusReason);
 }
 
@@ -398,13 +401,8 @@ void SnippetDetail::setSaveState(const SnippetsWindowModel::SaveState& state) {
     refresh();
 }
 
-void SnippetDetail::setVersionFooter(const std::optional<SnippetsWindowModel::VersionFooter>& footer) {
-    m_versionFooter = footer;
-    refresh();
-}
-
-SnippetsWindowModel::VersionFooter SnippetDetail::footerFor(const Snippet& snippet) const {
-    return m_versionFooter ? *m_versionFooter : m_model.versionFooter(snippet);
+VersionActions::VersionFooter SnippetDetail::footerFor(const Snippet& snippet) const {
+    return m_versionFooter ? *m_versionFooter : m_model.versionActions().versionFooter(snippet);
 }
 
 bool SnippetDetail::hasDraft() const {
@@ -416,11 +414,11 @@ void SnippetDetail::refresh() {
     if (m_writingText)
         return;
     const Snippet snippet = m_snippet.get();
-    const std::optional<QString>& restoreMessage = m_model.restoreMessage();
+    const std::optional<QString>& restoreMessage = m_model.versionActions().restoreMessage();
     m_banner->setVisible(restoreMessage.has_value());
     if (restoreMessage)
         m_banner->setMessage(*restoreMessage);
-    m_banner->undoButton().setEnabled(SnippetsWindowModel::lastUndoIsRestore(&m_undoManager));
+    m_banner->undoButton().setEnabled(m_model.versionActions().lastUndoIsRestore());
 
     if (m_name->text() != snippet.label)
         m_name->setText(snippet.label);
@@ -454,9 +452,9 @@ void SnippetDetail::refresh() {
     m_copy->setEnabled(!snippet.text.isEmpty());
     m_testPaste->setEnabled(!snippet.text.isEmpty());
     m_testPaste->setText(draft ? testPasteDraftTitle : testPasteTitle);
-    const SnippetsWindowModel::VersionFooter footer = footerFor(snippet);
+    const VersionActions::VersionFooter footer = footerFor(snippet);
     m_saveState->setState(m_saveStateValue, footer.status);
-    m_revert->setEnabled(m_model.canRevert());
+    m_revert->setEnabled(m_model.versionActions().canRevert());
     m_saveVersion->setEnabled(footer.canSave);
     refreshUsage();
 }
@@ -550,7 +548,7 @@ void SnippetDetail::nameEdited(const QString& name) {
 }
 
 void SnippetDetail::saveVersion() {
-    m_model.saveVersion(&m_undoManager);
+    m_model.versionActions().saveVersion();
 }
 
 void SnippetDetail::copyText() {
@@ -607,22 +605,10 @@ QString SnippetDetail::warningText() const {
     return m_warning->isHidden() ? QString() : m_warning->text();
 }
 
-QString SnippetDetail::noteText() const {
-    return m_note->isHidden() ? QString() : m_note->text();
-}
-
 QString SnippetDetail::usageText() const {
     return m_usageSummary->text();
 }
 
-bool SnippetDetail::showsUsageOffer() const {
-    return !m_usageOffer->isHidden();
-}
-
 QColor SnippetDetail::editorBorderColour() const {
     return m_editorFrame->colour();
-}
-
-qreal SnippetDetail::editorBorderWidth() const {
-    return m_editorFrame->width();
 }

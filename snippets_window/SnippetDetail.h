@@ -49,7 +49,6 @@ public:
 
     void setEditingDisabled(bool disabled);
     void setSaveState(const SnippetsWindowModel::SaveState& state);
-    void setVersionFooter(const std::optional<SnippetsWindowModel::VersionFooter>& footer);
     // Reads the snippet, the model and the status board again.
     void refresh();
 
@@ -60,23 +59,16 @@ public:
     bool copyFeedback() const { return m_copyFeedback; }
     const std::optional<QString>& pasteMessage() const { return m_pasteMessageValue; }
     QString warningText() const;
-    QString noteText() const;
     QString usageText() const;
-    bool showsUsageOffer() const;
     QColor editorBorderColour() const;
-    qreal editorBorderWidth() const;
 
     QLineEdit& nameField() const { return *m_name; }
     SnippetTextEdit& textEditor() const { return *m_editor; }
     ShortcutRow& shortcutRow() const { return *m_shortcutRow; }
-    RestoreBanner& restoreBanner() const { return *m_banner; }
     SaveStateView& saveStateView() const { return *m_saveState; }
     QPushButton& copyButton() const { return *m_copy; }
     QPushButton& testPasteButton() const { return *m_testPaste; }
-    QPushButton& revertButton() const { return *m_revert; }
     SaveVersionButton& saveVersionButton() const { return *m_saveVersion; }
-    QPushButton& resetUsageButton() const { return *m_resetUsage; }
-    QPushButton& keepUsageButton() const { return *m_keepUsage; }
     RestoreEditorFocus& focusMarker() const { return *m_focusMarker; }
 
 protected:
@@ -98,7 +90,7 @@ private:
     void scheduleUsageRefresh();
     void setCopyFeedback(bool shown);
     void setPasteMessage(const std::optional<QString>& message);
-    SnippetsWindowModel::VersionFooter footerFor(const Snippet& snippet) const;
+    VersionActions::VersionFooter footerFor(const Snippet& snippet) const;
     bool hasDraft() const;
 
     SnippetsWindowModel& m_model;
@@ -108,7 +100,7 @@ private:
     QUuid m_id;
     bool m_editingDisabled = false;
     SnippetsWindowModel::SaveState m_saveStateValue;
-    std::optional<SnippetsWindowModel::VersionFooter> m_versionFooter;
+    std::optional<VersionActions::VersionFooter> m_versionFooter;
     bool m_copyFeedback = false;
     std::optional<QString> m_pasteMessageValue;
     bool m_typingRunOpen = false;

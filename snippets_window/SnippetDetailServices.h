@@ -10,10 +10,13 @@ class AccessibilityAnnouncer;
 class HotKeyManager;
 class Pasteboard;
 class Scheduler;
+class WindowRegistry;
 
 // What the editor side of the Snippets window needs from outside, handed in by the composition root.
 struct SnippetDetailServices {
     Scheduler& scheduler;
+    // The program's windows: the editor acts for the Snippets window.
+    WindowRegistry& windows;
     // The desktop clipboard, for Copy.
     Pasteboard& pasteboard;
     // Pastes a text into the application in front without counting a use (the paste service's paste).
@@ -28,7 +31,6 @@ struct SnippetDetailServices {
     AccessibilityAnnouncer* announcer;
     // The Quick Picker's shortcut while it is registered.
     std::function<std::optional<WindowShortcut>()> quickPickerShortcut;
-    SnippetsWindowModel::AlertPresenter presentAlert;
     // Whether the desktop wants animations; null means the style decides.
     std::function<bool()> animationsEnabled;
 };

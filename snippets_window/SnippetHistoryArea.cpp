@@ -48,7 +48,7 @@ SnippetHistoryArea::SnippetHistoryArea(SnippetsWindowModel& model, UndoManager& 
     SystemColorBinding::bind(*m_divider, {QPalette::Window}, SystemColors::separator);
     m_layout->addWidget(m_divider);
     m_inspector = new SnippetHistoryInspector(m_model, m_undoManager, m_services.scheduler,
-                                              m_services.presentAlert, m_services.animationsEnabled, this);
+                                              m_services.animationsEnabled, this);
     m_layout->addWidget(m_inspector);
 
     m_saveShortcut = new QShortcut(SaveVersionButton::keySequence(), this);
@@ -56,11 +56,12 @@ SnippetHistoryArea::SnippetHistoryArea(SnippetsWindowModel& model, UndoManager& 
     connect(m_saveShortcut, &QShortcut::activated, this, &SnippetHistoryArea::saveVersion);
 
     SnippetStore& store = m_model.store();
-    connect(&m_model, &SnippetsWindowModel::selectedIDChanged, this, &SnippetHistoryArea::selectionChanged);
-    for (auto signal :
-         {&SnippetsWindowModel::selectedVersionNumberChanged, &SnippetsWindowModel::compareTargetChanged,
-          &SnippetsWindowModel::historyShownChanged, &SnippetsWindowModel::changed})
-        connect(&m_model, signal, this, &SnippetHistoryArea::refresh);
+    connect(&m_model.list(), &SnippetListState::selectedIDChanged, this,
+            &SnippetHistoryArea::selectionChanged);
+    for (auto signal : {&VersionActions::selectedVersionNumberChanged, &VersionActions::compareTargetChanged,
+                        &VersionActions::historyShownChanged})
+        connect(&m_model.versionActions(), signal, this, &SnippetHistoryArea::refresh);
+    connect(&m_model, &SnippetsWindowModel::changed, this, &SnippetHistoryArea::refresh);
     connect(&store, &SnippetStore::snippetsChanged, this, &SnippetHistoryArea::selectionChanged);
     connect(&store, &SnippetStore::draftRevisionChanged, this, &SnippetHistoryArea::refresh);
     connect(&store.versions(), &VersionStore::dataChanged, this, &SnippetHistoryArea::historyChanged);
@@ -71,9 +72,9 @@ SnippetHistoryArea::SnippetHistoryArea(SnippetsWindowModel& model, UndoManager& 
 SnippetHistoryArea::~SnippetHistoryArea() = default;
 
 std::optional<Snippet> SnippetHistoryArea::snippet() const {
-    if (!m_model.selectedID())
+    if (!m_model.list().selectedID())
         return std::nullopt;
-    return EditorBinding::current(m_model.store(), *m_model.selectedID());
+    return EditorBinding::current(m_model.store(), *m_model.list().selectedID());
 }
 
 void SnippetHistoryArea::setEditingDisabled(bool disabled) {
@@ -102,9 +103,8 @@ void SnippetHistoryArea::selectionChanged() {
         m_comparedNumber.reset();
         m_shownID = id;
         if (shown) {
-            m_detail =
-                new SnippetDetail(m_model, m_undoManager,
-                                  EditorBinding::make(m_model, shown->id, m_undoManager), m_services, this);
+            m_detail = new SnippetDetail(m_model, m_undoManager, EditorBinding::make(m_model, shown->id),
+                                         m_services, this);
             m_detail->setEditingDisabled(m_editingDisabled);
             m_detail->setSaveState(m_saveState);
             m_layout->insertWidget(0, m_detail, 1);
@@ -116,12 +116,13 @@ void SnippetHistoryArea::selectionChanged() {
 void SnippetHistoryArea::historyChanged() {
     // A version under comparison that left the history (an undo of its save, Clear All History) ends the
     // comparison.
-    if (const std::optional<qint64> selected = m_model.selectedVersionNumber(); selected && m_shownID) {
+    if (const std::optional<qint64> selected = m_model.versionActions().selectedVersionNumber();
+        selected && m_shownID) {
         bool present = false;
         for (const VersionStore::Version& version : m_model.store().versions().versions(*m_shownID))
             present = present || version.number == *selected;
         if (!present)
-            m_model.setSelectedVersionNumber(std::nullopt);
+            m_model.versionActions().setSelectedVersionNumber(std::nullopt);
     }
     refresh();
 }
@@ -132,7 +133,7 @@ void SnippetHistoryArea::refresh() {
     m_refreshing = true;
     const std::optional<Snippet> shown = snippet();
     m_placeholder->setVisible(!shown);
-    const bool historyShown = m_model.historyShown() && shown;
+    const bool historyShown = m_model.versionActions().historyShown() && shown;
     m_divider->setVisible(historyShown);
     m_inspector->setVisible(historyShown);
     std::optional<VersionStore::Version> selectedVersion;
@@ -140,7 +141,7 @@ void SnippetHistoryArea::refresh() {
     if (shown) {
         history = m_model.store().versions().versions(shown->id);
         for (const VersionStore::Version& version : history) {
-            if (version.number == m_model.selectedVersionNumber())
+            if (version.number == m_model.versionActions().selectedVersionNumber())
                 selectedVersion = version;
         }
         if (historyShown)
@@ -165,11 +166,11 @@ void SnippetHistoryArea::showComparison(const Snippet& snippet, const VersionSto
         m_compare = new VersionCompareView(this);
         m_comparedNumber = version.number;
         connect(m_compare, &VersionCompareView::backRequested, this,
-                [this] { m_model.setSelectedVersionNumber(std::nullopt); });
+                [this] { m_model.versionActions().setSelectedVersionNumber(std::nullopt); });
         connect(m_compare, &VersionCompareView::restoreRequested, this,
                 &SnippetHistoryArea::restoreSelectedVersion);
         connect(m_compare, &VersionCompareView::targetRequested, this,
-                [this](VersionCompareTarget target) { m_model.setCompareTarget(target); });
+                [this](VersionCompareTarget target) { m_model.versionActions().setCompareTarget(target); });
         m_layout->insertWidget(0, m_compare, 1);
         m_compare->setFocus();
     }
@@ -178,10 +179,10 @@ void SnippetHistoryArea::showComparison(const Snippet& snippet, const VersionSto
     inputs.version = version;
     inputs.history = history;
     inputs.current = snippet.text;
-    inputs.target = m_model.compareTarget();
+    inputs.target = m_model.versionActions().compareTarget();
     inputs.editingDisabled =
         m_editingDisabled || store.isReadOnly() || !m_model.store().versions().writable();
-    inputs.savedText = m_model.savedText(snippet.id);
+    inputs.savedText = m_model.versionActions().savedText(snippet.id);
     inputs.now = m_services.scheduler.now();
     m_compare->setInputs(inputs);
 }
@@ -194,12 +195,12 @@ void SnippetHistoryArea::showEvent(QShowEvent* event) {
 
 void SnippetHistoryArea::saveVersion() {
     const std::optional<Snippet> shown = snippet();
-    if (shown && m_model.versionFooter(*shown).canSave)
-        m_model.saveVersion(&m_undoManager);
+    if (shown && m_model.versionActions().versionFooter(*shown).canSave)
+        m_model.versionActions().saveVersion();
 }
 
 void SnippetHistoryArea::restoreSelectedVersion() {
     if (!m_compare)
         return;
-    m_model.restoreVersion(m_compare->inputs().version, &m_undoManager);
+    m_model.versionActions().restoreVersion(m_compare->inputs().version);
 }

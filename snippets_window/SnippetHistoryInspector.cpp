@@ -52,10 +52,9 @@ QFrame* divider(QWidget* parent) {
 
 SnippetHistoryInspector::SnippetHistoryInspector(SnippetsWindowModel& model, UndoManager& undoManager,
                                                  Scheduler& scheduler,
-                                                 SnippetsWindowModel::AlertPresenter presentAlert,
                                                  std::function<bool()> animationsEnabled, QWidget* parent)
     : QWidget(parent), m_model(model), m_undoManager(undoManager), m_scheduler(scheduler),
-      m_presentAlert(std::move(presentAlert)), m_animationsEnabled(std::move(animationsEnabled)) {
+      m_animationsEnabled(std::move(animationsEnabled)) {
     setObjectName(QStringLiteral("versions.inspector"));
     setFixedWidth(columnWidth);
     setAutoFillBackground(true);
@@ -131,9 +130,9 @@ SnippetHistoryInspector::SnippetHistoryInspector(SnippetsWindowModel& model, Und
     m_footer->addWidget(m_footerActions);
     layout->addWidget(footer);
 
-    connect(&m_model, &SnippetsWindowModel::highlightedRestoreVersionNumberChanged, this, [this] {
+    connect(&m_model.versionActions(), &VersionActions::highlightedRestoreVersionNumberChanged, this, [this] {
         refresh();
-        if (m_model.highlightedRestoreVersionNumber())
+        if (m_model.versionActions().highlightedRestoreVersionNumber())
             scrollToRestored();
     });
 }
@@ -205,7 +204,8 @@ HistoryRow::Style SnippetHistoryInspector::rowStyle(qint64 number, const std::op
 
 void SnippetHistoryInspector::refresh() {
     const QList<VersionStore::Version> versions = history();
-    const VersionHistoryTexts::FooterMode mode = footerMode(m_model.selectedVersionNumber(), versions);
+    const VersionHistoryTexts::FooterMode mode =
+        footerMode(m_model.versionActions().selectedVersionNumber(), versions);
     rebuildList(versions, mode);
     rebuildFooter(versions, mode);
 }
@@ -214,9 +214,9 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
                                           VersionHistoryTexts::FooterMode mode) {
     const bool baseline = mode == VersionHistoryTexts::FooterMode::baseline;
     m_list->setSpacing(baseline ? 6 : 2);
-    const std::optional<qint64>& selected = m_model.selectedVersionNumber();
+    const std::optional<qint64>& selected = m_model.versionActions().selectedVersionNumber();
     const std::optional<CompareSide> side =
-        compareSide(selected, m_model.compareTarget(), versions, m_snippet.text);
+        compareSide(selected, m_model.versionActions().compareTarget(), versions, m_snippet.text);
     const bool animated = animationsOn();
 
     bool textIsSaved = false;
@@ -254,9 +254,9 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
             ++row;
         }
     }
-    const std::optional<QString> savedText = m_model.savedText(m_snippet.id);
-    const std::optional<qint64> currentNumber =
-        m_model.savedVersionNumber(m_snippet.id, savedText.value_or(m_snippet.text), versions);
+    const std::optional<QString> savedText = m_model.versionActions().savedText(m_snippet.id);
+    const std::optional<qint64> currentNumber = m_model.versionActions().savedVersionNumber(
+        m_snippet.id, savedText.value_or(m_snippet.text), versions);
     const double now = m_scheduler.now();
     int position = 1;
     for (const VersionStore::Version& version : rows) {
@@ -275,7 +275,9 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
             details.append(*label);
         details.append(VersionHistoryTexts::versionDetailText(version, versions, now));
         row->setLines(versionTitle(number), isCurrent ? QStringLiteral("Current") : QString(), details);
-        row->setStyle(rowStyle(number, selected, m_model.highlightedRestoreVersionNumber(), side), animated);
+        row->setStyle(
+            rowStyle(number, selected, m_model.versionActions().highlightedRestoreVersionNumber(), side),
+            animated);
         QStringList spoken{versionTitle(number) + QLatin1Char('.')};
         if (isCurrent)
             spoken.append(QStringLiteral("Current."));
@@ -299,7 +301,7 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
 void SnippetHistoryInspector::showBaselineCard(const VersionStore::Version& version,
                                                const QList<VersionStore::Version>& versions) {
     m_baselineNumber = version.number;
-    const std::optional<QString> savedText = m_model.savedText(m_snippet.id);
+    const std::optional<QString> savedText = m_model.versionActions().savedText(m_snippet.id);
     const bool isCurrent = VersionHistoryTexts::versionNumberMatching(savedText.value_or(m_snippet.text),
                                                                       versions) == version.number;
     QStringList details;
@@ -361,16 +363,16 @@ bool SnippetHistoryInspector::showsEmptyText() const {
 }
 
 void SnippetHistoryInspector::selectVersion(qint64 number) {
-    m_model.setSelectedVersionNumber(number);
+    m_model.versionActions().setSelectedVersionNumber(number);
 }
 
 void SnippetHistoryInspector::clearVersionSelection() {
-    m_model.setSelectedVersionNumber(std::nullopt);
+    m_model.versionActions().setSelectedVersionNumber(std::nullopt);
 }
 
 void SnippetHistoryInspector::clearRestoreState() {
-    m_model.setRestoreMessage(std::nullopt);
-    m_model.clearRestoreHighlight();
+    m_model.versionActions().setRestoreMessage(std::nullopt);
+    m_model.versionActions().clearRestoreHighlight();
 }
 
 void SnippetHistoryInspector::deleteHistoryVersion(qint64 number) {
@@ -389,27 +391,23 @@ void SnippetHistoryInspector::clearSnippetHistory() {
 
 void SnippetHistoryInspector::deleteOlderHistoryVersions() {
     if (const std::optional<qint64> keep = VersionHistoryTexts::deleteOlderCandidate(history()))
-        m_model.deleteOlderVersions(m_snippet.id, *keep, &m_undoManager);
+        m_model.versionActions().deleteOlderVersions(m_snippet.id, *keep);
 }
 
 void SnippetHistoryInspector::confirmDeleteOlder() {
-    if (!m_presentAlert)
-        return;
     const AlertRequest alert{deleteOlderTitle,
                              VersionHistoryTexts::deleteOlderMessage(history()),
                              {QStringLiteral("Cancel"), QStringLiteral("Delete Older Versions")},
                              std::nullopt,
                              0};
     QPointer<SnippetHistoryInspector> inspector(this);
-    m_presentAlert(window(), alert, [inspector](int button) {
+    m_model.alertPresenter().present(window(), alert, [inspector](int button) {
         if (inspector && button == 1)
             inspector->deleteOlderHistoryVersions();
     });
 }
 
 void SnippetHistoryInspector::confirmClear() {
-    if (!m_presentAlert)
-        return;
     const AlertRequest alert{clearTitle,
                              QStringLiteral("Your snippet's current text stays. Undo with %1.")
                                  .arg(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)),
@@ -417,14 +415,14 @@ void SnippetHistoryInspector::confirmClear() {
                              std::nullopt,
                              0};
     QPointer<SnippetHistoryInspector> inspector(this);
-    m_presentAlert(window(), alert, [inspector](int button) {
+    m_model.alertPresenter().present(window(), alert, [inspector](int button) {
         if (inspector && button == 1)
             inspector->clearSnippetHistory();
     });
 }
 
 void SnippetHistoryInspector::scrollToRestored() {
-    HistoryRow* row = m_rows.value(*m_model.highlightedRestoreVersionNumber());
+    HistoryRow* row = m_rows.value(*m_model.versionActions().highlightedRestoreVersionNumber());
     if (!row)
         return;
     m_list->activate();

@@ -38,7 +38,6 @@ public:
     };
 
     SnippetHistoryInspector(SnippetsWindowModel& model, UndoManager& undoManager, Scheduler& scheduler,
-                            SnippetsWindowModel::AlertPresenter presentAlert,
                             std::function<bool()> animationsEnabled, QWidget* parent = nullptr);
 
     // The editor's snippet, its text the draft when there is one.
@@ -91,7 +90,6 @@ private:
     SnippetsWindowModel& m_model;
     UndoManager& m_undoManager;
     Scheduler& m_scheduler;
-    SnippetsWindowModel::AlertPresenter m_presentAlert;
     std::function<bool()> m_animationsEnabled;
     Snippet m_snippet;
 

@@ -29,13 +29,13 @@ QMenu* SnippetRowActions::rowMenu(const Snippet& snippet, QWidget* parent) const
 }
 
 void SnippetRowActions::deleteSnippet(const QUuid& id) const {
-    m_model.deleteSnippet(id, &m_model.undoManager());
+    m_model.deleteSnippet(id);
 }
 
 void SnippetRowActions::deleteSelection() const {
     if (m_model.store().isReadOnly())
         return;
-    m_model.deleteSelected(&m_model.undoManager());
+    m_model.deleteSelected();
 }
 
 void SnippetRowActions::attach(QAbstractItemView* view, const SnippetRowsModel& rows) {

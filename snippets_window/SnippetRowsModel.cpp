@@ -9,7 +9,7 @@
 
 SnippetRowsModel::SnippetRowsModel(SnippetsWindowModel& model, Shape shape, QObject* parent)
     : QAbstractTableModel(parent), m_model(model), m_columnCount(shape == Shape::list ? 1 : columnCount_) {
-    connect(&model, &SnippetsWindowModel::filteredRowsChanged, this, &SnippetRowsModel::resetRows);
+    connect(&model.list(), &SnippetListState::filteredRowsChanged, this, &SnippetRowsModel::resetRows);
     // Drafts and the board's problem sets change what the rows show without changing the rows.
     connect(&model, &SnippetsWindowModel::changed, this, &SnippetRowsModel::refreshAll);
     StatusCenter& board = model.statusCenter();
@@ -19,7 +19,7 @@ SnippetRowsModel::SnippetRowsModel(SnippetsWindowModel& model, Shape shape, QObj
 }
 
 int SnippetRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_model.filteredRows().size());
+    return parent.isValid() ? 0 : int(m_model.list().filteredRows().size());
 }
 
 int SnippetRowsModel::columnCount(const QModelIndex& parent) const {
@@ -27,12 +27,12 @@ int SnippetRowsModel::columnCount(const QModelIndex& parent) const {
 }
 
 const Snippet* SnippetRowsModel::snippetAt(int row) const {
-    const QList<Snippet>& rows = m_model.filteredRows();
+    const QList<Snippet>& rows = m_model.list().filteredRows();
     return row >= 0 && row < rows.size() ? &rows[row] : nullptr;
 }
 
 int SnippetRowsModel::rowOf(const QUuid& id) const {
-    const QList<Snippet>& rows = m_model.filteredRows();
+    const QList<Snippet>& rows = m_model.list().filteredRows();
     for (int row = 0; row < rows.size(); ++row) {
         if (rows[row].id == id)
             return row;

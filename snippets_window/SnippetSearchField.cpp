@@ -10,13 +10,13 @@ SnippetSearchField::SnippetSearchField(SnippetsWindowModel& model, QWidget* pare
     setAccessibleName(QStringLiteral("Search"));
     setClearButtonEnabled(true);
     addAction(SnippetsWindowSymbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
-    setText(model.searchText());
+    setText(model.list().searchText());
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text != m_model.searchText())
-            m_model.setSearchText(text);
+        if (text != m_model.list().searchText())
+            m_model.list().setSearchText(text);
     });
-    connect(&model, &SnippetsWindowModel::searchTextChanged, this, [this] {
-        if (text() != m_model.searchText())
-            setText(m_model.searchText());
+    connect(&model.list(), &SnippetListState::searchTextChanged, this, [this] {
+        if (text() != m_model.list().searchText())
+            setText(m_model.list().searchText());
     });
 }

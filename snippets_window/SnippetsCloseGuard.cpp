@@ -1,13 +1,12 @@
 #include "snippets_window/SnippetsCloseGuard.h"
 
 #include "library/SnippetStore.h"
-#include "snippets_window/MessageBoxAlertPresenter.h"
 
 #include <QCloseEvent>
 #include <QWidget>
 
 SnippetsCloseGuard::SnippetsCloseGuard(QWidget* window, SnippetsWindowModel& model)
-    : QObject(window), present(MessageBoxAlertPresenter::present), m_window(window), m_model(model) {
+    : QObject(window), m_window(window), m_model(model) {
     window->installEventFilter(this);
 }
 
@@ -58,11 +57,11 @@ bool SnippetsCloseGuard::shouldClose() {
         return false;
     m_alertOpen = true;
     const QString message = SnippetsWindowModel::unsavedChangesMessage(m_model.store().snippetsWithDrafts());
-    present(m_window, unsavedDraftsAlert(message, names),
-            [guard = QPointer<SnippetsCloseGuard>(this)](int button) {
-                if (guard)
-                    guard->answer(button);
-            });
+    m_model.alertPresenter().present(m_window, unsavedDraftsAlert(message, names),
+                                     [guard = QPointer<SnippetsCloseGuard>(this)](int button) {
+                                         if (guard)
+                                             guard->answer(button);
+                                     });
     return false;
 }
 
@@ -72,7 +71,7 @@ void SnippetsCloseGuard::answer(int button) {
     m_alertOpen = false;
     using Choice = SnippetsWindowModel::UnsavedChoice;
     const Choice choice = button == 0 ? Choice::keepDrafts : button == 1 ? Choice::saveAll : Choice::cancel;
-    if (!m_model.resolveUnsaved(choice, &m_model.undoManager()))
+    if (!m_model.resolveUnsaved(choice))
         return;
     m_closingAfterAnswer = true;
     m_window->close();
@@ -80,6 +79,6 @@ void SnippetsCloseGuard::answer(int button) {
 }
 
 void SnippetsCloseGuard::windowWillClose() {
-    m_model.setRestoreMessage(std::nullopt);
+    m_model.versionActions().setRestoreMessage(std::nullopt);
     m_model.setShowsUsageReset(false);
 }

@@ -26,8 +26,6 @@ public:
     // three buttons in order with Return on Keep Drafts and Escape on Cancel.
     static AlertRequest unsavedDraftsAlert(const QString& message, const QStringList& names);
 
-    // Opens the alert; tests replace it to answer without a dialog.
-    SnippetsWindowModel::AlertPresenter present;
     bool isAlertOpen() const { return m_alertOpen; }
 
 protected:

@@ -79,7 +79,7 @@ SnippetsFooter::SnippetsFooter(SnippetsWindowModel& model, QWidget* parent)
     StatusCenter& board = model.statusCenter();
     connect(&board, &StatusCenter::accessibilityGrantedChanged, this, &SnippetsFooter::update);
     connect(&board, &StatusCenter::conflictedSnippetIDsChanged, this, &SnippetsFooter::update);
-    connect(&model, &SnippetsWindowModel::footerTextChanged, this, &SnippetsFooter::update);
+    connect(&model.list(), &SnippetListState::footerTextChanged, this, &SnippetsFooter::update);
     connect(&model, &SnippetsWindowModel::changed, this, &SnippetsFooter::update);
     connect(&model.store(), &SnippetStore::draftRevisionChanged, this, &SnippetsFooter::update);
     connect(&model.store(), &SnippetStore::snippetsChanged, this, &SnippetsFooter::update);
@@ -99,10 +99,6 @@ QString SnippetsFooter::statusText() const {
 
 QString SnippetsFooter::countText() const {
     return m_count->text();
-}
-
-QString SnippetsFooter::exportText() const {
-    return m_exportMessage->isHidden() ? QString() : m_exportMessage->text();
 }
 
 void SnippetsFooter::setExportMessage(const std::optional<QString>& message) {
@@ -129,7 +125,7 @@ void SnippetsFooter::update() {
                                                                            : QString());
     m_dot->setAccessibleName(QString());
     m_dot->update();
-    m_count->setText(m_model.footerText());
+    m_count->setText(m_model.list().footerText());
 }
 
 bool SnippetsFooter::eventFilter(QObject* watched, QEvent* event) {

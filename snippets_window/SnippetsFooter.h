@@ -29,7 +29,6 @@ public:
     StatusForm statusForm() const { return m_form; }
     QString statusText() const;
     QString countText() const;
-    QString exportText() const;
     // While the permission is off the status acts as a button: a click, Return or Space opens the
     // explanation.
     bool isStatusButton() const { return m_form == StatusForm::permissionOff; }

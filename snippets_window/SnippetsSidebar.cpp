@@ -39,13 +39,14 @@ SnippetsSidebar::SnippetsSidebar(SnippetsWindowModel& model, SnippetRowsModel& r
     m_header->addWidget(m_sortPicker, 1);
     layout->addLayout(m_header);
     const auto showSortOrder = [this] {
-        m_sortPicker->setCurrent(m_model.sortOrder() == SnippetsWindowModel::SortOrder::alphabetical ? 1 : 0);
+        m_sortPicker->setCurrent(m_model.list().sortOrder() == SnippetListState::SortOrder::alphabetical ? 1
+                                                                                                         : 0);
     };
     connect(m_sortPicker, &SegmentedPicker::chosen, this, [this](int option) {
-        m_model.setSortOrder(option == 1 ? SnippetsWindowModel::SortOrder::alphabetical
-                                         : SnippetsWindowModel::SortOrder::created);
+        m_model.list().setSortOrder(option == 1 ? SnippetListState::SortOrder::alphabetical
+                                                : SnippetListState::SortOrder::created);
     });
-    connect(&model, &SnippetsWindowModel::sortOrderChanged, this, showSortOrder);
+    connect(&model.list(), &SnippetListState::sortOrderChanged, this, showSortOrder);
     showSortOrder();
 
     m_chipRow = new QHBoxLayout;

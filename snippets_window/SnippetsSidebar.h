@@ -28,7 +28,6 @@ public:
     void placeFindControls(FindByShortcutControls& controls);
 
     QListView* list() const { return m_list; }
-    SegmentedPicker* sortPicker() const { return m_sortPicker; }
     SnippetsFooter* footer() const { return m_footer; }
     EmptyStateOverlay* overlay() const { return m_overlay; }
 

@@ -47,7 +47,7 @@ SnippetsTablePane::SnippetsTablePane(SnippetsWindowModel& model, SnippetRowsMode
         if (column == SnippetRowsModel::nameColumn)
             nameHeaderClicked();
     });
-    connect(&model, &SnippetsWindowModel::sortOrderChanged, this, &SnippetsTablePane::showSortOrder);
+    connect(&model.list(), &SnippetListState::sortOrderChanged, this, &SnippetsTablePane::showSortOrder);
     showSortOrder();
     m_table->viewport()->installEventFilter(this);
     new RowSelectionBinding(*m_table, rows, model);
@@ -60,15 +60,15 @@ SnippetsTablePane::SnippetsTablePane(SnippetsWindowModel& model, SnippetRowsMode
 
 void SnippetsTablePane::nameHeaderClicked() {
     // The table proposes the reverse of the shown order; there is no Z-to-A, so reverse means creation order.
-    const bool sortedForward = m_model.sortOrder() == SnippetsWindowModel::SortOrder::alphabetical;
-    m_model.setSortOrder(sortedForward ? SnippetsWindowModel::SortOrder::created
-                                       : SnippetsWindowModel::SortOrder::alphabetical);
+    const bool sortedForward = m_model.list().sortOrder() == SnippetListState::SortOrder::alphabetical;
+    m_model.list().setSortOrder(sortedForward ? SnippetListState::SortOrder::created
+                                              : SnippetListState::SortOrder::alphabetical);
     showSortOrder();
 }
 
 void SnippetsTablePane::showSortOrder() {
     QHeaderView* header = m_table->horizontalHeader();
-    const bool alphabetical = m_model.sortOrder() == SnippetsWindowModel::SortOrder::alphabetical;
+    const bool alphabetical = m_model.list().sortOrder() == SnippetListState::SortOrder::alphabetical;
     header->setSortIndicatorShown(alphabetical);
     header->setSortIndicator(alphabetical ? SnippetRowsModel::nameColumn : -1, Qt::AscendingOrder);
 }

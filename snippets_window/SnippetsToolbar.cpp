@@ -25,8 +25,8 @@ SnippetsToolbar::SnippetsToolbar(SnippetsWindowModel& model, const Commands& com
                                      true, this);
     m_viewMode->setObjectName(QStringLiteral("snippets.viewMode"));
     connect(m_viewMode, &SegmentedPicker::chosen, this, [this](int option) {
-        m_model.setViewMode(option == 1 ? SnippetsWindowModel::ViewMode::table
-                                        : SnippetsWindowModel::ViewMode::list);
+        m_model.list().setViewMode(option == 1 ? SnippetListState::ViewMode::table
+                                               : SnippetListState::ViewMode::list);
     });
     addWidget(m_viewMode);
 
@@ -68,10 +68,10 @@ SnippetsToolbar::SnippetsToolbar(SnippetsWindowModel& model, const Commands& com
     m_history->setCheckable(true);
     // The button proposes the inverse of what it shows; the model's toggle does exactly that.
     connect(m_history, &QToolButton::clicked, this, [this] {
-        m_model.toggleHistory();
+        m_model.versionActions().toggleHistory();
         update();
     });
-    connect(&model, &SnippetsWindowModel::historyShownChanged, this, &SnippetsToolbar::update);
+    connect(&model.versionActions(), &VersionActions::historyShownChanged, this, &SnippetsToolbar::update);
 
     const QString settingsShortcut =
         QKeySequence(QStringLiteral("Ctrl+,")).toString(QKeySequence::NativeText);
@@ -92,7 +92,7 @@ SnippetsToolbar::SnippetsToolbar(SnippetsWindowModel& model, const Commands& com
     });
     addWidget(m_newSnippet);
 
-    connect(&model, &SnippetsWindowModel::viewModeChanged, this, &SnippetsToolbar::update);
+    connect(&model.list(), &SnippetListState::viewModeChanged, this, &SnippetsToolbar::update);
     update();
 }
 
@@ -110,8 +110,8 @@ QToolButton* SnippetsToolbar::addIconButton(const QString& title, const QString&
 }
 
 void SnippetsToolbar::update() {
-    const bool table = m_model.viewMode() == SnippetsWindowModel::ViewMode::table;
+    const bool table = m_model.list().viewMode() == SnippetListState::ViewMode::table;
     m_viewMode->setCurrent(table ? 1 : 0);
     m_tableItemAction->setVisible(table);
-    m_history->setChecked(m_model.historyShown());
+    m_history->setChecked(m_model.versionActions().historyShown());
 }

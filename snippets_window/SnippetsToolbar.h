@@ -31,10 +31,8 @@ public:
 
     // Holds what table mode shows in the toolbar; hidden in list mode.
     QWidget* tableItem() const { return m_tableItem; }
-    SegmentedPicker* viewModePicker() const { return m_viewMode; }
     QToolButton* historyButton() const { return m_history; }
     QToolButton* newSnippetButton() const { return m_newSnippet; }
-    QToolButton* importExportButton() const { return m_importExport; }
 
 private:
     QToolButton* addIconButton(const QString& title, const QString& symbol, const QString& tooltip);

@@ -18,7 +18,7 @@ void TypingUndo::registerStep(UndoManager& undoManager, SnippetsWindowModel& mod
             return;
         const QString shown = snippet->text;
         snippet->text = textToRestore;
-        guarded->applyEdit(*snippet, undo, undo);
+        guarded->applyEdit(*snippet);
         registerStep(*undo, *guarded, id, shown);
         undo->setActionName(actionName);
     });

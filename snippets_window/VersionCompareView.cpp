@@ -330,12 +330,11 @@ VersionCompareView::Comparison VersionCompareView::comparison(const Inputs& inpu
         const qsizetype offset = inputs.target == VersionCompareTarget::previous ? 1 : 2;
         if (*position >= offset) {
             const VersionStore::Version& older = inputs.history[*position - offset];
-            return {inputs.target, older.text, inputs.version.text, versionName(older.number),
-                    versionName(inputs.version.number)};
+            return {inputs.target, older.text, inputs.version.text, versionName(inputs.version.number)};
         }
     }
     return {VersionCompareTarget::current, inputs.version.text, inputs.current,
-            versionName(inputs.version.number), QStringLiteral("Current text")};
+            QStringLiteral("Current text")};
 }
 
 VersionCompareView::PickerNumbers VersionCompareView::pickerNumbers(const Inputs& inputs) {

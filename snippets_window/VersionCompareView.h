@@ -40,7 +40,6 @@ public:
         VersionCompareTarget target = VersionCompareTarget::current;
         QString before;
         QString after;
-        QString beforeName;
         QString afterName;
         bool operator==(const Comparison&) const = default;
     };

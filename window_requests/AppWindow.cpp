@@ -1,16 +1,5 @@
 #include "window_requests/AppWindow.h"
 
-#include <QHash>
-#include <QPointer>
-
-namespace {
-// The weak references to the scene windows, by scene identifier.
-QHash<QString, QPointer<QWidget>>& sceneWindows() {
-    static QHash<QString, QPointer<QWidget>> windows;
-    return windows;
-}
-} // namespace
-
 std::optional<AppWindow> AppWindow::fromRawValue(const QString& rawValue) {
     for (Kind kind : allCases) {
         if (AppWindow(kind).rawValue() == rawValue)
@@ -45,12 +34,4 @@ QString AppWindow::sceneIdentifier() const {
 
 bool AppWindow::isSettingsPane() const {
     return m_kind == help || m_kind == statistics || m_kind == preferences || m_kind == about;
-}
-
-QWidget* AppWindow::window() const {
-    return sceneWindows().value(sceneIdentifier());
-}
-
-void AppWindow::setWindow(QWidget* window) const {
-    sceneWindows().insert(sceneIdentifier(), window);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 #include <array>
 #include <optional>
 
@@ -24,11 +23,6 @@ public:
     // The scene whose window stands for this kind: "preferences" for the four settings panes.
     QString sceneIdentifier() const;
     bool isSettingsPane() const;
-    // The existing window of this kind, through the weak reference its window keeps; null when none exists.
-    // The four settings kinds share the settings window's reference.
-    QWidget* window() const;
-    // Kept weakly: the reference clears itself when the window is freed.
-    void setWindow(QWidget* window) const;
 
 private:
     Kind m_kind;

@@ -6,7 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 
-WindowFront::WindowFront(Scheduler& scheduler, QObject* parent)
+WindowFront::WindowFront(Scheduler& scheduler, const WindowRegistry& windows, QObject* parent)
     : QObject(parent),
       // On X11 the program comes forward with its window (activateWindow below); there is no separate
       // application activation.
@@ -16,7 +16,7 @@ WindowFront::WindowFront(Scheduler& scheduler, QObject* parent)
       schedule([&scheduler](double delay, std::function<void()> work) {
           scheduler.after(delay, std::move(work));
       }),
-      uptime([&scheduler] { return scheduler.uptime(); }) {
+      uptime([&scheduler] { return scheduler.uptime(); }), m_windows(windows) {
     // The close of the requested window is watched here, without touching the window's own filters.
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
@@ -62,7 +62,7 @@ void WindowFront::open(AppWindow kind, const std::function<void()>& openScene) {
     else
         m_frontDeadlines[kind] = uptime() + AppWindow::frontRequestLifetime;
     openScene();
-    if (QWidget* existing = kind.window())
+    if (QWidget* existing = m_windows.window(kind))
         frontIfPending(existing, kind);
 }
 

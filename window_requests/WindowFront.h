@@ -2,6 +2,7 @@
 
 #include "window_requests/AppWindow.h"
 #include "window_requests/SettingsFrontRequest.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,8 +24,9 @@ class WindowFront : public QObject {
 public:
     static constexpr std::array<double, 2> retryDelays{0.1, 0.35};
 
-    // Live operations on `scheduler`, which also gives the uptime clock of the front requests.
-    explicit WindowFront(Scheduler& scheduler, QObject* parent = nullptr);
+    // Live operations on `scheduler`, which also gives the uptime clock of the front requests; `windows` are
+    // the windows that exist.
+    WindowFront(Scheduler& scheduler, const WindowRegistry& windows, QObject* parent = nullptr);
     ~WindowFront() override;
 
     void bringToFront(QWidget* window);
@@ -60,6 +62,7 @@ private:
     void orderFront(QWidget* window);
     void retry(const QUuid& requestID, const QPointer<QWidget>& window, double delay);
 
+    const WindowRegistry& m_windows;
     std::optional<QUuid> m_request;
     QPointer<QWidget> m_closeObserved;
     bool m_closeAsked = false;

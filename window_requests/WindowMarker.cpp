@@ -2,8 +2,9 @@
 
 #include <QEvent>
 
-WindowMarker::WindowMarker(QWidget* view, AppWindow kind, std::function<void(QWidget* window)> landed)
-    : QObject(view), m_kind(kind), m_landed(std::move(landed)) {
+WindowMarker::WindowMarker(QWidget* view, WindowRegistry& registry, AppWindow kind,
+                           std::function<void(QWidget* window)> landed)
+    : QObject(view), m_registry(registry), m_kind(kind), m_landed(std::move(landed)) {
     view->installEventFilter(this);
 }
 
@@ -16,7 +17,7 @@ bool WindowMarker::eventFilter(QObject* watched, QEvent* event) {
 void WindowMarker::mark(QWidget* window) const {
     if (m_kind == AppWindow::snippets || m_kind == AppWindow::preferences)
         window->setObjectName(m_kind.sceneIdentifier());
-    m_kind.setWindow(window);
+    m_registry.setWindow(m_kind, window);
     if (m_landed)
         m_landed(window);
 }

@@ -1,18 +1,20 @@
 #pragma once
 
 #include "window_requests/AppWindow.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QObject>
 #include <QWidget>
 #include <functional>
 
 // An invisible marker in a scene window's root view: each time the view is shown, the window that hosts it
-// becomes the window of its kind (`AppWindow::window()`). The Snippets and settings windows also take their
+// becomes the window of its kind in `registry`. The Snippets and settings windows also take their
 // scene identifier as their name, by which the Dock rule knows them.
 class WindowMarker : public QObject {
 public:
     // `landed` runs after that with the window, e.g. to fit it.
-    WindowMarker(QWidget* view, AppWindow kind, std::function<void(QWidget* window)> landed = {});
+    WindowMarker(QWidget* view, WindowRegistry& registry, AppWindow kind,
+                 std::function<void(QWidget* window)> landed = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -20,6 +22,7 @@ protected:
 private:
     void mark(QWidget* window) const;
 
+    WindowRegistry& m_registry;
     AppWindow m_kind;
     std::function<void(QWidget* window)> m_landed;
 };

@@ -14,7 +14,6 @@ public:
 
     void announce(const QString& text, int priority = highPriority);
     const QStringList& announcements() const { return m_announcements; }
-    void clearAnnouncements() { m_announcements.clear(); }
 
 signals:
     void announced(const QString& text, int priority);

@@ -1,31 +1,19 @@
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "platform/ui/AlertRequest.h"
+
 #include <functional>
 
 class QWidget;
 
-// Asks a question in an alert over a window; the answer is the index of the button pressed. Views hold the
-// presenting function as a field so that tests answer for the user.
+// Asks a question in an alert over a window. Every window shows its alerts through the one presenter the
+// application builds, so tests answer for the user with a fake.
 class AlertPresenter {
 public:
-    enum class Role { normal, cancel, destructive };
-    struct Button {
-        QString text;
-        Role role = Role::normal;
-    };
-    struct Alert {
-        QString title;
-        QString message;
-        // In the order shown; Escape presses the one with the cancel role.
-        QList<Button> buttons;
-        // Pressed by Return.
-        int defaultButton = 0;
-    };
+    // The index of the button chosen; the escape button's when the alert is dismissed otherwise.
     using Answer = std::function<void(int buttonIndex)>;
-    using Present = std::function<void(QWidget* over, const Alert& alert, Answer answer)>;
 
-    // A message box, modal to the window of `over`, that answers once and frees itself.
-    static Present windowModal();
+    virtual ~AlertPresenter() = default;
+    // Shows the alert modal to the window of `over` and answers once.
+    virtual void present(QWidget* over, const AlertRequest& alert, Answer answer) = 0;
 };

@@ -155,10 +155,6 @@ unsigned long X11ClipboardReader::serverTime() {
     return event.xproperty.time;
 }
 
-Pasteboard::TypesRead X11ClipboardReader::readTargets(QDeadlineTimer deadline) {
-    return readTargetsWith({}, deadline, 0).targets;
-}
-
 X11ClipboardReader::TargetsAndData
 X11ClipboardReader::readTargetsWith(const QStringList& types, QDeadlineTimer deadline, qint64 maxBytes) {
     std::vector<Pasteboard::DataRead> reads =

@@ -46,15 +46,14 @@ public:
     // A time for claiming the clipboard that no change heard so far is later than, without asking the server
     // when an event has brought one: the latest time any event on this connection was stamped with.
     unsigned long claimTime();
-    // One item listing the owner's targets without the meta targets; no types when the owner lists none.
-    Pasteboard::TypesRead readTargets(QDeadlineTimer deadline);
     struct TargetsAndData {
         Pasteboard::TypesRead targets;
         // One result per type asked for, in order.
         std::vector<Pasteboard::DataRead> data;
     };
-    // The targets, as readTargets lists them, asked for together with the data of the given types, which
-    // stay within maxBytes: a guess that holds saves a round trip to the owner.
+    // The owner's targets without the meta targets (no types when the owner lists none), asked for together
+    // with the data of the given types, which stay within maxBytes: a guess that holds saves a round trip to
+    // the owner.
     TargetsAndData readTargetsWith(const QStringList& types, QDeadlineTimer deadline, qint64 maxBytes);
     Pasteboard::DataRead read(const QString& target, QDeadlineTimer deadline, qint64 maxBytes);
     // Asks for every target at once and takes the answers in whatever order they come, so that a slow

@@ -1,6 +1,6 @@
 #include "app/DockPresence.h"
-#include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
+#include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/AppWindow.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ protected:
         scenes.makeOpener(&openerOwner)->appear();
     }
 
-    DockPresence presence{clock};
+    DockPresence presence{clock, windows};
     QList<Policy> applied;
     bool hidden = false;
 };
@@ -29,7 +29,7 @@ protected:
 TEST_F(DockPresenceTest, TheSettingsWindowBringsTheIconAndTakesItAway) {
     requests.post(QStringLiteral("preferences"));
     runDue();
-    QWidget* settings = AppWindow(AppWindow::preferences).window();
+    QWidget* settings = windows.window(AppWindow::preferences);
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(presence.policy(), Policy::regular);
     EXPECT_EQ(applied, QList<Policy>{Policy::regular});
@@ -43,7 +43,7 @@ TEST_F(DockPresenceTest, TheSettingsWindowBringsTheIconAndTakesItAway) {
 TEST_F(DockPresenceTest, AMinimisedWindowKeepsTheIcon) {
     requests.post();
     runDue();
-    QWidget* snippets = SnippetsWindowModel::window();
+    QWidget* snippets = windows.window(AppWindow::snippets);
     ASSERT_NE(snippets, nullptr);
     snippets->showMinimized();
     runDue();
@@ -69,13 +69,13 @@ TEST_F(DockPresenceTest, WhileHiddenOnlyAForcedUpdateApplies) {
     hidden = true;
     requests.post(QStringLiteral("preferences"));
     runDue();
-    ASSERT_NE(AppWindow(AppWindow::preferences).window(), nullptr);
+    ASSERT_NE(windows.window(AppWindow::preferences), nullptr);
     EXPECT_TRUE(applied.isEmpty());
 
     presence.update(true);
     EXPECT_EQ(applied, QList<Policy>{Policy::regular});
 
-    AppWindow(AppWindow::preferences).window()->close();
+    windows.window(AppWindow::preferences)->close();
     runDue();
     EXPECT_EQ(presence.policy(), Policy::regular);
     // Coming back from hiding makes the application active, which brings the next update.
@@ -90,8 +90,8 @@ TEST_F(DockPresenceTest, KeyChangesBetweenOpenWindowsApplyNothingMore) {
     requests.post(QStringLiteral("preferences"));
     requests.post(AppWindow(AppWindow::whatsNew));
     runDue();
-    QWidget* settings = AppWindow(AppWindow::preferences).window();
-    QWidget* whatsNew = AppWindow(AppWindow::whatsNew).window();
+    QWidget* settings = windows.window(AppWindow::preferences);
+    QWidget* whatsNew = windows.window(AppWindow::whatsNew);
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(whatsNew, nullptr);
     for (int round = 0; round < 3; ++round) {
@@ -115,20 +115,19 @@ TEST(TrackedWindowsTest, IdentifiersAndKnownWindowsCountOnceInOrder) {
     const auto whatsNew = named("whatsNew");
     const auto picker = named("quickPicker");
     const auto stranger = named("");
-    AppWindow(AppWindow::welcome).setWindow(welcome.get());
-    AppWindow(AppWindow::preferences).setWindow(settings.get());
+    ManualScheduler scheduler;
+    WindowRegistry windows;
+    const DockPresence presence(scheduler, windows);
+    windows.setWindow(AppWindow::welcome, welcome.get());
+    windows.setWindow(AppWindow::preferences, settings.get());
 
     const QList<QWidget*> all = {picker.get(),   welcome.get(),  snippets.get(), stranger.get(),
                                  settings.get(), whatsNew.get(), welcome.get()};
-    EXPECT_EQ(DockPresence::trackedWindows(all),
-              (QList<QWidget*>{welcome.get(), snippets.get(), settings.get()}));
-    EXPECT_EQ(DockPresence::knownWindows(), (QList<QWidget*>{settings.get(), welcome.get()}));
+    EXPECT_EQ(presence.trackedWindows(all), (QList<QWidget*>{welcome.get(), snippets.get(), settings.get()}));
+    EXPECT_EQ(presence.knownWindows(), (QList<QWidget*>{settings.get(), welcome.get()}));
 
-    AppWindow(AppWindow::whatsNew).setWindow(whatsNew.get());
-    EXPECT_TRUE(DockPresence::trackedWindows(all).contains(whatsNew.get()));
-    AppWindow(AppWindow::whatsNew).setWindow(nullptr);
-    AppWindow(AppWindow::welcome).setWindow(nullptr);
-    AppWindow(AppWindow::preferences).setWindow(nullptr);
+    windows.setWindow(AppWindow::whatsNew, whatsNew.get());
+    EXPECT_TRUE(presence.trackedWindows(all).contains(whatsNew.get()));
 }
 
 } // namespace

@@ -1,14 +1,9 @@
 #include "app/LaunchBrandView.h"
-#include "controls/BuildInfo.h"
-#include "platform/ui/ApplicationIcon.h"
 #include "tests/support/QStringPrinting.h"
-#include "tests/support/ScreenshotThemes.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -61,37 +56,10 @@ TEST(LaunchBrandView, TheExampleRowsAreCentredBetweenTheTopPaddingAndTheMakerLin
     }
 }
 
-TEST(LaunchBrandView, TheCloseButtonAndFooterSitInTheCorners) {
-    LaunchBrandView card(content(), QRect(0, 0, 640, 360));
-    card.show();
-    EXPECT_EQ(card.footer(), nullptr);
-    EXPECT_EQ(card.closeButton(), nullptr);
-    auto* close = new QPushButton;
-    auto* footer = new QLabel(QStringLiteral("An Ostrevane product · © Someone"));
-    card.setCloseButton(close);
-    card.setFooter(footer);
-    EXPECT_EQ(close->geometry(), QRect(606, 10, 24, 24));
-    const QSize footerSize = footer->sizeHint();
-    EXPECT_EQ(footer->geometry(),
-              QRect(QPoint(622 - footerSize.width(), 342 - footerSize.height()), footerSize));
-    card.resize(800, 450);
-    EXPECT_EQ(close->geometry(), QRect(766, 10, 24, 24));
-    EXPECT_EQ(footer->geometry().bottomRight(), QPoint(781, 431));
-
-    int closed = 0;
-    close->click();
-    card.closeAction = [&] { ++closed; };
-    close->click();
-    EXPECT_EQ(closed, 1);
-}
-
 TEST(LaunchBrandView, DrawsTheCardWithItsArtwork) {
     const RedApplicationIcon icon;
     LaunchBrandView card(content(), QRect(0, 0, 640, 360));
     const QImage image = card.grab().toImage();
-    const QString path = QStringLiteral(KEYQUILL_SPLASH_SCREENSHOT);
-    ASSERT_TRUE(image.save(path));
-    std::printf("launch card: %s\n", qPrintable(path));
 
     EXPECT_EQ(image.size(), QSize(640, 360));
     // Rounded corners let the desktop show through.
@@ -125,35 +93,6 @@ TEST(LaunchBrandView, DrawsTheCardWithItsArtwork) {
     EXPECT_TRUE(hasInk(QRect(34, 146, 150, 50), [](const QColor& c) { return c.lightness() > 230; }));
     EXPECT_TRUE(hasInk(QRect(400, 320, 220, 22), [](const QColor& c) { return c.lightness() < 200; }))
         << "the maker line at the lower right";
-}
-
-// Over a white window the card keeps an outline, and its corners blend into what is behind them, in every
-// look the desktop may have: the card's own colours do not follow the theme.
-TEST(LaunchBrandView, OverAWhiteWindowItHasAnOutlineAndSmoothCorners) {
-    for (const ScreenshotTheme& theme : screenshotThemes()) {
-        SCOPED_TRACE(theme.name.toStdString());
-        theme.apply();
-        LaunchBrandView card(LaunchSplashContent(BuildInfo::mainBundleInfo()), QRect(0, 0, 640, 360));
-        QImage image(640, 360, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QString path = QStringLiteral(KEYQUILL_SPLASH_SCREENSHOT)
-                                 .replace(u".png"_qs, QStringLiteral("-over-white-%1.png").arg(theme.name));
-        ASSERT_TRUE(image.save(path));
-        std::printf("launch card over a white window: %s\n", qPrintable(path));
-
-        EXPECT_EQ(image.pixelColor(1, 1).rgb(), QColor(Qt::white).rgb()) << "the window shows at the corner";
-        EXPECT_LT(image.pixelColor(639, 180).lightness(), 240) << "the outline on the white part";
-        EXPECT_LT(image.pixelColor(500, 0).lightness(), 240);
-        // Along the top-left corner's diagonal the colour passes through blends of white and the dark part.
-        int blends = 0;
-        for (int step = 0; step < 22; ++step) {
-            const int lightness = image.pixelColor(step, step).lightness();
-            blends += lightness > 60 && lightness < 230;
-        }
-        EXPECT_GE(blends, 1);
-    }
-    QGuiApplication::setWindowIcon(QIcon());
 }
 
 // A copyright too long for one line beside the rows is broken onto lines that all stay on the white part.

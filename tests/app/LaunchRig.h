@@ -6,6 +6,7 @@
 #include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
 #include "tests/support/TestLibrary.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QByteArray>
@@ -27,7 +28,8 @@ struct LaunchRig : TestLibrary {
 
     PreferencesModel preferences;
     WelcomeWindowModel welcome;
-    DockPresence dock{scheduler};
+    WindowRegistry windows;
+    DockPresence dock{scheduler, windows};
     AppUpdater updater{nullptr};
     WindowRequests windowRequests;
     std::unique_ptr<AppDelegate> delegate;

@@ -8,6 +8,7 @@
 #include "tests/support/TestLibrary.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 
 #include <QCheckBox>
@@ -49,7 +50,8 @@ TEST(LoginItemProcess, TheLoginToggleWritesAnEntryWhoseCommandOpensTheRunningKey
     FakeHotKeyBackend backend;
     HotKeyManager hotKeys(backend, library.board, *library.store,
                           [] { return std::optional<WindowShortcut>(); });
-    PreferencesView general(SettingsPane::general, preferences, updater, hotKeys);
+    FakeAlertPresenter alerts;
+    PreferencesView general(SettingsPane::general, preferences, updater, hotKeys, alerts);
     general.show();
     ASSERT_FALSE(general.loginToggle()->isChecked());
 

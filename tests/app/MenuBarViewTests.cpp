@@ -464,7 +464,7 @@ TEST_F(MenuBarViewTest, CommandsAskForTheirWindows) {
     posted.clear();
     trigger(MenuBarView::newSnippetTitle);
     ASSERT_EQ(store->snippets().size(), 2);
-    EXPECT_EQ(snippetsWindow->model.selectedID(), store->snippets().last().id);
+    EXPECT_EQ(snippetsWindow->model.list().selectedID(), store->snippets().last().id);
     ASSERT_EQ(posted.size(), 1);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(posted.at(0)));
     EXPECT_TRUE(menu().contains(u"Untitled snippet"_qs));

@@ -15,6 +15,7 @@
 #include "tests/support/fakes/FakePasteboard.h"
 #include "tests/support/fakes/FakeWindowActivation.h"
 #include "window_requests/AppWindow.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
@@ -90,12 +91,12 @@ TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft)
     Snippet snippet = Snippet::makeNew();
     snippet.text = "saved";
     store.setSnippets({snippet});
-    services().snippetsWindow().setSelectedID(snippet.id);
+    services().snippetsWindow().list().setSelectedID(snippet.id);
     store.drafts().setDraft(QStringLiteral("unsaved"), snippet.id);
 
     QWidget snippetsWindow;
     snippetsWindow.setObjectName("snippets");
-    SnippetsWindowModel::setWindow(&snippetsWindow);
+    services().windowRegistry().setWindow(AppWindow::snippets, &snippetsWindow);
     QWidget settingsWindow;
     settingsWindow.setObjectName("preferences");
     QWidget welcomeWindow;
@@ -121,7 +122,7 @@ TEST(MenuCommands, SaveVersionAndRevertFollowTheActiveSnippetsWindowAndItsDraft)
         EXPECT_EQ(saveVersion->isEnabled(), testCase.enabled);
         EXPECT_EQ(revert->isEnabled(), testCase.enabled);
     }
-    SnippetsWindowModel::setWindow(nullptr);
+    services().windowRegistry().setWindow(AppWindow::snippets, nullptr);
     store.setSnippets({});
 }
 
@@ -160,7 +161,7 @@ TEST(MenuCommands, HelpLinksOpenTheSettingsWindowAtHelp) {
 
 // An import confirmed while no Snippets window exists keeps its undo; the window, once shown, takes it.
 TEST(MenuCommands, AnImportWithoutTheSnippetsWindowBecomesUndoableWhenTheWindowOpens) {
-    if (QPointer<QWidget> open = SnippetsWindowModel::window()) {
+    if (QPointer<QWidget> open = services().windowRegistry().window(AppWindow::snippets)) {
         open->close();
         ASSERT_TRUE(waitUntil([&] { return open.isNull(); }));
     }
@@ -192,5 +193,5 @@ TEST(MenuCommands, AnImportWithoutTheSnippetsWindowBecomesUndoableWhenTheWindowO
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Import"));
     undoManager.undo();
     EXPECT_EQ(store.snippets(), QList<Snippet>{kept});
-    SnippetsWindowModel::window()->close();
+    services().windowRegistry().window(AppWindow::snippets)->close();
 }

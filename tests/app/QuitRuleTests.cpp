@@ -262,26 +262,20 @@ TEST(QuitRule, QuittingGoesThroughTheSnippetsWindowsCloseGuard) {
     QWidget window;
     window.setObjectName(SnippetsWindowModel::windowIdentifier);
     new SettingsView(
-        snippets.model, rig.windowRequests,
+        snippets.model, rig.windows, rig.windowRequests,
         [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
             return new QWidget(parent);
         },
         {}, &window);
     window.show();
-    QList<AlertRequest> alerts;
-    std::function<void(int)> answer;
-    SnippetsCloseGuard::of(&window)->present = [&](QWidget*, const AlertRequest& alert,
-                                                   std::function<void(int)> completion) {
-        alerts.append(alert);
-        answer = std::move(completion);
-    };
 
     rig.delegate->requestQuit();
     EXPECT_TRUE(rig.exits.isEmpty());
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts.front().messageText, QStringLiteral("1 snippet has unsaved changes."));
+    ASSERT_EQ(snippets.alerts.shown.size(), 1);
+    EXPECT_EQ(snippets.alerts.shown.front().alert.messageText,
+              QStringLiteral("1 snippet has unsaved changes."));
     EXPECT_TRUE(window.isVisible());
-    answer(0);
+    snippets.alerts.answerLast(0);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(rig.store->drafts().draft(draft.id), QStringLiteral("Hello there"));
 }

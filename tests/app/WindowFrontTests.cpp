@@ -1,5 +1,4 @@
 #include "app/SettingsOpener.h"
-#include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/SettingsFrontRequest.h"
@@ -112,7 +111,7 @@ protected:
             [this, delay](const QString& scene) {
                 clock.after(delay, [this, scene] { scenes.open(scene); });
             },
-            dispatcher, welcome, settings, front, &openerOwner);
+            dispatcher, welcome, settings, front, windows, &openerOwner);
         opener->appear();
     }
 };
@@ -125,7 +124,7 @@ TEST_F(FrontRequestTest, TheSettingsWindowIsFrontedOnlyWithinThreeSecondsAndOnly
     };
     for (const Case& row : {Case{"shown after 2 s", 2.0, true}, Case{"shown after 4 s", 4.0, false}}) {
         SCOPED_TRACE(row.name);
-        if (QWidget* existing = AppWindow(AppWindow::preferences).window())
+        if (QWidget* existing = windows.window(AppWindow::preferences))
             existing->close();
         runDue();
         installLateOpener(row.delay);
@@ -134,7 +133,7 @@ TEST_F(FrontRequestTest, TheSettingsWindowIsFrontedOnlyWithinThreeSecondsAndOnly
         EXPECT_TRUE(front.settingsRequest().token().has_value());
         activations = 0;
         advance(row.delay);
-        QWidget* settings = AppWindow(AppWindow::preferences).window();
+        QWidget* settings = windows.window(AppWindow::preferences);
         ASSERT_NE(settings, nullptr);
         EXPECT_EQ(takeFrontRequest(), row.fronted);
         EXPECT_EQ(activations, row.fronted ? 1 : 0);
@@ -191,7 +190,7 @@ TEST_F(FrontRequestTest, TheSnippetsDeadlineIsNeverConsumed) {
     requests.post();
     runDue();
     advance(0.5);
-    QPointer<QWidget> first = SnippetsWindowModel::window();
+    QPointer<QWidget> first = windows.window(AppWindow::snippets);
     ASSERT_TRUE(first);
     EXPECT_TRUE(takeFrontRequest());
 
@@ -200,14 +199,14 @@ TEST_F(FrontRequestTest, TheSnippetsDeadlineIsNeverConsumed) {
     advance(1);
     EXPECT_FALSE(first);
     scenes.open(QStringLiteral("snippets"));
-    ASSERT_NE(SnippetsWindowModel::window(), nullptr);
+    ASSERT_NE(windows.window(AppWindow::snippets), nullptr);
     EXPECT_TRUE(takeFrontRequest());
 
     // Long after the request, a reappearing window is left where it is.
-    SnippetsWindowModel::window()->close();
+    windows.window(AppWindow::snippets)->close();
     advance(2);
     scenes.open(QStringLiteral("snippets"));
-    ASSERT_NE(SnippetsWindowModel::window(), nullptr);
+    ASSERT_NE(windows.window(AppWindow::snippets), nullptr);
     EXPECT_FALSE(takeFrontRequest());
     EXPECT_TRUE(front.frontDeadlines().count(AppWindow::snippets));
 }

@@ -10,7 +10,6 @@
 #include "library/UsageStore.h"
 #include "platform/AppUpdater.h"
 #include "platform/desktop/AccessibilityAnnouncer.h"
-#include "platform/ui/DesktopStyle.h"
 #include "platform/ui/SystemColors.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -18,6 +17,7 @@
 #include "tests/support/IconInkCheck.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/support/PrivateDesktop.h"
+#include "tests/support/ScreenshotThemes.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/TestSnippet.h"
 #include "tests/support/TestSnippetsWindow.h"
@@ -26,6 +26,7 @@
 #include "tests/support/fakes/FakePasteboard.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QAbstractButton>
@@ -50,9 +51,9 @@ class WindowLayoutTest : public testing::Test, protected TestLibrary {
 protected:
     WindowLayoutTest() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        // The style the program runs with: Fusion with its edges kept visible on dark windows.
-        QApplication::setStyle(new DesktopStyle);
+        drawAsTheProgramDoes();
         welcome.readSeen = [] { return true; };
+        snippetsWindow.model.window = [this] { return windows.window(AppWindow::snippets); };
         store->setSnippets({makeSnippet(QStringLiteral("Email signature"), 14,
                                         Snippet::controlModifier | Snippet::optionModifier),
                             makeSnippet(QStringLiteral("Home address")), makeSnippet(QString())});
@@ -209,11 +210,13 @@ protected:
     HotKeyManager hotKeys{hotKeyBackend, board, *store, [] { return std::optional<WindowShortcut>(); }};
     HelpWindowModel help;
     FakePasteboard pasteboard;
-    WindowFront front{scheduler};
-    WindowOpenDispatcher dispatcher{requests, scheduler, front,
-                                    [this] { return scenes.makeSnippetsWindow(); }, [] {}};
+    WindowRegistry windows;
+    WindowFront front{scheduler, windows};
+    WindowOpenDispatcher dispatcher{
+        requests, scheduler, front, windows, [this] { return scenes.makeSnippetsWindow(); }, [] {}};
     SceneWindows scenes{dispatcher,
                         front,
+                        windows,
                         {snippetsWindow.model, board, settings, welcome, preferences, requests,
                          [](QWidget* parent, std::function<void(int, int)>,
                             std::function<void(RecordingEndReason)>) { return new QWidget(parent); },

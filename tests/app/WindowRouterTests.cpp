@@ -5,7 +5,6 @@
 #include "info_windows/PreferencesButton.h"
 #include "platform/UndoManager.h"
 #include "snippets_window/SettingsView.h"
-#include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/WindowRoutingRig.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/SettingsFrontRequest.h"
@@ -83,18 +82,18 @@ TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
                                  AppWindow::about, AppWindow::welcome, AppWindow::whatsNew}) {
         requests.post(AppWindow(kind));
         runDue();
-        EXPECT_EQ(AppWindow(kind).window(), nullptr) << AppWindow(kind).rawValue().toStdString();
+        EXPECT_EQ(windows.window(kind), nullptr) << AppWindow(kind).rawValue().toStdString();
     }
     requests.post(QStringLiteral("preferences"));
     runDue();
-    EXPECT_EQ(AppWindow(AppWindow::preferences).window(), nullptr);
+    EXPECT_EQ(windows.window(AppWindow::preferences), nullptr);
     EXPECT_EQ(dispatcher.recoveryWindow(), nullptr);
 
     requests.post();
     runDue();
     QWidget* standalone = dispatcher.recoveryWindow();
     ASSERT_NE(standalone, nullptr);
-    EXPECT_EQ(SnippetsWindowModel::window(), standalone);
+    EXPECT_EQ(windows.window(AppWindow::snippets), standalone);
     EXPECT_EQ(standalone->windowTitle(), QStringLiteral("Snippets"));
     EXPECT_EQ(standalone->objectName(), QStringLiteral("snippets"));
     expectSnippetsWindowDefaultSize(*standalone);
@@ -109,7 +108,7 @@ TEST_F(WindowRouterTest, WithoutAnOpenerOnlyTheSnippetsWindowCanOpen) {
     // Its own opener has installed the operations: the settings window now opens normally.
     requests.post(QStringLiteral("preferences"));
     runDue();
-    QWidget* settings = AppWindow(AppWindow::preferences).window();
+    QWidget* settings = windows.window(AppWindow::preferences);
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->isVisible());
     EXPECT_EQ(settings->windowTitle(), QStringLiteral("Keyquill"));
@@ -167,19 +166,23 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         activations = 0;
         requests.post(kind);
         runDue();
-        QPointer<QWidget> window = kind.window();
+        QPointer<QWidget> window = windows.window(kind);
         ASSERT_TRUE(window);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(row.title));
         EXPECT_EQ(window->objectName(), QString::fromUtf8(row.identifier));
-        // The Welcome window is as tall as its content needs; the Snippets window's menu bar comes on top
-        // of its content's size.
-        if (row.kind == AppWindow::welcome)
+        // The Welcome window is as tall as its content needs, What's New at least its default height and
+        // tall enough for every note; the Snippets window's menu bar comes on top of its content's size.
+        if (row.kind == AppWindow::welcome) {
             EXPECT_EQ(window->width(), row.size.width());
-        else if (row.kind == AppWindow::snippets)
+        } else if (row.kind == AppWindow::whatsNew) {
+            EXPECT_EQ(window->width(), row.size.width());
+            EXPECT_GE(window->height(), row.size.height());
+        } else if (row.kind == AppWindow::snippets) {
             expectSnippetsWindowDefaultSize(*window);
-        else
+        } else {
             EXPECT_EQ(window->size(), row.size);
+        }
         EXPECT_EQ(settings.selectedPane(), row.pane);
         EXPECT_TRUE(takeFrontRequest());
         EXPECT_GE(activations, 1);
@@ -188,14 +191,14 @@ TEST_F(WindowRouterTest, EachKindOpensFrontsAndFreesItsSceneWindow) {
         ASSERT_TRUE(window->isMinimized());
         requests.post(kind);
         runDue();
-        EXPECT_EQ(kind.window(), window.data());
+        EXPECT_EQ(windows.window(kind), window.data());
         EXPECT_FALSE(window->isMinimized());
         EXPECT_TRUE(takeFrontRequest());
 
         window->close();
         runDue();
         EXPECT_FALSE(window);
-        EXPECT_EQ(kind.window(), nullptr);
+        EXPECT_EQ(windows.window(kind), nullptr);
     }
     // Opening the welcome made it pending and polling; closing its window completed it.
     EXPECT_TRUE(welcome.completed());
@@ -206,14 +209,14 @@ TEST_F(WindowRouterTest, HelpSwitchesAnOpenSettingsWindowAndFrontsIt) {
     showMenuBarIcon();
     requests.post(QStringLiteral("preferences"));
     runDue();
-    QWidget* settings = AppWindow(AppWindow::preferences).window();
+    QWidget* settings = windows.window(AppWindow::preferences);
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(takeFrontRequest());
     EXPECT_FALSE(front.settingsRequest().token().has_value());
 
     requests.post(AppWindow(AppWindow::help));
     runDue();
-    EXPECT_EQ(AppWindow(AppWindow::preferences).window(), settings);
+    EXPECT_EQ(windows.window(AppWindow::preferences), settings);
     EXPECT_EQ(this->settings.selectedPane(), SettingsPane::help);
     EXPECT_TRUE(takeFrontRequest());
     EXPECT_FALSE(front.settingsRequest().token().has_value());
@@ -223,7 +226,7 @@ TEST_F(WindowRouterTest, AnExistingSnippetsWindowIsFrontedWithoutTheScene) {
     showMenuBarIcon();
     requests.post();
     runDue();
-    QWidget* snippets = SnippetsWindowModel::window();
+    QWidget* snippets = windows.window(AppWindow::snippets);
     ASSERT_NE(snippets, nullptr);
     EXPECT_EQ(scenes.window(QStringLiteral("snippets")), snippets);
     takeFrontRequest();
@@ -247,7 +250,7 @@ TEST_F(WindowRouterTest, TheWelcomeIsOfferedOncePerLaunchWhileNotCompleted) {
         welcome.checkedLaunch = false;
         welcome.readSeen = [seen = row.seen] { return seen; };
         showMenuBarIcon();
-        QPointer<QWidget> window = AppWindow(AppWindow::welcome).window();
+        QPointer<QWidget> window = windows.window(AppWindow::welcome);
         EXPECT_TRUE(welcome.checkedLaunch);
         EXPECT_EQ(window != nullptr, !row.seen);
         EXPECT_EQ(welcome.isPolling(), !row.seen);
@@ -264,9 +267,9 @@ TEST_F(WindowRouterTest, TheWelcomeIsOfferedOncePerLaunchWhileNotCompleted) {
         requests.post(QStringLiteral("preferences"));
         requests.post();
         runDue();
-        ASSERT_NE(AppWindow(AppWindow::preferences).window(), nullptr);
-        ASSERT_NE(SnippetsWindowModel::window(), nullptr);
-        EXPECT_EQ(AppWindow(AppWindow::welcome).window(), nullptr);
+        ASSERT_NE(windows.window(AppWindow::preferences), nullptr);
+        ASSERT_NE(windows.window(AppWindow::snippets), nullptr);
+        EXPECT_EQ(windows.window(AppWindow::welcome), nullptr);
     }
 }
 
@@ -312,7 +315,7 @@ TEST_F(WindowRouterTest, ThePreferencesButtonOpensTheSettingsWindowAtGeneralWith
     PreferencesButton button(requests);
     button.click();
     runDue();
-    QWidget* window = AppWindow(AppWindow::preferences).window();
+    QWidget* window = windows.window(AppWindow::preferences);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(settings.selectedPane(), SettingsPane::general);
 

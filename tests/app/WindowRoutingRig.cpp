@@ -6,7 +6,7 @@
 #include <QPointer>
 
 WindowRoutingRig::WindowRoutingRig()
-    : scenes(dispatcher, front,
+    : scenes(dispatcher, front, windows,
              {snippetsModel, board, settings, welcome, preferences, requests,
               [](QWidget* parent, std::function<void(int, int)>, std::function<void(RecordingEndReason)>) {
                   return new QWidget(parent);
@@ -14,6 +14,7 @@ WindowRoutingRig::WindowRoutingRig()
               hotKeys, announcer, updater}),
       m_windowsBefore(QApplication::topLevelWidgets()) {
     welcome.readSeen = [] { return true; };
+    snippetsModel.window = [this] { return windows.window(AppWindow::snippets); };
     front.activate = [this] { ++activations; };
     front.isKeyAndActive = [this](QWidget* window) { return window == keyWindow; };
 }

@@ -16,6 +16,7 @@
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/ManualScheduler.h"
 #include "window_requests/WindowFront.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QList>
@@ -48,9 +49,15 @@ protected:
     AccessibilityAnnouncer announcer;
     FakeHotKeyBackend hotKeyBackend;
     HotKeyManager hotKeys{hotKeyBackend, board, *store, [] { return std::optional<WindowShortcut>(); }};
-    WindowFront front{clock};
+    // The windows of the rig's scenes, by kind.
+    WindowRegistry windows;
+    WindowFront front{clock, windows};
     int menuIconSyncs = 0;
-    WindowOpenDispatcher dispatcher{requests, clock, front, [this] { return scenes.makeSnippetsWindow(); },
+    WindowOpenDispatcher dispatcher{requests,
+                                    clock,
+                                    front,
+                                    windows,
+                                    [this] { return scenes.makeSnippetsWindow(); },
                                     [this] { ++menuIconSyncs; }};
     SceneWindows scenes;
     // Owns the openers that stand in for the menu-bar icon.

@@ -8,6 +8,7 @@
 #include "tests/support/DarkDesktopPalette.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/support/PaintedTextRecorder.h"
+#include "tests/support/ScreenshotThemes.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAccessible>
@@ -22,6 +23,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,35 +231,34 @@ TEST_F(ImportSheetTest, WholeAtItsSizeLightAndDark) {
     QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
-// Pictures of the sheet and the stand-alone window for review, kept next to the test output.
+// Pictures of the sheet and the stand-alone window for review, drawn as the program draws them, kept next to
+// the test output.
 TEST(ImportSheetPictures, SheetAndStandaloneWindow) {
     const QString folder =
         qEnvironmentVariable("KEYQUILL_SHOTS", QDir::currentPath() + QStringLiteral("/shots"));
     QDir().mkpath(folder);
-    struct Case {
-        const char* name;
-        bool standalone;
-        bool dark;
-    };
-    const QPalette light = QApplication::palette();
-    for (const Case& c :
-         {Case{"sheet", false, false}, Case{"sheet-dark", false, true}, Case{"standalone", true, false}}) {
-        if (c.dark)
-            QApplication::setPalette(darkDesktopPalette());
-        SnippetIORig rig;
-        MixedImport mixed;
-        rig.store().setSnippets(mixed.library);
-        rig.setSnippetsWindowExists(!c.standalone);
-        rig.showSnippetsWindow(!c.standalone);
-        rig.chooseImportFile(QStringLiteral("Keyquill Snippets.json"), ImportFiles::exportOf(mixed.file));
-        rig.io->beginImport(rig.store());
-        ImportWindow* window = rig.io->previewWindow();
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
-        const QString path = folder + QStringLiteral("/importui-%1.png").arg(QLatin1String(c.name));
-        EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
-        QApplication::setPalette(light);
+    for (const ScreenshotTheme& theme : screenshotThemes()) {
+        theme.apply();
+        for (const bool standalone : {false, true}) {
+            SnippetIORig rig;
+            MixedImport mixed;
+            rig.store().setSnippets(mixed.library);
+            rig.setSnippetsWindowExists(!standalone);
+            rig.showSnippetsWindow(!standalone);
+            rig.chooseImportFile(QStringLiteral("Keyquill Snippets.json"), ImportFiles::exportOf(mixed.file));
+            rig.io->beginImport(rig.store());
+            ImportWindow* window = rig.io->previewWindow();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+            const QString path =
+                folder +
+                QStringLiteral("/importui-%1-%2.png")
+                    .arg(standalone ? QStringLiteral("standalone") : QStringLiteral("sheet"), theme.name);
+            EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+            std::printf("import preview: %s\n", qPrintable(path));
+        }
     }
+    QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
 } // namespace

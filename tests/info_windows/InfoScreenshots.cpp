@@ -17,6 +17,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QApplication::setWindowIcon(ApplicationIcon::icon());
     }
+
+    WindowRegistry windows;
 
     // Shows `content` in a window of `size`, waits until it is on screen and saves it as
     // info-<name>-<theme>.png in every look of the run.
@@ -142,9 +145,9 @@ TEST_F(InfoScreenshots, WhatsNew) {
     // As the window opens: tall enough for every note.
     auto* notes = new ReleaseNotesView(
         ReleaseNotes::load(QStringLiteral(KEYQUILL_SOURCE_DIR "/resources/ReleaseNotes.md")),
-        QStringLiteral("1.0.0"));
+        QStringLiteral("1.0.0"), windows);
     shoot(notes, QSize(540, std::max(420, notes->heightShowingAll(540))), QStringLiteral("whats-new"));
-    shoot(new ReleaseNotesView(std::nullopt, QStringLiteral("1.0.0")), QSize(540, 420),
+    shoot(new ReleaseNotesView(std::nullopt, QStringLiteral("1.0.0"), windows), QSize(540, 420),
           QStringLiteral("whats-new-fallback"));
 }
 
@@ -153,11 +156,11 @@ TEST_F(InfoScreenshots, Welcome) {
     TestSnippetsWindow snippetsWindow(*store, scheduler, board, pathOf(QStringLiteral("defaults.conf")));
     SnippetsWindowModel& snippets = snippetsWindow.model;
     PreferencesModel preferences;
-    auto* welcome = new WelcomeView(model, snippets, preferences);
+    auto* welcome = new WelcomeView(model, snippets, preferences, windows);
     shoot(welcome, QSize(500, 700), QStringLiteral("welcome"));
     WelcomeWindowModel granted;
     granted.readPermission = [] { return true; };
-    shoot(new WelcomeView(granted, snippets, preferences), QSize(500, 700),
+    shoot(new WelcomeView(granted, snippets, preferences, windows), QSize(500, 700),
           QStringLiteral("welcome-granted"));
 }
 

@@ -49,13 +49,7 @@ struct FakeLoginItem {
 class PreferencesViewTest : public testing::Test, protected SettingsRig {
 protected:
     std::unique_ptr<PreferencesView> view(SettingsPane pane) {
-        auto made = std::make_unique<PreferencesView>(pane, preferences, updater, hotKeys);
-        made->presentAlert = [this](QWidget*, const AlertPresenter::Alert& alert,
-                                    AlertPresenter::Answer answer) {
-            asked = alert;
-            pendingAnswer = std::move(answer);
-        };
-        return made;
+        return std::make_unique<PreferencesView>(pane, preferences, updater, hotKeys, alerts);
     }
     void setValues(const std::function<void(PreferenceValues&)>& change) {
         PreferenceValues values = preferences.values();
@@ -71,9 +65,6 @@ protected:
         QTest::mouseClick(&field, Qt::LeftButton);
         ASSERT_TRUE(field.isRecording());
     }
-
-    std::optional<AlertPresenter::Alert> asked;
-    AlertPresenter::Answer pendingAnswer;
 };
 
 TEST_F(PreferencesViewTest, TheLoginToggleFollowsTheItemsStatusAndTheApprovalButtonNeverShowsHere) {
@@ -148,43 +139,43 @@ TEST_F(PreferencesViewTest, HidingTheMenuIconAsksFirstAndOnlyHideIconHidesIt) {
     ASSERT_TRUE(preferences.menuIconInserted());
 
     general->menuIconToggle()->click();
-    ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->title, "Hide the tray icon?");
-    EXPECT_EQ(asked->message,
+    ASSERT_EQ(alerts.shown.size(), 1);
+    const AlertRequest asked = alerts.shown.front().alert;
+    EXPECT_EQ(asked.messageText, "Hide the tray icon?");
+    EXPECT_EQ(asked.informativeText,
               "To bring it back, open Keyquill from your applications menu, then turn on Show icon in tray "
               "in Settings.");
-    ASSERT_EQ(asked->buttons.size(), 2);
-    EXPECT_EQ(asked->buttons[0].text, "Cancel");
-    EXPECT_EQ(asked->buttons[0].role, AlertPresenter::Role::cancel);
-    EXPECT_EQ(asked->buttons[1].text, "Hide icon");
+    EXPECT_EQ(asked.buttons, (QStringList{"Cancel", "Hide icon"}));
+    EXPECT_EQ(asked.escapeButton, 0);
+    EXPECT_EQ(asked.defaultButton, 1);
     EXPECT_TRUE(preferences.values().showMenuIcon);
     EXPECT_TRUE(general->menuIconToggle()->isChecked()) << "the toggle stays on until the answer";
 
-    pendingAnswer(0);
+    alerts.answerLast(0);
     EXPECT_TRUE(preferences.values().showMenuIcon);
     EXPECT_TRUE(preferences.menuIconInserted());
     EXPECT_TRUE(general->menuIconToggle()->isChecked());
 
-    asked.reset();
+    alerts.shown.clear();
     general->menuIconToggle()->click();
-    pendingAnswer(1);
+    alerts.answerLast(1);
     EXPECT_FALSE(preferences.values().showMenuIcon);
     EXPECT_FALSE(preferences.menuIconInserted());
     EXPECT_FALSE(general->menuIconToggle()->isChecked());
 
     // Turning it on again applies at once.
-    asked.reset();
+    alerts.shown.clear();
     general->menuIconToggle()->click();
-    EXPECT_FALSE(asked);
+    EXPECT_TRUE(alerts.shown.isEmpty());
     EXPECT_TRUE(preferences.values().showMenuIcon);
     EXPECT_TRUE(preferences.menuIconInserted());
 }
 
 TEST_F(PreferencesViewTest, TheSoundToggleAndTheHistorySectionAreOnGeneral) {
     const auto general =
-        std::make_unique<PreferencesView>(SettingsPane::general, preferences, updater, hotKeys,
+        std::make_unique<PreferencesView>(SettingsPane::general, preferences, updater, hotKeys, alerts,
                                           new HistorySettingsSection(
-                                              *store, [] { return nullptr; }, nullptr));
+                                              *store, [] { return nullptr; }, nullptr, alerts));
     general->soundToggle()->click();
     EXPECT_TRUE(preferences.values().playSound);
     EXPECT_EQ(general->findChildren<HistorySettingsSection*>().size(), 1);

@@ -1,6 +1,7 @@
 #include "info_windows/MakerLinks.h"
 #include "info_windows/ReleaseNotes.h"
 #include "info_windows/ReleaseNotesView.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -120,7 +121,8 @@ TEST(ReleaseNotesViewTest, RunsAreEscapedBeforeBoldBecomesMarkup) {
 }
 
 TEST(ReleaseNotesViewTest, WithoutNotesTheWindowPointsToTheHostedOnes) {
-    ReleaseNotesView view(std::nullopt, QStringLiteral("1.0.0"));
+    WindowRegistry windows;
+    ReleaseNotesView view(std::nullopt, QStringLiteral("1.0.0"), windows);
     QStringList texts;
     for (QLabel* label : view.findChildren<QLabel*>())
         texts.append(label->text());

@@ -5,8 +5,10 @@
 #include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakeUpdateChecker.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QList>
@@ -14,8 +16,8 @@
 #include <optional>
 
 // What the settings window stands on, in memory: a library in a temporary folder, the preferences, a hot-key
-// manager over a fake backend, the window requests (every one posted is kept) and an updater that is absent
-// until a test installs the fake one.
+// manager over a fake backend, alerts that open no dialog, the window requests (every one posted is kept) and
+// an updater that is absent until a test installs the fake one.
 class SettingsRig : protected TestLibrary {
 protected:
     SettingsRig() {
@@ -35,7 +37,10 @@ protected:
     AppUpdater updater{nullptr};
     FakeHotKeyBackend hotKeyBackend;
     HotKeyManager hotKeys{hotKeyBackend, board, *store, [] { return std::optional<WindowShortcut>(); }};
+    WindowRegistry windows;
     WindowRequests requests;
     QList<WindowRequests::Object> posted;
     OneWindowModel model;
+    // The settings window's alerts, each waiting for the test's answer.
+    FakeAlertPresenter alerts;
 };

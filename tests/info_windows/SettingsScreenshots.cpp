@@ -42,7 +42,7 @@ TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
         theme.apply();
         for (const auto& [name, pane] : panes) {
             model.setSelectedPane(pane);
-            OneWindowView view({model, *store, preferences, updater, requests, hotKeys});
+            OneWindowView view({model, *store, preferences, updater, requests, hotKeys, windows, alerts});
             view.resize(1000, 700);
             view.show();
             ASSERT_TRUE(waitUntil([&view] { return view.isVisible(); }));
@@ -59,7 +59,7 @@ TEST_F(SettingsScreenshots, EveryPaneLightAndDark) {
     updater.refresh();
     themes.front().apply();
     model.setSelectedPane(SettingsPane::updates);
-    OneWindowView view({model, *store, preferences, updater, requests, hotKeys});
+    OneWindowView view({model, *store, preferences, updater, requests, hotKeys, windows, alerts});
     view.resize(1000, 700);
     view.show();
     QCoreApplication::processEvents();

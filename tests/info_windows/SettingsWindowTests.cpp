@@ -16,7 +16,9 @@ namespace {
 
 class SettingsWindowTest : public testing::Test, protected SettingsRig {
 protected:
-    OneWindowView::Services services() { return {model, *store, preferences, updater, requests, hotKeys}; }
+    OneWindowView::Services services() {
+        return {model, *store, preferences, updater, requests, hotKeys, windows, alerts};
+    }
 };
 
 TEST(OneWindowModel, EachWindowKindSelectsItsPaneAndTheOthersLeaveItAlone) {

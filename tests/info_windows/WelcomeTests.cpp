@@ -5,6 +5,7 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/TestSnippetsWindow.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -159,8 +160,9 @@ protected:
                                       library.pathOf(QStringLiteral("defaults.conf"))};
     SnippetsWindowModel& snippets = snippetsWindow.model;
     PreferencesModel preferences;
+    WindowRegistry windows;
     QWidget window;
-    WelcomeView* view = new WelcomeView(model, snippets, preferences, &window);
+    WelcomeView* view = new WelcomeView(model, snippets, preferences, windows, &window);
 };
 
 TEST_F(WelcomeViewTest, GrantingThePermissionOffersCreateASnippetWhichAddsOneAndKeepsTheWelcomeOpen) {
@@ -180,7 +182,7 @@ TEST_F(WelcomeViewTest, GrantingThePermissionOffersCreateASnippetWhichAddsOneAnd
     ASSERT_TRUE(button(QStringLiteral("Create a snippet"))->isVisibleTo(&window));
     button(QStringLiteral("Create a snippet"))->click();
     ASSERT_EQ(store.snippets().size(), 1);
-    EXPECT_EQ(snippets.selectedID(), store.snippets().front().id);
+    EXPECT_EQ(snippets.list().selectedID(), store.snippets().front().id);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(model.completed());
     EXPECT_TRUE(window.isVisible());

@@ -55,15 +55,6 @@ TEST(StatusCenter, PermissionRecheckPublishesOnlyChanges) {
     }
 }
 
-TEST(StatusCenter, ModifyLastErrorAppendsInOneStep) {
-    PermissionBoard fixture;
-    QSignalSpy changes(&fixture.board, &StatusCenter::lastErrorChanged);
-    fixture.board.setLastError(QStringLiteral("Restored."));
-    fixture.board.modifyLastError([](std::optional<QString>& text) { *text += QStringLiteral(" Notice."); });
-    EXPECT_EQ(fixture.board.lastError(), QStringLiteral("Restored. Notice."));
-    EXPECT_EQ(changes.count(), 2);
-}
-
 // An idle Keyquill never wakes up for it: the permission is read when the board is made and when asked.
 TEST(StatusCenter, ReadsThePermissionOnlyAtCreationAndWhenAsked) {
     int checks = 0;

@@ -204,23 +204,15 @@ TEST(PreferencesModel, EveryAssignmentSavesAndTheMenuIconFollowsShowMenuIcon) {
     rig.model->setValues(rig.model->values());
     EXPECT_EQ(rig.saved.size(), 1u);
 
-    // The icon's own switch hides it but leaves the preference; a window appearing shows it again.
-    rig.model->setMenuIconBinding(true);
-    EXPECT_EQ(iconChanges.count(), 0);
-    rig.model->setMenuIconBinding(false);
-    EXPECT_FALSE(rig.model->menuIconBinding());
-    EXPECT_TRUE(rig.model->values().showMenuIcon);
-    rig.model->setMenuIconBinding(true);
-    EXPECT_FALSE(rig.model->menuIconInserted());
+    // A window appearing brings the icon in line with the preference; already in line, nothing changes.
     rig.model->syncMenuIcon();
     EXPECT_TRUE(rig.model->menuIconInserted());
-    rig.model->syncMenuIcon();
-    EXPECT_EQ(iconChanges.count(), 2);
+    EXPECT_EQ(iconChanges.count(), 0);
 
     rig.change([](PreferenceValues& values) { values.showMenuIcon = false; });
     EXPECT_FALSE(rig.model->menuIconInserted());
     rig.change([](PreferenceValues& values) { values.restoreDelay = 1.0; });
-    EXPECT_EQ(iconChanges.count(), 3);
+    EXPECT_EQ(iconChanges.count(), 1);
     rig.change([](PreferenceValues& values) { values.showMenuIcon = true; });
     EXPECT_TRUE(rig.model->menuIconInserted());
     EXPECT_EQ(rig.saved.size(), 4u);

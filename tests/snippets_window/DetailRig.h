@@ -4,12 +4,13 @@
 #include "library/SnippetStore.h"
 #include "platform/UndoManager.h"
 #include "platform/desktop/AccessibilityAnnouncer.h"
-#include "snippets_window/AlertRequest.h"
 #include "snippets_window/SnippetDetailServices.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,16 +24,12 @@ public:
     explicit DetailRig(const std::function<void(const QString& folder)>& prepare = {})
         : TestLibrary(Options{.openAtOnce = false}), opened(openWith(prepare)),
           defaults(settingsFolder.filePath(QStringLiteral("Keyquill.conf")), QSettings::IniFormat),
-          model(SnippetsWindowModel::Services{
-              *store, defaults, [this](const QString& text) { announcer.announce(text); }, scheduler, board,
-              undoManager,
-              [this](QWidget*, const AlertRequest& alert, std::function<void(int)> completion) {
-                  alerts.append(alert);
-                  if (answerAlert)
-                      completion(*answerAlert);
-              }}),
+          model(SnippetsWindowModel::Services{*store, defaults,
+                                              [this](const QString& text) { announcer.announce(text); },
+                                              scheduler, board, undoManager, alerts}),
           hotKeys(backend, board, *store, [] { return std::nullopt; }),
           services{scheduler,
+                   windows,
                    pasteboard,
                    [this](const QString& text) { pasted.append(text); },
                    [this] { ++minimiseCount; },
@@ -40,13 +37,9 @@ public:
                    hotKeys,
                    &announcer,
                    [this] { return quickPickerShortcut; },
-                   [this](QWidget* window, const AlertRequest& alert, std::function<void(int)> completion) {
-                       alerts.append(alert);
-                       (void)window;
-                       if (answerAlert)
-                           completion(*answerAlert);
-                   },
-                   [this] { return animations; }} {}
+                   [this] { return animations; }} {
+        model.window = [this] { return windows.window(AppWindow::snippets); };
+    }
 
     // Adds a snippet with a saved text and selects it.
     Snippet addSnippet(const QString& label, const QString& text) {
@@ -59,7 +52,7 @@ public:
                 stored = snippet;
         }
         store->setSnippets(snippets);
-        model.setSelectedID(snippet.id);
+        model.list().setSelectedID(snippet.id);
         return snippet;
     }
 
@@ -75,6 +68,7 @@ public:
     QSettings defaults;
     UndoManager undoManager;
     AccessibilityAnnouncer announcer;
+    FakeAlertPresenter alerts;
     SnippetsWindowModel model;
     FakeHotKeyBackend backend;
     HotKeyManager hotKeys;
@@ -84,7 +78,7 @@ public:
     bool applicationActive = false;
     bool animations = true;
     std::optional<WindowShortcut> quickPickerShortcut;
-    QList<AlertRequest> alerts;
-    std::optional<int> answerAlert;
+    // The window a test shows counts as the Snippets window once it is set here.
+    WindowRegistry windows;
     SnippetDetailServices services;
 };

@@ -45,7 +45,7 @@ protected:
     void edit(const QString& text) {
         Snippet edited = *EditorBinding::current(*store, snippet.id);
         edited.text = text;
-        model.applyEdit(edited, &undoManager, &undoManager);
+        model.applyEdit(edited);
     }
     void save(const QString& name) {
         // Layouts that change with the width settle over a few turns of the event loop.
@@ -77,39 +77,39 @@ TEST_P(DetailScreenshots, CompactActionRow) {
 
 TEST_P(DetailScreenshots, HistoryWithVersionsAndARestoredHighlight) {
     animations = false;
-    model.setHistoryShown(true);
+    model.versionActions().setHistoryShown(true);
     showArea(1180, 680);
     for (const QString& ending :
          {QStringLiteral("\n(first)"), QStringLiteral("\n(second)"), QStringLiteral("\n(third)")}) {
         edit(snippet.text + ending);
-        model.saveVersion(&undoManager);
+        model.versionActions().saveVersion();
     }
     edit(snippet.text + QStringLiteral("\n(typing)"));
     const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
-    model.setSelectedVersionNumber(versions[1].number);
+    model.versionActions().setSelectedVersionNumber(versions[1].number);
     area->restoreSelectedVersion();
     save(QStringLiteral("history-restored"));
 }
 
 TEST_P(DetailScreenshots, BaselineCard) {
-    model.setHistoryShown(true);
+    model.versionActions().setHistoryShown(true);
     showArea(1180, 600);
     edit(snippet.text + QStringLiteral(" Thanks again!"));
     save(QStringLiteral("history-baseline"));
 }
 
 TEST_P(DetailScreenshots, ComparisonWithWordHighlights) {
-    model.setHistoryShown(true);
+    model.versionActions().setHistoryShown(true);
     showArea(1180, 640);
     edit(QStringLiteral(
         "Hi <name>,\n\nThanks for the meeting today. As promised, here are the next steps:\n- Send "
         "the final draft by Monday\n- Book the review\n\nBest,\nSam"));
-    model.saveVersion(&undoManager);
+    model.versionActions().saveVersion();
     edit(QStringLiteral(
         "Hello <name>,\n\nThanks for the meeting today. Here are the next steps:\n- Send the final "
         "draft by Monday\n- Book the review room\n- Share the notes\n\nBest,\nSam"));
     const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
-    model.setSelectedVersionNumber(versions.back().number);
+    model.versionActions().setSelectedVersionNumber(versions.back().number);
     save(QStringLiteral("comparison"));
 }
 

@@ -3,6 +3,7 @@
 #include "snippets_window/HistorySettingsSection.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 
 #include <QDir>
 #include <QLabel>
@@ -40,12 +41,7 @@ protected:
     std::unique_ptr<HistorySettingsSection> section(bool snippetsWindowOpen) {
         auto made = std::make_unique<HistorySettingsSection>(
             *store, [this, snippetsWindowOpen] { return snippetsWindowOpen ? &snippetsUndo : nullptr; },
-            &settingsUndo);
-        made->presentAlert = [this](QWidget*, const AlertPresenter::Alert& alert,
-                                    AlertPresenter::Answer answer) {
-            asked = alert;
-            pendingAnswer = std::move(answer);
-        };
+            &settingsUndo, alerts);
         return made;
     }
     qint64 versionCount() {
@@ -59,8 +55,7 @@ protected:
     UndoManager settingsUndo;
     QUuid alpha;
     QUuid gamma;
-    std::optional<AlertPresenter::Alert> asked;
-    AlertPresenter::Answer pendingAnswer;
+    FakeAlertPresenter alerts;
 };
 
 TEST_F(HistorySettingsSectionTest, ClearAllHistoryAsksFirstAndCancelKeepsEveryVersion) {
@@ -69,17 +64,15 @@ TEST_F(HistorySettingsSectionTest, ClearAllHistoryAsksFirstAndCancelKeepsEveryVe
     ASSERT_TRUE(view->clearButton()->isEnabled());
 
     view->clearButton()->click();
-    ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->title, "Clear all snippet history?");
-    EXPECT_EQ(asked->message, HistorySettingsSection::explanation);
-    ASSERT_EQ(asked->buttons.size(), 2);
-    EXPECT_EQ(asked->buttons[0].text, "Cancel");
-    EXPECT_EQ(asked->buttons[0].role, AlertPresenter::Role::cancel);
-    EXPECT_EQ(asked->buttons[1].text, "Clear All History");
-    EXPECT_EQ(asked->buttons[1].role, AlertPresenter::Role::destructive);
-    EXPECT_EQ(asked->defaultButton, 0) << "Return must not clear everything";
+    ASSERT_EQ(alerts.shown.size(), 1);
+    const AlertRequest& asked = alerts.shown.front().alert;
+    EXPECT_EQ(asked.messageText, "Clear all snippet history?");
+    EXPECT_EQ(asked.informativeText, HistorySettingsSection::explanation);
+    EXPECT_EQ(asked.buttons, (QStringList{"Cancel", "Clear All History"}));
+    EXPECT_EQ(asked.escapeButton, 0);
+    EXPECT_EQ(asked.defaultButton, 0) << "Return must not clear everything";
 
-    pendingAnswer(0);
+    alerts.answerLast(0);
     EXPECT_EQ(versionCount(), 1);
     EXPECT_TRUE(snippetsUndo.canUndo());
 }
@@ -88,7 +81,7 @@ TEST_F(HistorySettingsSectionTest, ClearingWithdrawsTheHistoryStepsOfBothWindows
     const auto view = section(true);
     const qint64 alphaNext = versions().data().snippets.value(VersionStore::historyKey(alpha)).nextNumber;
     view->clearButton()->click();
-    pendingAnswer(1);
+    alerts.answerLast(1);
 
     EXPECT_EQ(versionCount(), 0);
     EXPECT_EQ(view->statisticsLabel()->text(),
@@ -119,15 +112,12 @@ TEST(HistorySettingsSection, AReadOnlyLibraryOrAnUnwritableHistoryDisablesAndRef
         // A folder where the file should be cannot be read.
         ASSERT_TRUE(QDir(library.folder.path()).mkdir(QString::fromUtf8(blocked)));
         SnippetStore& store = library.open();
+        FakeAlertPresenter alerts;
         HistorySettingsSection view(
-            store, [] { return nullptr; }, nullptr);
+            store, [] { return nullptr; }, nullptr, alerts);
         EXPECT_FALSE(view.clearButton()->isEnabled());
-        bool asked = false;
-        view.presentAlert = [&asked](QWidget*, const AlertPresenter::Alert&, AlertPresenter::Answer) {
-            asked = true;
-        };
         view.clearAllHistory();
-        EXPECT_FALSE(asked);
+        EXPECT_TRUE(alerts.shown.isEmpty());
         EXPECT_EQ(store.versions().clearGeneration(), 0);
     }
 }

@@ -59,34 +59,34 @@ TEST_F(SettingsViewTest, ClicksAndArrowKeysSelectWhatTheyHighlightAndDeleteRemov
     const Snippet two = addSnippet(QStringLiteral("Two"), QStringLiteral("2"));
     const Snippet three = addSnippet(QStringLiteral("Three"), QStringLiteral("3"));
     build();
-    for (const SnippetsWindowModel::ViewMode mode :
-         {SnippetsWindowModel::ViewMode::list, SnippetsWindowModel::ViewMode::table}) {
-        SCOPED_TRACE(mode == SnippetsWindowModel::ViewMode::list ? "list" : "table");
+    for (const SnippetListState::ViewMode mode :
+         {SnippetListState::ViewMode::list, SnippetListState::ViewMode::table}) {
+        SCOPED_TRACE(mode == SnippetListState::ViewMode::list ? "list" : "table");
         store->setSnippets({one, two, three});
-        model->setSelectedID(std::nullopt);
-        model->setViewMode(mode);
+        model->list().setSelectedID(std::nullopt);
+        model->list().setViewMode(mode);
         showWindow();
         ASSERT_TRUE(waitUntil([&] { return rowsView()->isVisible(); }));
 
         clickRow(two);
-        EXPECT_EQ(model->selectedID(), two.id);
+        EXPECT_EQ(model->list().selectedID(), two.id);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Two"));
         EXPECT_EQ(shownName(), QStringLiteral("Two"));
 
         QTest::keyClick(rowsView(), Qt::Key_Down);
-        EXPECT_EQ(model->selectedID(), three.id);
+        EXPECT_EQ(model->list().selectedID(), three.id);
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Three"));
         EXPECT_EQ(shownName(), QStringLiteral("Three"));
         QTest::keyClick(rowsView(), Qt::Key_Up);
         QTest::keyClick(rowsView(), Qt::Key_Up);
-        EXPECT_EQ(model->selectedID(), one.id);
+        EXPECT_EQ(model->list().selectedID(), one.id);
         EXPECT_EQ(shownName(), QStringLiteral("One"));
 
         // Delete removes the row the user sees selected, in the library and in its file.
         clickRow(three);
         QTest::keyClick(rowsView(), Qt::Key_Delete);
         EXPECT_EQ(labelsOnDisk(), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
-        EXPECT_EQ(model->selectedID(), two.id);
+        EXPECT_EQ(model->list().selectedID(), two.id);
         EXPECT_EQ(shownName(), QStringLiteral("Two"));
     }
 }
@@ -106,9 +106,9 @@ TEST_F(SettingsViewTest, ThePlaceholdersSaveProblemOpensTheLibraryAlert) {
     EXPECT_TRUE(under == &button || button.isAncestorOf(under))
         << (under ? under->metaObject()->className() : "nothing");
     QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
-    ASSERT_EQ(snippets->alerts.size(), 1);
-    EXPECT_EQ(snippets->alerts[0].alert.messageText, QStringLiteral("Snippet library"));
-    EXPECT_EQ(snippets->alerts[0].alert.informativeText,
+    ASSERT_EQ(snippets->alerts.shown.size(), 1);
+    EXPECT_EQ(snippets->alerts.shown[0].alert.messageText, QStringLiteral("Snippet library"));
+    EXPECT_EQ(snippets->alerts.shown[0].alert.informativeText,
               QStringLiteral("The library file could not be read."));
 }
 
@@ -116,15 +116,15 @@ TEST_F(SettingsViewTest, NewSnippetSelectsItAndPutsTheFocusInItsName) {
     enum class Way { keys, toolbar, placeholder };
     struct Case {
         const char* name;
-        SnippetsWindowModel::ViewMode mode;
+        SnippetListState::ViewMode mode;
         Way way;
     };
     const std::vector<Case> cases = {
-        {"Ctrl+N in the list", SnippetsWindowModel::ViewMode::list, Way::keys},
-        {"toolbar in the list", SnippetsWindowModel::ViewMode::list, Way::toolbar},
-        {"placeholder in the list", SnippetsWindowModel::ViewMode::list, Way::placeholder},
-        {"Ctrl+N in the table", SnippetsWindowModel::ViewMode::table, Way::keys},
-        {"toolbar in the table", SnippetsWindowModel::ViewMode::table, Way::toolbar},
+        {"Ctrl+N in the list", SnippetListState::ViewMode::list, Way::keys},
+        {"toolbar in the list", SnippetListState::ViewMode::list, Way::toolbar},
+        {"placeholder in the list", SnippetListState::ViewMode::list, Way::placeholder},
+        {"Ctrl+N in the table", SnippetListState::ViewMode::table, Way::keys},
+        {"toolbar in the table", SnippetListState::ViewMode::table, Way::toolbar},
     };
     const Snippet one = addSnippet(QStringLiteral("One"), QStringLiteral("1"));
     const Snippet two = addSnippet(QStringLiteral("Two"), QStringLiteral("2"));
@@ -132,13 +132,13 @@ TEST_F(SettingsViewTest, NewSnippetSelectsItAndPutsTheFocusInItsName) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         store->setSnippets({one, two});
-        model->setSelectedID(std::nullopt);
-        model->setViewMode(row.mode);
+        model->list().setSelectedID(std::nullopt);
+        model->list().setViewMode(row.mode);
         showWindow();
         ASSERT_TRUE(waitUntil([&] { return rowsView()->isVisible() && window->isActiveWindow(); }));
         if (row.way != Way::placeholder) {
             clickRow(two);
-            ASSERT_EQ(model->selectedID(), two.id);
+            ASSERT_EQ(model->list().selectedID(), two.id);
         }
         switch (row.way) {
         case Way::keys:
@@ -153,11 +153,11 @@ TEST_F(SettingsViewTest, NewSnippetSelectsItAndPutsTheFocusInItsName) {
         }
         ASSERT_EQ(store->snippets().size(), 3);
         const QUuid made = store->snippets().last().id;
-        EXPECT_EQ(model->selectedID(), made);
+        EXPECT_EQ(model->list().selectedID(), made);
         ASSERT_TRUE(waitUntil([&] { return editor() && editor()->nameField().hasFocus(); }))
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "no focus");
-        EXPECT_EQ(model->selectedID(), made);
+        EXPECT_EQ(model->list().selectedID(), made);
         const QModelIndexList shown = rowsView()->selectionModel()->selectedRows();
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(view->rows().snippetAt(shown.first().row())->id, made);
@@ -191,11 +191,11 @@ TEST_F(SettingsViewTest, FocusAfterAShortcutSearchDependsOnHowItEndedAndOnTheFil
     QListView* list = view->sidebar()->list();
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        model->setShortcutFilter(row.filterBefore
-                                     ? std::optional(SnippetsWindowModel::ShortcutFilter{keyG, controlAlt})
-                                     : std::nullopt);
+        model->list().setShortcutFilter(
+            row.filterBefore ? std::optional(SnippetListState::ShortcutFilter{keyG, controlAlt})
+                             : std::nullopt);
         controls.findButton()->click();
-        ASSERT_TRUE(model->findingShortcut());
+        ASSERT_TRUE(model->list().findingShortcut());
         ASSERT_TRUE(recorder);
         EXPECT_TRUE(controls.chip()->isVisible());
         switch (row.reason) {
@@ -209,7 +209,7 @@ TEST_F(SettingsViewTest, FocusAfterAShortcutSearchDependsOnHowItEndedAndOnTheFil
             list->setFocus(Qt::MouseFocusReason);
             break;
         }
-        EXPECT_FALSE(model->findingShortcut());
+        EXPECT_FALSE(model->list().findingShortcut());
         QWidget* expected = row.focus == Expected::findButton ? static_cast<QWidget*>(controls.findButton())
                             : row.focus == Expected::chip     ? static_cast<QWidget*>(controls.filterButton())
                                                               : static_cast<QWidget*>(list);
@@ -217,7 +217,7 @@ TEST_F(SettingsViewTest, FocusAfterAShortcutSearchDependsOnHowItEndedAndOnTheFil
             << "focus is on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "nothing");
-        EXPECT_EQ(model->shortcutFilter().has_value(), row.filterAfter);
+        EXPECT_EQ(model->list().shortcutFilter().has_value(), row.filterAfter);
         EXPECT_EQ(controls.chip()->isVisible(), row.filterAfter);
         EXPECT_FALSE(recorder && recorder->isVisible());
     }
@@ -238,7 +238,7 @@ TEST_F(SettingsViewTest, TheChipNamesTheFilterAndClearingItListsEverythingAndFoc
     EXPECT_EQ(view->sidebar()->overlay()->detail(), QStringLiteral("This shortcut is free."));
     snippets->announcements.clear();
     controls.filterButton()->click();
-    EXPECT_FALSE(model->shortcutFilter().has_value());
+    EXPECT_FALSE(model->list().shortcutFilter().has_value());
     EXPECT_EQ(view->rows().rowCount(), 2);
     EXPECT_EQ(snippets->announcements, QStringList{QStringLiteral("2 matching snippets")});
     EXPECT_EQ(QApplication::focusWidget(), controls.findButton());
@@ -268,7 +268,7 @@ TEST_F(SettingsViewTest, EachNameHeaderClickTogglesTheOrderAndWritesTheKey) {
     addSnippet(QStringLiteral("item 10"), QStringLiteral("b"));
     addSnippet(QStringLiteral("item 2"), QStringLiteral("a"));
     build();
-    model->setViewMode(SnippetsWindowModel::ViewMode::table);
+    model->list().setViewMode(SnippetListState::ViewMode::table);
     showWindow();
     QHeaderView* header = view->tablePane()->table()->horizontalHeader();
     struct Step {
@@ -286,10 +286,10 @@ TEST_F(SettingsViewTest, EachNameHeaderClickTogglesTheOrderAndWritesTheKey) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.after);
         // The key is written on every click, so a value removed behind the window's back comes back.
-        snippets->defaults.remove(SnippetsWindowModel::sortOrderKey);
+        snippets->defaults.remove(SnippetListState::sortOrderKey);
         const int x = header->sectionViewportPosition(SnippetRowsModel::nameColumn) + 10;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
-        EXPECT_EQ(snippets->defaults.value(SnippetsWindowModel::sortOrderKey).toString(),
+        EXPECT_EQ(snippets->defaults.value(SnippetListState::sortOrderKey).toString(),
                   QString::fromUtf8(step.stored));
         QStringList names;
         for (int row = 0; row < view->rows().rowCount(); ++row)
@@ -298,16 +298,16 @@ TEST_F(SettingsViewTest, EachNameHeaderClickTogglesTheOrderAndWritesTheKey) {
         EXPECT_EQ(header->isSortIndicatorShown(), step.indicator);
     }
     // The other headers do not sort.
-    snippets->defaults.remove(SnippetsWindowModel::sortOrderKey);
+    snippets->defaults.remove(SnippetListState::sortOrderKey);
     const int text = header->sectionViewportPosition(SnippetRowsModel::textColumn) + 10;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(text, header->height() / 2));
-    EXPECT_FALSE(snippets->defaults.contains(SnippetsWindowModel::sortOrderKey));
-    EXPECT_EQ(model->sortOrder(), SnippetsWindowModel::SortOrder::alphabetical);
+    EXPECT_FALSE(snippets->defaults.contains(SnippetListState::sortOrderKey));
+    EXPECT_EQ(model->list().sortOrder(), SnippetListState::SortOrder::alphabetical);
 }
 
 TEST_F(SettingsViewTest, ColumnsStayWithinTheirWidthLimits) {
     build();
-    model->setViewMode(SnippetsWindowModel::ViewMode::table);
+    model->list().setViewMode(SnippetListState::ViewMode::table);
     showWindow();
     QHeaderView* header = view->tablePane()->table()->horizontalHeader();
     for (int column = 0; column < 4; ++column) {
@@ -330,12 +330,12 @@ TEST_F(SettingsViewTest, DeleteKeyAndRowMenuDeleteAndDuplicateInAWritableLibrary
     addSnippet(QStringLiteral("Three"), QStringLiteral("3"));
     build();
     showWindow();
-    model->setSelectedID(two.id);
+    model->list().setSelectedID(two.id);
     QListView* list = view->sidebar()->list();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Delete);
     ASSERT_EQ(store->snippets().size(), 2);
-    EXPECT_EQ(model->selectedID(), store->snippets()[1].id);
+    EXPECT_EQ(model->list().selectedID(), store->snippets()[1].id);
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Delete Snippet"));
     EXPECT_EQ(menuBar->undoAction()->text(), QStringLiteral("Undo Delete Snippet"));
 
@@ -388,7 +388,7 @@ TEST(SettingsViewReadOnlyTest, DeleteAndTheRowMenuDoNothingInAReadOnlyLibrary) {
     const Snippet kept = rig.addSnippet(QStringLiteral("Kept"), QStringLiteral("text"));
     rig.build();
     rig.showWindow();
-    rig.model->setSelectedID(kept.id);
+    rig.model->list().setSelectedID(kept.id);
     for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{
              rig.view->sidebar()->list(), rig.view->tablePane()->table()}) {
         view->setFocus();
@@ -469,23 +469,23 @@ TEST_F(SettingsViewTest, TheOverlayExplainsAnEmptyList) {
     struct Case {
         const char* name;
         QString search;
-        std::optional<SnippetsWindowModel::ShortcutFilter> filter;
+        std::optional<SnippetListState::ShortcutFilter> filter;
         QString title;
         QString detail;
     };
     const std::vector<Case> cases = {
         {"rows listed", "", std::nullopt, "", ""},
         {"a search without matches", "zebra", std::nullopt, "No matching snippets", ""},
-        {"a free shortcut", "", SnippetsWindowModel::ShortcutFilter{keyK, controlAlt},
+        {"a free shortcut", "", SnippetListState::ShortcutFilter{keyK, controlAlt},
          "No snippet uses Ctrl+Alt+K", "This shortcut is free."},
         // The filter's combination is in use, only the search hides it.
-        {"a used shortcut under a search", "zebra", SnippetsWindowModel::ShortcutFilter{keyG, controlAlt},
+        {"a used shortcut under a search", "zebra", SnippetListState::ShortcutFilter{keyG, controlAlt},
          "No matching snippets", ""},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        model->setShortcutFilter(row.filter);
-        model->setSearchText(row.search);
+        model->list().setShortcutFilter(row.filter);
+        model->list().setSearchText(row.search);
         for (const EmptyStateOverlay* overlay : {view->sidebar()->overlay(), view->tablePane()->overlay()}) {
             EXPECT_EQ(overlay->title(), row.title);
             EXPECT_EQ(overlay->detail(), row.detail);
@@ -505,11 +505,11 @@ TEST_F(SettingsViewTest, TitleAndPlaceholderFollowTheSelectionTheLibraryAndTheMo
     view->newSnippetAction()->trigger();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled snippet"));
     EXPECT_NE(qobject_cast<SnippetHistoryArea*>(view->editorArea()), nullptr);
-    model->setSelectedID(std::nullopt);
+    model->list().setSelectedID(std::nullopt);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Snippets"));
     EXPECT_EQ(placeholder->title(), QStringLiteral("No snippet selected"));
     EXPECT_EQ(placeholder->hint(), QStringLiteral("Pick a snippet on the left to edit it."));
-    model->setViewMode(SnippetsWindowModel::ViewMode::table);
+    model->list().setViewMode(SnippetListState::ViewMode::table);
     EXPECT_EQ(placeholder->hint(), QStringLiteral("Pick a snippet above to edit it."));
     // The toolbar lays its items out on the next turn of the event loop.
     EXPECT_TRUE(waitUntil([&] { return view->toolbar()->tableItem()->isVisible(); }));
@@ -518,13 +518,13 @@ TEST_F(SettingsViewTest, TitleAndPlaceholderFollowTheSelectionTheLibraryAndTheMo
     auto* search = view->toolbar()->tableItem()->findChild<QLineEdit*>();
     ASSERT_NE(search, nullptr);
     search->setText(QStringLiteral("zebra"));
-    EXPECT_EQ(model->searchText(), QStringLiteral("zebra"));
-    model->setSearchText(QString());
+    EXPECT_EQ(model->list().searchText(), QStringLiteral("zebra"));
+    model->list().setSearchText(QString());
 
     Snippet renamed = store->snippets().front();
     renamed.label = QStringLiteral("Greeting");
     store->setSnippets({renamed});
-    model->setSelectedID(renamed.id);
+    model->list().setSelectedID(renamed.id);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Greeting"));
 }
 

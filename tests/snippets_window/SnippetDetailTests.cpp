@@ -28,13 +28,10 @@ protected:
         area->show();
         area->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
-        SnippetsWindowModel::setWindow(area.get());
+        windows.setWindow(AppWindow::snippets, area.get());
         ASSERT_NE(area->detail(), nullptr);
     }
-    void TearDown() override {
-        SnippetsWindowModel::setWindow(nullptr);
-        area.reset();
-    }
+    void TearDown() override { area.reset(); }
 
     SnippetDetail& detail() const { return *area->detail(); }
     void type(const QString& text) {
@@ -72,8 +69,8 @@ TEST_F(SnippetDetailTest, CtrlSSavesAVersionFromTheEditorAndFromAComparison) {
     type(QStringLiteral("?"));
     const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
     ASSERT_FALSE(versions.isEmpty());
-    model.setHistoryShown(true);
-    model.setSelectedVersionNumber(versions.back().number);
+    model.versionActions().setHistoryShown(true);
+    model.versionActions().setSelectedVersionNumber(versions.back().number);
     ASSERT_NE(area->comparison(), nullptr);
     EXPECT_FALSE(detail().isVisible());
     area->comparison()->restoreButton().setFocus();
@@ -175,7 +172,7 @@ TEST_F(SnippetDetailTest, TheEditorFontGrowsWithThePaneAndANarrowPaneStacksTheAc
     const int threshold = SnippetDetail::compactLayoutThreshold();
     EXPECT_GT(threshold, 300);
     area->resize(threshold + 10 + 290, 700);
-    model.setHistoryShown(false);
+    model.versionActions().setHistoryShown(false);
     area->resize(threshold + 10, 700);
     QApplication::processEvents();
     EXPECT_FALSE(detail().isCompact());
@@ -193,16 +190,16 @@ TEST_F(SnippetDetailTest, TheFocusMarkerGivesUpAfterTenSeconds) {
     ASSERT_GE(versions.size(), 2);
     // Without a shown editor the marker keeps looking until its time is up.
     detail().textEditor().hide();
-    model.restoreVersion(versions.front(), &undoManager);
-    ASSERT_TRUE(model.restoreMessage());
+    model.versionActions().restoreVersion(versions.front());
+    ASSERT_TRUE(model.versionActions().restoreMessage());
     scheduler.runDue();
-    ASSERT_TRUE(model.restoreEditorNeedsFocus());
+    ASSERT_TRUE(model.versionActions().restoreEditorNeedsFocus());
     ASSERT_TRUE(detail().focusMarker().focusScheduled());
     scheduler.advance(9.9);
-    EXPECT_TRUE(model.restoreEditorNeedsFocus());
+    EXPECT_TRUE(model.versionActions().restoreEditorNeedsFocus());
     EXPECT_TRUE(detail().focusMarker().focusScheduled());
     scheduler.advance(0.2);
-    EXPECT_FALSE(model.restoreEditorNeedsFocus());
+    EXPECT_FALSE(model.versionActions().restoreEditorNeedsFocus());
     EXPECT_FALSE(detail().focusMarker().focusScheduled());
 }
 
@@ -211,10 +208,10 @@ TEST_F(SnippetDetailTest, ARestoreMovesTheFocusIntoTheEditorOnceItShowsTheText) 
     QTest::keyClick(&detail().textEditor(), Qt::Key_S, Qt::ControlModifier);
     detail().nameField().setFocus();
     const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
-    model.restoreVersion(versions.front(), &undoManager);
+    model.versionActions().restoreVersion(versions.front());
     scheduler.advance(0.05);
     EXPECT_TRUE(detail().textEditor().hasFocus());
-    EXPECT_FALSE(model.restoreEditorNeedsFocus());
+    EXPECT_FALSE(model.versionActions().restoreEditorNeedsFocus());
     EXPECT_EQ(detail().textEditor().textCursor().position(), 0);
 }
 
@@ -247,7 +244,8 @@ TEST(SaveStateViewTest, PicksTheFormAndTheHistoryNoteIsAWarning) {
         EXPECT_EQ(SaveStateView::formFor(row.state, row.versionStatus), row.form);
     }
     StatusCenter status([] { return true; });
-    SaveStateView view(status, {});
+    FakeAlertPresenter alerts;
+    SaveStateView view(status, alerts);
     view.setState({QStringLiteral("Saved"), std::nullopt}, SaveStateView::historyNotWrittenNote);
     EXPECT_EQ(view.shownSymbol(), QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_EQ(view.shownSymbolColour(), SystemColors::orange());
@@ -258,12 +256,11 @@ TEST(SaveStateViewTest, PicksTheFormAndTheHistoryNoteIsAWarning) {
 
 TEST(SaveStateViewTest, TheFailureOpensItsDetailInTheSnippetLibraryAlert) {
     StatusCenter status([] { return true; });
-    QList<AlertRequest> shown;
-    SaveStateView view(status, [&shown](QWidget*, const AlertRequest& alert, std::function<void(int)>) {
-        shown.append(alert);
-    });
+    FakeAlertPresenter alerts;
+    SaveStateView view(status, alerts);
     view.setState({QStringLiteral("Couldn't save"), QStringLiteral("The disk is full.")}, std::nullopt);
     view.showDetails();
+    const QList<AlertRequest> shown = alerts.alerts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.front().messageText, QStringLiteral("Snippet library"));
     EXPECT_EQ(shown.front().informativeText, QStringLiteral("The disk is full."));

@@ -38,8 +38,8 @@ protected:
     explicit HistoryTest(const std::function<void(const QString&)>& prepare = {}) : DetailRig(prepare) {}
 
     void showArea(const Snippet& shown) {
-        model.setSelectedID(shown.id);
-        model.setHistoryShown(true);
+        model.list().setSelectedID(shown.id);
+        model.versionActions().setHistoryShown(true);
         area = std::make_unique<SnippetHistoryArea>(model, undoManager, services);
         area->resize(1100, 700);
         area->show();
@@ -59,10 +59,10 @@ protected:
     }
     void saveVersions(const QStringList& texts) {
         for (const QString& text : texts) {
-            Snippet edited = *EditorBinding::current(*store, *model.selectedID());
+            Snippet edited = *EditorBinding::current(*store, *model.list().selectedID());
             edited.text = text;
-            model.applyEdit(edited, &undoManager, &undoManager);
-            model.saveVersion(&undoManager);
+            model.applyEdit(edited);
+            model.versionActions().saveVersion();
         }
     }
     SnippetHistoryInspector& inspector() const { return area->inspector(); }
@@ -130,7 +130,7 @@ TEST_F(HistoryTest, TheFirstEditShowsTheBaselineCardAndTheCurrentTextRow) {
     showArea(snippet);
     Snippet edited = snippet;
     edited.text = QStringLiteral("text!");
-    model.applyEdit(edited, &undoManager, &undoManager);
+    model.applyEdit(edited);
     ASSERT_EQ(store->versions().versions(snippet.id).size(), 1);
     EXPECT_TRUE(inspector().baselineCard().isVisibleTo(&inspector()));
     EXPECT_EQ(inspector().baselineCard().title(), QStringLiteral("Version 1"));
@@ -142,7 +142,7 @@ TEST_F(HistoryTest, TheFirstEditShowsTheBaselineCardAndTheCurrentTextRow) {
               QStringList{QStringLiteral("Not saved as a version · 5 characters · +1")});
 
     inspector().baselineCard().compareButton().click();
-    EXPECT_EQ(model.selectedVersionNumber(), 1);
+    EXPECT_EQ(model.versionActions().selectedVersionNumber(), 1);
     ASSERT_NE(area->comparison(), nullptr);
 }
 
@@ -160,14 +160,14 @@ TEST_F(HistoryTest, VersionsAreListedNewestFirstWithTrashButtonsOnlyWhileNothing
     EXPECT_TRUE(inspector().versionRow(newest)->trashButton()->isVisibleTo(&inspector()));
 
     emit inspector().versionRow(numbers[1])->clicked();
-    EXPECT_EQ(model.selectedVersionNumber(), numbers[1]);
+    EXPECT_EQ(model.versionActions().selectedVersionNumber(), numbers[1]);
     EXPECT_EQ(inspector().versionRow(numbers[1])->style(), Style::selected);
     EXPECT_EQ(inspector().versionRow(newest)->style(), Style::compared);
     EXPECT_FALSE(inspector().versionRow(newest)->trashButton()->isVisibleTo(&inspector()));
     EXPECT_FALSE(inspector().showsFooterActions());
 
     area->comparison()->backButton().click();
-    EXPECT_FALSE(model.selectedVersionNumber());
+    EXPECT_FALSE(model.versionActions().selectedVersionNumber());
     EXPECT_EQ(area->comparison(), nullptr);
 }
 
@@ -176,10 +176,10 @@ TEST_F(HistoryTest, UndoingTheSaveOfTheComparedVersionBringsTheEditorBack) {
     showArea(snippet);
     saveVersions({QStringLiteral("one")});
     const qint64 newest = store->versions().versions(snippet.id).back().number;
-    model.setSelectedVersionNumber(newest);
+    model.versionActions().setSelectedVersionNumber(newest);
     ASSERT_NE(area->comparison(), nullptr);
     undoManager.undo();
-    EXPECT_FALSE(model.selectedVersionNumber());
+    EXPECT_FALSE(model.versionActions().selectedVersionNumber());
     EXPECT_EQ(area->comparison(), nullptr);
     EXPECT_TRUE(area->detail()->isVisibleTo(area.get()));
 }
@@ -191,20 +191,20 @@ TEST_F(HistoryTest, DeleteOlderAndClearAskFirstAndCanBeUndone) {
     const qsizetype before = store->versions().versions(snippet.id).size();
     ASSERT_GE(before, 2);
 
-    answerAlert = 0;
+    alerts.answerWith = 0;
     inspector().deleteOlderButton().click();
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts.back().messageText, SnippetHistoryInspector::deleteOlderTitle);
-    EXPECT_EQ(alerts.back().buttons,
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown.back().alert.messageText, SnippetHistoryInspector::deleteOlderTitle);
+    EXPECT_EQ(alerts.shown.back().alert.buttons,
               (QStringList{QStringLiteral("Cancel"), QStringLiteral("Delete Older Versions")}));
     EXPECT_EQ(store->versions().versions(snippet.id).size(), before);
 
-    answerAlert = 1;
+    alerts.answerWith = 1;
     inspector().deleteOlderButton().click();
     EXPECT_EQ(store->versions().versions(snippet.id).size(), 1);
     inspector().clearButton().click();
-    EXPECT_EQ(alerts.back().messageText, SnippetHistoryInspector::clearTitle);
-    EXPECT_EQ(alerts.back().informativeText,
+    EXPECT_EQ(alerts.shown.back().alert.messageText, SnippetHistoryInspector::clearTitle);
+    EXPECT_EQ(alerts.shown.back().alert.informativeText,
               QStringLiteral("Your snippet's current text stays. Undo with Ctrl+Z."));
     EXPECT_TRUE(store->versions().versions(snippet.id).isEmpty());
     EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Clear History"));
@@ -220,16 +220,16 @@ protected:
         saveVersions(
             {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
         column = std::make_unique<SnippetHistoryInspector>(model, undoManager, scheduler,
-                                                           services.presentAlert, services.animationsEnabled);
+                                                           services.animationsEnabled);
         column->resize(SnippetHistoryInspector::columnWidth, 300);
         column->show();
         column->setSnippet(*EditorBinding::current(*store, snippet.id));
         QApplication::processEvents();
         const QList<VersionStore::Version> versions = store->versions().versions(snippet.id);
-        model.restoreVersion(versions.front(), &undoManager);
+        model.versionActions().restoreVersion(versions.front());
         column->setSnippet(*EditorBinding::current(*store, snippet.id));
-        return model.highlightedRestoreVersionNumber()
-                   ? column->versionRow(*model.highlightedRestoreVersionNumber())
+        return model.versionActions().highlightedRestoreVersionNumber()
+                   ? column->versionRow(*model.versionActions().highlightedRestoreVersionNumber())
                    : nullptr;
     }
     std::unique_ptr<SnippetHistoryInspector> column;
@@ -277,7 +277,7 @@ TEST_F(UnwritableHistoryTest, DeleteButtonsAreDisabledWhenTheHistoryCannotBeWrit
     inspector().deleteHistoryVersion(2);
     EXPECT_EQ(store->versions().versions(snippet.id).size(), 2);
     // Comparing stays possible; restoring does not.
-    model.setSelectedVersionNumber(1);
+    model.versionActions().setSelectedVersionNumber(1);
     ASSERT_NE(area->comparison(), nullptr);
     EXPECT_FALSE(area->comparison()->restoreButton().isEnabled());
 }

@@ -31,15 +31,15 @@ protected:
 TEST_F(SnippetsCloseGuardTest, WithoutDraftsTheWindowClosesAtOnce) {
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(alerts().isEmpty());
 }
 
 TEST_F(SnippetsCloseGuardTest, TheAlertNamesTheSnippetsWithDrafts) {
     draftBoth();
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    ASSERT_EQ(alerts.size(), 1);
-    const AlertRequest& alert = alerts.front();
+    ASSERT_EQ(alerts().size(), 1);
+    const AlertRequest alert = alerts().front();
     EXPECT_EQ(alert.messageText, QStringLiteral("2 snippets have unsaved changes."));
     EXPECT_TRUE(alert.informativeText.startsWith(
         QStringLiteral("Their shortcuts paste the saved text until you save.")));
@@ -66,9 +66,9 @@ TEST_F(SnippetsCloseGuardTest, EachAnswerDecidesWhetherTheWindowClosesAndWhatBec
         SCOPED_TRACE(row.name);
         draftBoth();
         showWindow();
-        alerts.clear();
+        snippets->alerts.shown.clear();
         window->close();
-        ASSERT_EQ(alerts.size(), 1);
+        ASSERT_EQ(alerts().size(), 1);
         answerAlert(row.button);
         EXPECT_EQ(window->isVisible(), !row.closes);
         EXPECT_EQ(store->drafts().draft(alpha.id).has_value(), row.draftsLeft);
@@ -88,7 +88,7 @@ TEST_F(SnippetsCloseGuardTest, SaveAllIsOneUndoStepAndCancelAllowsAnotherAttempt
     answerAlert(2);
     EXPECT_TRUE(window->isVisible());
     window->close();
-    ASSERT_EQ(alerts.size(), 2);
+    ASSERT_EQ(alerts().size(), 2);
     answerAlert(1);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(undo->undoActionName(), QStringLiteral("Save All"));
@@ -99,7 +99,7 @@ TEST_F(SnippetsCloseGuardTest, ASecondCloseWhileTheAlertIsUpOpensNoSecondAlert) 
     window->close();
     window->close();
     menuBar->closeAction()->trigger();
-    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts().size(), 1);
     EXPECT_TRUE(guard()->isAlertOpen());
     answerAlert(0);
     EXPECT_FALSE(window->isVisible());
@@ -109,17 +109,17 @@ TEST_F(SnippetsCloseGuardTest, CtrlWAsksTheGuard) {
     draftBoth();
     view->sidebar()->list()->setFocus();
     QTest::keyClick(view->sidebar()->list(), Qt::Key_W, Qt::ControlModifier);
-    ASSERT_EQ(alerts.size(), 1);
+    ASSERT_EQ(alerts().size(), 1);
     EXPECT_TRUE(window->isVisible());
     answerAlert(0);
     EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(SnippetsCloseGuardTest, ClosingEndsTheWindowsRestoreBannerAndUsageOffer) {
-    model->setRestoreMessage(QStringLiteral("Restored version 2"));
+    model->versionActions().setRestoreMessage(QStringLiteral("Restored version 2"));
     model->setShowsUsageReset(true);
     window->close();
-    EXPECT_FALSE(model->restoreMessage().has_value());
+    EXPECT_FALSE(model->versionActions().restoreMessage().has_value());
     EXPECT_FALSE(model->showsUsageReset());
 }
 

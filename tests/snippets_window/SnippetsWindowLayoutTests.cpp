@@ -50,8 +50,8 @@ protected:
 
     void TearDown() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
 
-    void show(SnippetsWindowModel::ViewMode mode) {
-        model->setViewMode(mode);
+    void show(SnippetListState::ViewMode mode) {
+        model->list().setViewMode(mode);
         window->resize(defaultSize());
         showWindow();
         ASSERT_TRUE(waitUntil([&] { return window->windowHandle()->isExposed(); }));
@@ -108,7 +108,7 @@ protected:
         clickButtonNamed(QStringLiteral("snippets.version.save"));
         typeIntoEditor(QStringLiteral(" Again."));
         clickButtonNamed(QStringLiteral("snippets.version.save"));
-        if (!model->historyShown())
+        if (!model->versionActions().historyShown())
             QTest::mouseClick(view->toolbar()->historyButton(), Qt::LeftButton);
         QList<HistoryRow*> rows;
         ASSERT_TRUE(waitUntil([&] {
@@ -154,24 +154,23 @@ protected:
         window->resize(defaultSize());
     }
 
-    static QString modeName(SnippetsWindowModel::ViewMode mode) {
-        return mode == SnippetsWindowModel::ViewMode::table ? QStringLiteral("table")
-                                                            : QStringLiteral("list");
+    static QString modeName(SnippetListState::ViewMode mode) {
+        return mode == SnippetListState::ViewMode::table ? QStringLiteral("table") : QStringLiteral("list");
     }
 
     Snippet greeting;
 };
 
-constexpr SnippetsWindowModel::ViewMode bothModes[] = {SnippetsWindowModel::ViewMode::list,
-                                                       SnippetsWindowModel::ViewMode::table};
+constexpr SnippetListState::ViewMode bothModes[] = {SnippetListState::ViewMode::list,
+                                                    SnippetListState::ViewMode::table};
 
 // The window opens on the first snippet; a search that matches none leaves nothing selected.
 TEST_F(SnippetsWindowLayoutTest, PlaceholderWithASaveProblem) {
-    for (const SnippetsWindowModel::ViewMode mode : bothModes) {
+    for (const SnippetListState::ViewMode mode : bothModes) {
         SCOPED_TRACE(modeName(mode).toStdString());
         show(mode);
         search(QStringLiteral("invoice"));
-        ASSERT_FALSE(model->selectedID().has_value());
+        ASSERT_FALSE(model->list().selectedID().has_value());
         ASSERT_TRUE(view->placeholder()->isVisible());
         board.setLastError(QStringLiteral("The library file could not be read."));
         expectWhole(modeName(mode) + QStringLiteral("-placeholder-save-problem"));
@@ -181,25 +180,25 @@ TEST_F(SnippetsWindowLayoutTest, PlaceholderWithASaveProblem) {
 }
 
 TEST_F(SnippetsWindowLayoutTest, ASelectionWithADraftWithAndWithoutHistory) {
-    for (const SnippetsWindowModel::ViewMode mode : bothModes) {
+    for (const SnippetListState::ViewMode mode : bothModes) {
         SCOPED_TRACE(modeName(mode).toStdString());
         show(mode);
         clickRow(greeting);
-        ASSERT_EQ(model->selectedID(), greeting.id);
+        ASSERT_EQ(model->list().selectedID(), greeting.id);
         expectWhole(modeName(mode) + QStringLiteral("-selection"));
         typeIntoEditor(QStringLiteral(" Cheers."));
         ASSERT_TRUE(store->drafts().draft(greeting.id).has_value());
         expectWhole(modeName(mode) + QStringLiteral("-draft"));
         QTest::mouseClick(view->toolbar()->historyButton(), Qt::LeftButton);
-        ASSERT_TRUE(model->historyShown());
+        ASSERT_TRUE(model->versionActions().historyShown());
         expectWhole(modeName(mode) + QStringLiteral("-history"));
         QTest::mouseClick(view->toolbar()->historyButton(), Qt::LeftButton);
-        ASSERT_FALSE(model->historyShown());
+        ASSERT_FALSE(model->versionActions().historyShown());
     }
 }
 
 TEST_F(SnippetsWindowLayoutTest, CompareMode) {
-    for (const SnippetsWindowModel::ViewMode mode : bothModes) {
+    for (const SnippetListState::ViewMode mode : bothModes) {
         SCOPED_TRACE(modeName(mode).toStdString());
         show(mode);
         clickRow(greeting);
@@ -207,12 +206,12 @@ TEST_F(SnippetsWindowLayoutTest, CompareMode) {
         expectWhole(modeName(mode) + QStringLiteral("-compare"));
         // Closing History ends the comparison too.
         QTest::mouseClick(view->toolbar()->historyButton(), Qt::LeftButton);
-        ASSERT_FALSE(model->historyShown());
+        ASSERT_FALSE(model->versionActions().historyShown());
     }
 }
 
 TEST_F(SnippetsWindowLayoutTest, ASaveProblemBesideTheEditor) {
-    for (const SnippetsWindowModel::ViewMode mode : bothModes) {
+    for (const SnippetListState::ViewMode mode : bothModes) {
         SCOPED_TRACE(modeName(mode).toStdString());
         show(mode);
         clickRow(greeting);

@@ -41,10 +41,10 @@ TEST_F(SnippetsWindowModelTest, TheCountLineCountsTheWholeLibraryAndANewModelSel
         store().setSnippets({});
         const QList<Snippet> added = addNumbered(row.snippets);
         openWindow();
-        model().setSearchText(QStringLiteral("Snippet 1"));
-        EXPECT_EQ(model().footerText(), row.footer);
-        model().setSearchText(QString());
-        EXPECT_EQ(model().selectedID(),
+        model().list().setSearchText(QStringLiteral("Snippet 1"));
+        EXPECT_EQ(model().list().footerText(), row.footer);
+        model().list().setSearchText(QString());
+        EXPECT_EQ(model().list().selectedID(),
                   added.isEmpty() ? std::nullopt : std::optional<QUuid>(added.front().id));
     }
 }
@@ -54,7 +54,7 @@ TEST_F(SnippetsWindowModelTest, SearchMatchesDraftsAndDisplayLabelsButRowsKeepTh
     const Snippet unnamed = add(QString(), QStringLiteral("plain"));
     add(QStringLiteral("Other"), QStringLiteral("nothing here"));
     store().setDraft(QStringLiteral("Dear reader, with a postscript"), drafted.id, true);
-    model().setSelectedID(std::nullopt);
+    model().list().setSelectedID(std::nullopt);
     struct Case {
         QString search;
         QStringList listed;
@@ -65,29 +65,29 @@ TEST_F(SnippetsWindowModelTest, SearchMatchesDraftsAndDisplayLabelsButRowsKeepTh
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.search.toStdString());
-        model().setSearchText(row.search);
-        EXPECT_EQ(labels(model().filteredRows()), row.listed);
+        model().list().setSearchText(row.search);
+        EXPECT_EQ(labels(model().list().filteredRows()), row.listed);
     }
-    model().setSearchText(QStringLiteral("postscript"));
-    ASSERT_EQ(model().filteredRows().size(), 1);
-    EXPECT_EQ(model().filteredRows().front().text, QStringLiteral("Dear reader"));
-    model().setSearchText(QStringLiteral("untitled"));
-    EXPECT_EQ(model().selectedID(), unnamed.id);
+    model().list().setSearchText(QStringLiteral("postscript"));
+    ASSERT_EQ(model().list().filteredRows().size(), 1);
+    EXPECT_EQ(model().list().filteredRows().front().text, QStringLiteral("Dear reader"));
+    model().list().setSearchText(QStringLiteral("untitled"));
+    EXPECT_EQ(model().list().selectedID(), unnamed.id);
 }
 
 TEST_F(SnippetsWindowModelTest, TheSelectedSnippetStaysListedWhileEditedAndLeavesWhenTheSearchChanges) {
     const Snippet first = add(QStringLiteral("Alpha"), QStringLiteral("one"));
     const Snippet second = add(QStringLiteral("Beta"), QStringLiteral("two"));
-    model().setSearchText(QStringLiteral("Alpha"));
-    ASSERT_EQ(model().selectedID(), first.id);
+    model().list().setSearchText(QStringLiteral("Alpha"));
+    ASSERT_EQ(model().list().selectedID(), first.id);
     Snippet renamed = first;
     renamed.label = QStringLiteral("Gamma");
-    model().applyEdit(renamed, &undo());
-    EXPECT_EQ(labels(model().filteredRows()), QStringList{"Gamma"});
-    model().setSearchText(QStringLiteral("Beta"));
-    EXPECT_EQ(model().selectedID(), second.id);
-    model().setSearchText(QStringLiteral("none"));
-    EXPECT_EQ(model().selectedID(), std::nullopt);
+    model().applyEdit(renamed);
+    EXPECT_EQ(labels(model().list().filteredRows()), QStringList{"Gamma"});
+    model().list().setSearchText(QStringLiteral("Beta"));
+    EXPECT_EQ(model().list().selectedID(), second.id);
+    model().list().setSearchText(QStringLiteral("none"));
+    EXPECT_EQ(model().list().selectedID(), std::nullopt);
 }
 
 TEST_F(SnippetsWindowModelTest, AlphabeticalOrderComparesNumbersByValueAndKeepsEqualLabelsInLibraryOrder) {
@@ -96,29 +96,32 @@ TEST_F(SnippetsWindowModelTest, AlphabeticalOrderComparesNumbersByValueAndKeepsE
     add(QStringLiteral("Item 2"), QString());
     const Snippet secondTwin = add(QStringLiteral("twin"), QStringLiteral("second"));
     add(QString(), QString());
-    model().setSortOrder(Model::SortOrder::alphabetical);
-    EXPECT_EQ(labels(model().filteredRows()), (QStringList{"Item 2", "item 10", "twin", "twin", ""}));
-    EXPECT_EQ(model().filteredRows().at(2).id, firstTwin.id);
-    EXPECT_EQ(model().filteredRows().at(3).id, secondTwin.id);
-    model().setSortOrder(Model::SortOrder::created);
-    EXPECT_EQ(labels(model().filteredRows()), (QStringList{"twin", "item 10", "Item 2", "twin", ""}));
+    model().list().setSortOrder(SnippetListState::SortOrder::alphabetical);
+    EXPECT_EQ(labels(model().list().filteredRows()), (QStringList{"Item 2", "item 10", "twin", "twin", ""}));
+    EXPECT_EQ(model().list().filteredRows().at(2).id, firstTwin.id);
+    EXPECT_EQ(model().list().filteredRows().at(3).id, secondTwin.id);
+    model().list().setSortOrder(SnippetListState::SortOrder::created);
+    EXPECT_EQ(labels(model().list().filteredRows()), (QStringList{"twin", "item 10", "Item 2", "twin", ""}));
 }
 
 TEST_F(SnippetsWindowModelTest, SortOrderAndViewModeAreReadAndWrittenBackInTheSettings) {
     struct Case {
         QVariant storedOrder;
         QVariant storedMode;
-        Model::SortOrder order;
-        Model::ViewMode mode;
+        SnippetListState::SortOrder order;
+        SnippetListState::ViewMode mode;
         QString writtenOrder;
         QString writtenMode;
     };
     const std::vector<Case> cases = {
-        {QVariant(), QVariant(), Model::SortOrder::created, Model::ViewMode::list, "created", "list"},
-        {"alphabetical", "table", Model::SortOrder::alphabetical, Model::ViewMode::table, "alphabetical",
-         "table"},
-        {"Alphabetical", "Table", Model::SortOrder::created, Model::ViewMode::list, "created", "list"},
-        {"sideways", 3, Model::SortOrder::created, Model::ViewMode::list, "created", "list"},
+        {QVariant(), QVariant(), SnippetListState::SortOrder::created, SnippetListState::ViewMode::list,
+         "created", "list"},
+        {"alphabetical", "table", SnippetListState::SortOrder::alphabetical,
+         SnippetListState::ViewMode::table, "alphabetical", "table"},
+        {"Alphabetical", "Table", SnippetListState::SortOrder::created, SnippetListState::ViewMode::list,
+         "created", "list"},
+        {"sideways", 3, SnippetListState::SortOrder::created, SnippetListState::ViewMode::list, "created",
+         "list"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.writtenOrder.toStdString() + "/" + row.storedOrder.toString().toStdString());
@@ -127,36 +130,38 @@ TEST_F(SnippetsWindowModelTest, SortOrderAndViewModeAreReadAndWrittenBackInTheSe
             QSettings settings(library.pathOf(QStringLiteral("defaults.ini")), QSettings::IniFormat);
             settings.clear();
             if (row.storedOrder.isValid())
-                settings.setValue(Model::sortOrderKey, row.storedOrder);
+                settings.setValue(SnippetListState::sortOrderKey, row.storedOrder);
             if (row.storedMode.isValid())
-                settings.setValue(Model::viewModeKey, row.storedMode);
+                settings.setValue(SnippetListState::viewModeKey, row.storedMode);
         }
         openWindow();
-        EXPECT_EQ(model().sortOrder(), row.order);
-        EXPECT_EQ(model().viewMode(), row.mode);
-        EXPECT_EQ(window->defaults.value(Model::sortOrderKey).toString(), row.writtenOrder);
-        EXPECT_EQ(window->defaults.value(Model::viewModeKey).toString(), row.writtenMode);
+        EXPECT_EQ(model().list().sortOrder(), row.order);
+        EXPECT_EQ(model().list().viewMode(), row.mode);
+        EXPECT_EQ(window->defaults.value(SnippetListState::sortOrderKey).toString(), row.writtenOrder);
+        EXPECT_EQ(window->defaults.value(SnippetListState::viewModeKey).toString(), row.writtenMode);
     }
 }
 
 TEST_F(SnippetsWindowModelTest, AFilterNoSnippetUsesShowsTheFreeShortcutAndAnnouncesOnlyChanges) {
     add(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlOption);
-    const Model::ShortcutFilter unused{keyK, controlOption};
-    model().setShortcutFilter(unused);
-    EXPECT_TRUE(model().filteredRows().isEmpty());
-    EXPECT_EQ(model().selectedID(), std::nullopt);
-    EXPECT_EQ(model().emptyState(), Model::EmptyState{Model::EmptyState::FreeShortcut{"Ctrl+Alt+K"}});
+    const SnippetListState::ShortcutFilter unused{keyK, controlOption};
+    model().list().setShortcutFilter(unused);
+    EXPECT_TRUE(model().list().filteredRows().isEmpty());
+    EXPECT_EQ(model().list().selectedID(), std::nullopt);
+    EXPECT_EQ(model().list().emptyState(),
+              SnippetListState::EmptyState{SnippetListState::EmptyState::FreeShortcut{"Ctrl+Alt+K"}});
     EXPECT_EQ(window->announcements, QStringList{"0 matching snippets"});
-    model().setShortcutFilter(unused);
+    model().list().setShortcutFilter(unused);
     EXPECT_EQ(window->announcements.size(), 1);
-    model().setShortcutFilter(Model::ShortcutFilter{keyG, controlOption});
-    model().setShortcutFilter(std::nullopt);
+    model().list().setShortcutFilter(SnippetListState::ShortcutFilter{keyG, controlOption});
+    model().list().setShortcutFilter(std::nullopt);
     EXPECT_EQ(window->announcements,
               (QStringList{"0 matching snippets", "1 matching snippet", "1 matching snippet"}));
-    model().setSearchText(QStringLiteral("absent"));
-    EXPECT_EQ(model().emptyState(), Model::EmptyState{Model::EmptyState::NoMatches{"absent"}});
-    model().setSearchText(QString());
-    EXPECT_EQ(model().emptyState(), Model::EmptyState{});
+    model().list().setSearchText(QStringLiteral("absent"));
+    EXPECT_EQ(model().list().emptyState(),
+              SnippetListState::EmptyState{SnippetListState::EmptyState::NoMatches{"absent"}});
+    model().list().setSearchText(QString());
+    EXPECT_EQ(model().list().emptyState(), SnippetListState::EmptyState{});
 }
 
 TEST_F(SnippetsWindowModelTest, DeletingTheSelectedRowSelectsTheRowThatTakesItsPlace) {
@@ -175,11 +180,11 @@ TEST_F(SnippetsWindowModelTest, DeletingTheSelectedRowSelectsTheRowThatTakesItsP
         SCOPED_TRACE(row.name);
         store().setSnippets({});
         const QList<Snippet> added = addNumbered(row.count);
-        model().setSelectedID(added.at(row.deleted).id);
-        model().deleteSelected(&undo());
+        model().list().setSelectedID(added.at(row.deleted).id);
+        model().deleteSelected();
         const QList<Snippet>& left = store().snippets();
         EXPECT_EQ(left.size(), row.count - 1);
-        EXPECT_EQ(model().selectedID(),
+        EXPECT_EQ(model().list().selectedID(),
                   row.selected ? std::optional<QUuid>(left.at(*row.selected).id) : std::optional<QUuid>());
         EXPECT_EQ(undo().undoActionName(), QStringLiteral("Delete Snippet"));
         undo().undo();
@@ -190,13 +195,13 @@ TEST_F(SnippetsWindowModelTest, DeletingTheSelectedRowSelectsTheRowThatTakesItsP
 
 TEST_F(SnippetsWindowModelTest, ApplyEditSendsNameAndShortcutToTheLibraryAndTheTextOnlyToTheDraft) {
     const Snippet snippet = add(QStringLiteral("Greeting"), QStringLiteral("Hello"));
-    model().setSelectedID(snippet.id);
+    model().list().setSelectedID(snippet.id);
     store().setDraft(QStringLiteral("Hello there"), snippet.id, true);
     Snippet change = edited(snippet.id);
     change.label = QStringLiteral("Welcome");
     change.keyCode = keyG;
     change.modifiers = controlOption;
-    model().applyEdit(change, &undo());
+    model().applyEdit(change);
     EXPECT_EQ(this->snippet(snippet.id).label, QStringLiteral("Welcome"));
     EXPECT_EQ(this->snippet(snippet.id).keyCode, keyG);
     EXPECT_EQ(this->snippet(snippet.id).text, QStringLiteral("Hello"));
@@ -211,11 +216,11 @@ TEST_F(SnippetsWindowModelTest, TheUsageResetIsOfferedOncePerSelectionAndNeverWh
     const Snippet pasted = add(QStringLiteral("Pasted"), QStringLiteral("text"));
     const Snippet fresh = add(QStringLiteral("Fresh"), QStringLiteral("text"));
     store().usage().recordUse(pasted.id, pasted.label);
-    model().setSelectedID(fresh.id);
+    model().list().setSelectedID(fresh.id);
     type(fresh.id, QStringLiteral("fresh edit"));
     EXPECT_FALSE(model().showsUsageReset());
 
-    model().setSelectedID(pasted.id);
+    model().list().setSelectedID(pasted.id);
     undo().registerUndo(static_cast<const void*>(this),
                         [&] { type(pasted.id, QStringLiteral("while undoing")); });
     undo().undo();
@@ -227,11 +232,11 @@ TEST_F(SnippetsWindowModelTest, TheUsageResetIsOfferedOncePerSelectionAndNeverWh
     type(pasted.id, QStringLiteral("second edit"));
     EXPECT_FALSE(model().showsUsageReset());
 
-    model().setSelectedID(fresh.id);
-    model().setSelectedID(pasted.id);
+    model().list().setSelectedID(fresh.id);
+    model().list().setSelectedID(pasted.id);
     type(pasted.id, QStringLiteral("third edit"));
     EXPECT_TRUE(model().showsUsageReset());
-    model().resetUsageCount(&undo());
+    model().resetUsageCount();
     EXPECT_FALSE(model().showsUsageReset());
     EXPECT_EQ(store().usage().data().snippets.value(UsageStore::recordKey(pasted.id)).lifetimeCount, 0);
     EXPECT_EQ(undo().undoActionName(), QStringLiteral("Reset Count"));
@@ -241,47 +246,47 @@ TEST_F(SnippetsWindowModelTest, NewSnippetAndDuplicateAreSelectedWithSearchAndFi
     const Snippet greeting = add(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlOption);
     const Snippet unnamed = add(QString(), QStringLiteral("plain"));
     for (const Snippet& original : {greeting, unnamed}) {
-        model().setSearchText(QStringLiteral("nothing matches"));
-        model().setShortcutFilter(Model::ShortcutFilter{keyK, controlOption});
+        model().list().setSearchText(QStringLiteral("nothing matches"));
+        model().list().setShortcutFilter(SnippetListState::ShortcutFilter{keyK, controlOption});
         model().duplicate(original);
         const Snippet copy = store().snippets().last();
         EXPECT_NE(copy.id, original.id);
         EXPECT_EQ(copy.label, original.displayLabel() + " copy");
         EXPECT_EQ(copy.text, original.text);
         EXPECT_EQ(copy.keyCode, original.keyCode);
-        EXPECT_EQ(model().selectedID(), copy.id);
-        EXPECT_TRUE(model().searchText().isEmpty());
-        EXPECT_FALSE(model().shortcutFilter().has_value());
+        EXPECT_EQ(model().list().selectedID(), copy.id);
+        EXPECT_TRUE(model().list().searchText().isEmpty());
+        EXPECT_FALSE(model().list().shortcutFilter().has_value());
     }
-    model().setSearchText(QStringLiteral("greeting"));
-    model().setShortcutFilter(Model::ShortcutFilter{0, 0x100});
+    model().list().setSearchText(QStringLiteral("greeting"));
+    model().list().setShortcutFilter(SnippetListState::ShortcutFilter{0, 0x100});
     model().newSnippet();
-    EXPECT_EQ(model().selectedID(), store().snippets().last().id);
-    EXPECT_TRUE(model().searchText().isEmpty());
-    EXPECT_FALSE(model().shortcutFilter().has_value());
+    EXPECT_EQ(model().list().selectedID(), store().snippets().last().id);
+    EXPECT_TRUE(model().list().searchText().isEmpty());
+    EXPECT_FALSE(model().list().shortcutFilter().has_value());
     EXPECT_FALSE(undo().canUndo());
 }
 
 TEST_F(SnippetsWindowModelTest, AnotherSelectionEndsThePerSelectionState) {
     const Snippet first = add(QStringLiteral("First"), QStringLiteral("one"));
     const Snippet second = add(QStringLiteral("Second"), QStringLiteral("two"));
-    model().setSelectedID(first.id);
+    model().list().setSelectedID(first.id);
     model().shortcutEditor().setRejection(
         ShortcutEditingModel::Rejection{first.id, QStringLiteral("Taken.")});
-    model().toggleHistory();
-    model().setSelectedVersionNumber(3);
-    model().setCompareTarget(VersionCompareTarget::previous);
+    model().versionActions().toggleHistory();
+    model().versionActions().setSelectedVersionNumber(3);
+    model().versionActions().setCompareTarget(VersionCompareTarget::previous);
     model().setShowsUsageReset(true);
-    model().setSelectedID(second.id);
+    model().list().setSelectedID(second.id);
     EXPECT_FALSE(model().shortcutEditor().rejection().has_value());
-    EXPECT_EQ(model().selectedVersionNumber(), std::nullopt);
-    EXPECT_EQ(model().compareTarget(), VersionCompareTarget::current);
+    EXPECT_EQ(model().versionActions().selectedVersionNumber(), std::nullopt);
+    EXPECT_EQ(model().versionActions().compareTarget(), VersionCompareTarget::current);
     EXPECT_FALSE(model().showsUsageReset());
-    EXPECT_TRUE(model().historyShown());
-    model().setSelectedVersionNumber(2);
-    model().toggleHistory();
-    EXPECT_FALSE(model().historyShown());
-    EXPECT_EQ(model().selectedVersionNumber(), std::nullopt);
+    EXPECT_TRUE(model().versionActions().historyShown());
+    model().versionActions().setSelectedVersionNumber(2);
+    model().versionActions().toggleHistory();
+    EXPECT_FALSE(model().versionActions().historyShown());
+    EXPECT_EQ(model().versionActions().selectedVersionNumber(), std::nullopt);
 }
 
 TEST(SnippetsWindowModelReadOnlyTest, AReadOnlyLibraryChangesNothing) {
@@ -292,13 +297,13 @@ TEST(SnippetsWindowModelReadOnlyTest, AReadOnlyLibraryChangesNothing) {
     ASSERT_TRUE(store.isReadOnly());
     TestSnippetsWindow window(store, library.scheduler, library.board, library.pathOf("defaults.ini"));
     SnippetsWindowModel& model = window.model;
-    model.setSearchText(QStringLiteral("kept"));
+    model.list().setSearchText(QStringLiteral("kept"));
     model.newSnippet();
     model.duplicate(Snippet::makeNew());
     EXPECT_TRUE(store.snippets().isEmpty());
-    EXPECT_EQ(model.searchText(), QStringLiteral("kept"));
-    EXPECT_FALSE(model.canSaveVersion());
-    EXPECT_FALSE(model.canRevert());
+    EXPECT_EQ(model.list().searchText(), QStringLiteral("kept"));
+    EXPECT_FALSE(model.versionActions().canSaveVersion());
+    EXPECT_FALSE(model.versionActions().canRevert());
 }
 
 TEST_F(SnippetsWindowModelTest, SaveVersionAndRevertNeedASelectedDraft) {
@@ -321,10 +326,10 @@ TEST_F(SnippetsWindowModelTest, SaveVersionAndRevertNeedASelectedDraft) {
         SCOPED_TRACE(row.name);
         const Snippet snippet = store().newSnippet();
         // A search that lists nothing leaves nothing selected.
-        model().setSearchText(row.select ? QString() : QStringLiteral("no such snippet"));
+        model().list().setSearchText(row.select ? QString() : QStringLiteral("no such snippet"));
         if (row.select)
-            model().setSelectedID(snippet.id);
-        ASSERT_EQ(model().selectedID().has_value(), row.select);
+            model().list().setSelectedID(snippet.id);
+        ASSERT_EQ(model().list().selectedID().has_value(), row.select);
         if (row.draft)
             store().drafts().setDraft(QStringLiteral("edited"), snippet.id);
         if (row.nextNumber) {
@@ -333,10 +338,10 @@ TEST_F(SnippetsWindowModelTest, SaveVersionAndRevertNeedASelectedDraft) {
             store().versions().replaceHistories({snippet.id},
                                                 {{VersionStore::historyKey(snippet.id), history}});
         }
-        EXPECT_EQ(model().canSaveVersion(), row.canSave);
-        EXPECT_EQ(model().canRevert(), row.canRevert);
+        EXPECT_EQ(model().versionActions().canSaveVersion(), row.canSave);
+        EXPECT_EQ(model().versionActions().canRevert(), row.canRevert);
         if (row.nextNumber && !row.canSave) {
-            model().saveVersion(&undo());
+            model().versionActions().saveVersion();
             EXPECT_EQ(store().drafts().draft(snippet.id), QStringLiteral("edited"));
         }
     }

@@ -64,7 +64,7 @@ public:
     void type(const QUuid& id, const QString& text) {
         Snippet shown = edited(id);
         shown.text = text;
-        model().applyEdit(shown, &undo());
+        model().applyEdit(shown);
     }
     QList<qint64> numbers(const QUuid& id) {
         QList<qint64> numbers;

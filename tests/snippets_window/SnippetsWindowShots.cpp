@@ -1,5 +1,5 @@
 #include "library/StatusCenter.h"
-#include "snippets_window/MessageBoxAlertPresenter.h"
+#include "platform/ui/MessageBoxAlertPresenter.h"
 #include "snippets_window/SegmentedPicker.h"
 #include "snippets_window/SnippetsSidebar.h"
 #include "tests/snippets_window/SnippetsWindowViewRig.h"
@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QMessageBox>
-#include <QScreen>
 #include <QToolButton>
 #include <QWindow>
 #include <cstdio>
@@ -29,6 +28,8 @@ constexpr qint64 controlShift = Snippet::controlModifier | Snippet::shiftModifie
 class SnippetsWindowShots : public testing::Test, protected SnippetsWindowViewRig {
 protected:
     void SetUp() override {
+        // Each picture starts in the first look, whatever look the one before ended in.
+        screenshotThemes().front().apply();
         greeting = addSnippet(QStringLiteral("Greeting"),
                               QStringLiteral("Hello, and thanks for writing!\nBest,\nSam"), keyG, controlAlt);
         signature = addSnippet(QStringLiteral("Signature"), QStringLiteral("Sam Lee\nOstrevane Support"),
@@ -82,21 +83,21 @@ TEST_F(SnippetsWindowShots, ToolbarInEveryLook) {
 }
 
 TEST_F(SnippetsWindowShots, ListModeWithADraftADuplicateAndAConflict) {
-    model->setSelectedID(greeting.id);
+    model->list().setSelectedID(greeting.id);
     save(QStringLiteral("list"), shownWindow());
 }
 
 TEST_F(SnippetsWindowShots, TableModeSortedAToZ) {
     window->resize(1000, 760);
-    model->setViewMode(SnippetsWindowModel::ViewMode::table);
-    model->setSortOrder(SnippetsWindowModel::SortOrder::alphabetical);
-    model->setSelectedID(signature.id);
+    model->list().setViewMode(SnippetListState::ViewMode::table);
+    model->list().setSortOrder(SnippetListState::SortOrder::alphabetical);
+    model->list().setSelectedID(signature.id);
     save(QStringLiteral("table"), shownWindow());
 }
 
 TEST_F(SnippetsWindowShots, FreeShortcutOverlayWithPastePermissionOff) {
     board.setAccessibilityGranted(false);
-    model->setShortcutFilter(SnippetsWindowModel::ShortcutFilter{keyK, controlAlt});
+    model->list().setShortcutFilter(SnippetListState::ShortcutFilter{keyK, controlAlt});
     save(QStringLiteral("overlay"), shownWindow());
 }
 
@@ -104,11 +105,11 @@ TEST_F(SnippetsWindowShots, FreeShortcutOverlayWithPastePermissionOff) {
 TEST_F(SnippetsWindowShots, EmptyListTextsInEveryLook) {
     for (const ScreenshotTheme& theme : screenshotThemes()) {
         theme.apply();
-        model->setShortcutFilter(std::nullopt);
-        model->setSearchText(QStringLiteral("zzz"));
+        model->list().setShortcutFilter(std::nullopt);
+        model->list().setSearchText(QStringLiteral("zzz"));
         save(QStringLiteral("no-matches-") + theme.name, shownWindow());
-        model->setSearchText(QString());
-        model->setShortcutFilter(SnippetsWindowModel::ShortcutFilter{keyK, controlAlt});
+        model->list().setSearchText(QString());
+        model->list().setShortcutFilter(SnippetListState::ShortcutFilter{keyK, controlAlt});
         save(QStringLiteral("free-shortcut-") + theme.name, shownWindow());
     }
 }
@@ -119,17 +120,16 @@ TEST_F(SnippetsWindowShots, EmptyLibrary) {
 }
 
 TEST_F(SnippetsWindowShots, CloseGuardAlert) {
-    guard()->present = MessageBoxAlertPresenter::present;
     window->close();
+    ASSERT_EQ(alerts().size(), 1);
+    // The guard's alert as the program shows it.
+    MessageBoxAlertPresenter messageBoxes;
+    messageBoxes.present(window.get(), alerts().front(), [](int) {});
     QMessageBox* alert = window->findChild<QMessageBox*>();
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(waitUntil([&] { return alert->windowHandle() && alert->windowHandle()->isExposed(); }));
     QCoreApplication::processEvents();
-    const QRect frame = window->geometry();
-    save(QStringLiteral("close-guard"),
-         QGuiApplication::primaryScreen()
-             ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
-             .toImage());
+    save(QStringLiteral("close-guard"), alert->grab().toImage());
     alert->reject();
 }
 

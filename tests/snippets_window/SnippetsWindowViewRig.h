@@ -16,6 +16,7 @@
 #include "tests/support/TestSnippetsWindow.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QAbstractItemView>
@@ -73,6 +74,7 @@ public:
         snippets = std::make_unique<TestSnippetsWindow>(*store, scheduler, board,
                                                         folder.filePath(QStringLiteral("defaults.ini")));
         model = &snippets->model;
+        model->window = [this] { return windows.window(AppWindow::snippets); };
         undo = &snippets->undoManager;
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
@@ -80,6 +82,7 @@ public:
         hotKeys = std::make_unique<HotKeyManager>(backend, board, *store, [] { return std::nullopt; });
         detailServices = std::make_unique<SnippetDetailServices>(SnippetDetailServices{
             .scheduler = scheduler,
+            .windows = windows,
             .pasteboard = pasteboard,
             .pasteText = [](const QString&) {},
             .minimiseWindows = [] {},
@@ -87,12 +90,10 @@ public:
             .hotKeys = *hotKeys,
             .announcer = nullptr,
             .quickPickerShortcut = [] { return std::nullopt; },
-            .presentAlert = [this](QWidget*, const AlertRequest& alert,
-                                   std::function<void(int)> answer) { presented(alert, std::move(answer)); },
             .animationsEnabled = [] { return false; },
         });
         view = new SettingsView(
-            *model, requests,
+            *model, windows, requests,
             [this](QWidget* parent, std::function<void(int, int)> onCombo,
                    std::function<void(RecordingEndReason)> onEnd) {
                 auto* made = new FakeShortcutRecorder(parent, std::move(onCombo), std::move(onEnd));
@@ -110,22 +111,18 @@ public:
     void showWindow() {
         window->show();
         QApplication::setActiveWindow(window.get());
-        guard()->present = [this](QWidget*, const AlertRequest& alert, std::function<void(int)> answer) {
-            presented(alert, std::move(answer));
-        };
     }
 
     SnippetsCloseGuard* guard() const { return SnippetsCloseGuard::of(window.get()); }
 
+    // The alerts the window has shown, in order.
+    QList<AlertRequest> alerts() const { return snippets->alerts.alerts(); }
     // Answers the newest alert with the button's index.
-    void answerAlert(int button) {
-        auto answer = std::exchange(pendingAnswer, {});
-        answer(button);
-    }
+    void answerAlert(int button) { snippets->alerts.answerLast(button); }
 
     // The view that lists the snippets in the shown mode.
     QAbstractItemView* rowsView() const {
-        return model->viewMode() == SnippetsWindowModel::ViewMode::table
+        return model->list().viewMode() == SnippetListState::ViewMode::table
                    ? static_cast<QAbstractItemView*>(view->tablePane()->table())
                    : view->sidebar()->list();
     }
@@ -153,13 +150,12 @@ public:
         return snippet;
     }
 
+    WindowRegistry windows;
     WindowRequests requests;
     FakeHotKeyBackend backend;
     FakePasteboard pasteboard;
     std::unique_ptr<HotKeyManager> hotKeys;
     std::unique_ptr<SnippetDetailServices> detailServices;
-    QList<AlertRequest> alerts;
-    std::function<void(int)> pendingAnswer;
     std::unique_ptr<TestSnippetsWindow> snippets;
     SnippetsWindowModel* model = nullptr;
     UndoManager* undo = nullptr;
@@ -167,10 +163,4 @@ public:
     SettingsView* view = nullptr;
     WindowMenuBar* menuBar = nullptr;
     QPointer<FakeShortcutRecorder> recorder;
-
-private:
-    void presented(const AlertRequest& alert, std::function<void(int)> answer) {
-        alerts.append(alert);
-        pendingAnswer = std::move(answer);
-    }
 };

@@ -21,13 +21,13 @@ using Operation = FailingFileOperations::Operation;
 class GreetingRig : public SnippetsWindowRig {
 public:
     GreetingRig() : greeting(add(QStringLiteral("Greeting"), QStringLiteral("t0"))) {
-        model().setSelectedID(greeting.id);
+        model().list().setSelectedID(greeting.id);
     }
 
     void edit(const QString& text) { type(greeting.id, text); }
     void editAndSave(const QString& text) {
         edit(text);
-        model().saveVersion(&undo());
+        model().versionActions().saveVersion();
     }
     // Versions 1 (automatic, t0) to 5 (t4), with t4 saved.
     void fillHistory() {
@@ -37,7 +37,7 @@ public:
     void restore(qint64 number) {
         const std::optional<VersionStore::Version> version = this->version(greeting.id, number);
         ASSERT_TRUE(version.has_value()) << number;
-        model().restoreVersion(*version, &undo());
+        model().versionActions().restoreVersion(*version);
     }
     void failWrites(const QString& fileName) { files.fail(Operation::Rename, ENOSPC, fileName); }
 
@@ -78,7 +78,7 @@ void run(const Scenario& scenario) {
         EXPECT_EQ(rig.snippet(id).text, expected.text);
         EXPECT_EQ(rig.store().drafts().draft(id), expected.draft);
         EXPECT_EQ(rig.numbers(id), expected.numbers);
-        EXPECT_EQ(rig.model().restoreMessage(), expected.banner);
+        EXPECT_EQ(rig.model().versionActions().restoreMessage(), expected.banner);
         EXPECT_EQ(rig.undo().undoActionName(), expected.undoName);
         EXPECT_EQ(rig.library.board.lastError(), expected.lastError);
         if (expected.onDisk) {
@@ -106,7 +106,7 @@ TEST(VersionActionScenarios, SaveRevertRestoreAndDeleteOlderVersionsWithTheirUnd
          {
              {"first edit", [](GreetingRig& rig) { rig.edit("t1"); }, {"t0", "t1", {1}}},
              {"save",
-              [](GreetingRig& rig) { rig.model().saveVersion(&rig.undo()); },
+              [](GreetingRig& rig) { rig.model().versionActions().saveVersion(); },
               {"t1", std::nullopt, {1, 2}, std::nullopt, saveVersion}},
              {"three more",
               [](GreetingRig& rig) {
@@ -118,7 +118,7 @@ TEST(VersionActionScenarios, SaveRevertRestoreAndDeleteOlderVersionsWithTheirUnd
               [](GreetingRig& rig) { rig.edit("t5"); },
               {"t4", "t5", {1, 2, 3, 4, 5}, std::nullopt, saveVersion}},
              {"save drops the oldest",
-              [](GreetingRig& rig) { rig.model().saveVersion(&rig.undo()); },
+              [](GreetingRig& rig) { rig.model().versionActions().saveVersion(); },
               {"t5", std::nullopt, {2, 3, 4, 5, 6}, std::nullopt, saveVersion}},
              {"undo brings text, draft and the dropped version back",
               [](GreetingRig& rig) { rig.undo().undo(); },
@@ -131,7 +131,7 @@ TEST(VersionActionScenarios, SaveRevertRestoreAndDeleteOlderVersionsWithTheirUnd
          {
              {"edit", [](GreetingRig& rig) { rig.edit("unsaved"); }, {"t0", "unsaved", {1}}},
              {"revert",
-              [](GreetingRig& rig) { rig.model().revertDraft(&rig.undo()); },
+              [](GreetingRig& rig) { rig.model().versionActions().revertDraft(); },
               {"t0", std::nullopt, {1}, std::nullopt, "Revert"}},
              {"undo brings the draft back",
               [](GreetingRig& rig) { rig.undo().undo(); },
@@ -239,7 +239,7 @@ TEST(VersionActionScenarios, SaveRevertRestoreAndDeleteOlderVersionsWithTheirUnd
               },
               {"t2", std::nullopt, {1, 2, 3}, std::nullopt, saveVersion}},
              {"delete older than 3",
-              [](GreetingRig& rig) { rig.model().deleteOlderVersions(rig.greeting.id, 3, &rig.undo()); },
+              [](GreetingRig& rig) { rig.model().versionActions().deleteOlderVersions(rig.greeting.id, 3); },
               {"t2", std::nullopt, {3}, std::nullopt, "Delete Older Versions"}},
              {"undo",
               [](GreetingRig& rig) { rig.undo().undo(); },
@@ -261,7 +261,7 @@ TEST(VersionActionScenarios, SaveRevertRestoreAndDeleteOlderVersionsWithTheirUnd
                   rig.failWrites("snippets.json");
                   Snippet renamed = rig.edited(rig.greeting.id);
                   renamed.label = "Welcome";
-                  rig.model().applyEdit(renamed, &rig.undo());
+                  rig.model().applyEdit(renamed);
                   rig.restore(2);
               },
               {"t2", std::nullopt, {1, 2, 3}, std::nullopt, saveVersion, "No space left on device.", false}},
@@ -275,74 +275,76 @@ TEST_F(VersionActions, TheRestoreBannerHighlightsForTwoSecondsAndEndsWithOtherUn
     editAndSave("t1");
     editAndSave("t2");
     restore(2);
-    EXPECT_EQ(model().highlightedRestoreVersionNumber(), 2);
-    EXPECT_TRUE(model().restoreEditorNeedsFocus());
+    EXPECT_EQ(model().versionActions().highlightedRestoreVersionNumber(), 2);
+    EXPECT_TRUE(model().versionActions().restoreEditorNeedsFocus());
     EXPECT_EQ(window->announcements.last(), restored(2, 3));
-    EXPECT_EQ(model().versionFooterStatus(snippet(greeting.id)), QStringLiteral("Saved \u00b7 Version 2"));
+    EXPECT_EQ(model().versionActions().versionFooterStatus(snippet(greeting.id)),
+              QStringLiteral("Saved \u00b7 Version 2"));
     library.scheduler.advance(1.9);
-    EXPECT_EQ(model().highlightedRestoreVersionNumber(), 2);
+    EXPECT_EQ(model().versionActions().highlightedRestoreVersionNumber(), 2);
     library.scheduler.advance(0.1);
-    EXPECT_EQ(model().highlightedRestoreVersionNumber(), std::nullopt);
-    EXPECT_TRUE(model().restoreMessage().has_value());
+    EXPECT_EQ(model().versionActions().highlightedRestoreVersionNumber(), std::nullopt);
+    EXPECT_TRUE(model().versionActions().restoreMessage().has_value());
 
     // Another group closed with the restore still on top keeps the banner; a new action on top ends it.
     undo().beginUndoGrouping();
     undo().endUndoGrouping();
-    EXPECT_TRUE(model().restoreMessage().has_value());
+    EXPECT_TRUE(model().versionActions().restoreMessage().has_value());
     undo().registerUndo(static_cast<const void*>(this), [] {});
-    EXPECT_FALSE(model().restoreMessage().has_value());
-    EXPECT_EQ(model().versionFooterStatus(snippet(greeting.id)), QStringLiteral("Saved \u00b7 Version 2"));
+    EXPECT_FALSE(model().versionActions().restoreMessage().has_value());
+    EXPECT_EQ(model().versionActions().versionFooterStatus(snippet(greeting.id)),
+              QStringLiteral("Saved \u00b7 Version 2"));
 }
 
 TEST_F(VersionActions, TheBannersUndoButtonUndoesOnlyARestoreOnTop) {
     editAndSave("t1");
     restore(1);
-    ASSERT_TRUE(model().restoreMessage().has_value());
-    model().undoRestore(&undo());
+    ASSERT_TRUE(model().versionActions().restoreMessage().has_value());
+    model().versionActions().undoRestore();
     EXPECT_EQ(snippet(greeting.id).text, QStringLiteral("t1"));
-    EXPECT_FALSE(model().restoreMessage().has_value());
+    EXPECT_FALSE(model().versionActions().restoreMessage().has_value());
     EXPECT_EQ(undo().undoActionName(), saveVersion);
 
     restore(1);
     edit("typed after the restore");
     // The editor's typing joins the window's undo manager.
     undo().registerUndo(static_cast<const void*>(this), [] {});
-    EXPECT_FALSE(model().restoreMessage().has_value());
-    model().undoRestore(&undo());
+    EXPECT_FALSE(model().versionActions().restoreMessage().has_value());
+    model().versionActions().undoRestore();
     EXPECT_EQ(snippet(greeting.id).text, QStringLiteral("t0"));
 }
 
 TEST_F(VersionActions, RestoreDoesNothingForTheSavedTextOrAVersionNoLongerInHistory) {
     editAndSave("t1");
     const VersionStore::Version saved = *version(greeting.id, 2);
-    model().restoreVersion(saved, &undo());
-    EXPECT_FALSE(model().restoreMessage().has_value());
+    model().versionActions().restoreVersion(saved);
+    EXPECT_FALSE(model().versionActions().restoreMessage().has_value());
     VersionStore::Version gone = *version(greeting.id, 1);
     gone.text = QStringLiteral("changed since");
-    model().restoreVersion(gone, &undo());
+    model().versionActions().restoreVersion(gone);
     EXPECT_EQ(snippet(greeting.id).text, QStringLiteral("t1"));
     EXPECT_EQ(undo().undoActionName(), saveVersion);
 }
 
 TEST_F(VersionActions, RevertAsksFirstAndOnlyTheRevertButtonDiscards) {
     edit("unsaved");
-    model().revert(nullptr);
-    EXPECT_TRUE(window->alerts.isEmpty());
+    model().versionActions().revert(nullptr);
+    EXPECT_TRUE(window->alerts.shown.isEmpty());
     QWidget sheetParent;
-    model().revert(&sheetParent);
-    ASSERT_EQ(window->alerts.size(), 1);
-    const AlertRequest& alert = window->alerts.front().alert;
-    EXPECT_EQ(alert, Model::discardChangesAlert());
+    model().versionActions().revert(&sheetParent);
+    ASSERT_EQ(window->alerts.shown.size(), 1);
+    const AlertRequest& alert = window->alerts.shown.front().alert;
+    EXPECT_EQ(alert, ::VersionActions::discardChangesAlert());
     EXPECT_EQ(alert.messageText, QStringLiteral("Discard unsaved changes?"));
     EXPECT_EQ(alert.informativeText,
               QStringLiteral("Revert returns to the saved text. Undo brings your unsaved changes back."));
     EXPECT_EQ(alert.buttons, (QStringList{"Cancel", "Revert"}));
     EXPECT_EQ(alert.escapeButton, 0);
     EXPECT_EQ(alert.defaultButton, std::nullopt);
-    window->alerts.front().answer(0);
+    window->alerts.shown.front().answer(0);
     EXPECT_EQ(store().drafts().draft(greeting.id), QStringLiteral("unsaved"));
-    model().revert(&sheetParent);
-    window->alerts.last().answer(Model::discardChangesRevertButton);
+    model().versionActions().revert(&sheetParent);
+    window->alerts.shown.last().answer(::VersionActions::discardChangesRevertButton);
     EXPECT_EQ(store().drafts().draft(greeting.id), std::nullopt);
     EXPECT_EQ(undo().undoActionName(), QStringLiteral("Revert"));
 }
@@ -355,11 +357,11 @@ TEST_F(VersionActions, SaveVersionWithoutAWritableHistorySavesTheTextAndSaysSo) 
     unreadable.openWindow();
     const Snippet snippet = unreadable.add(QStringLiteral("Note"), QStringLiteral("old"));
     ASSERT_FALSE(unreadable.store().versions().writable());
-    unreadable.model().setSelectedID(snippet.id);
+    unreadable.model().list().setSelectedID(snippet.id);
     unreadable.type(snippet.id, QStringLiteral("new"));
-    unreadable.model().saveVersion(&unreadable.undo());
+    unreadable.model().versionActions().saveVersion();
     EXPECT_EQ(unreadable.snippet(snippet.id).text, QStringLiteral("new"));
-    EXPECT_EQ(unreadable.model().versionFooterStatus(unreadable.snippet(snippet.id)),
+    EXPECT_EQ(unreadable.model().versionActions().versionFooterStatus(unreadable.snippet(snippet.id)),
               QStringLiteral("Saved without a version: History can't be written."));
 }
 
@@ -374,7 +376,7 @@ TEST_F(VersionActions, TheStatusRowNamesDraftsImportsAndTheSavedVersion) {
         {"saved, no version", [](GreetingRig&) {}, "Saved", false},
         {"a draft", [](GreetingRig& rig) { rig.edit("t1"); },
          u"Unsaved changes \u00b7 the shortcut pastes the saved text"_qs, true},
-        {"saved as version 2", [](GreetingRig& rig) { rig.model().saveVersion(&rig.undo()); },
+        {"saved as version 2", [](GreetingRig& rig) { rig.model().versionActions().saveVersion(); },
          u"Saved \u00b7 Version 2"_qs, false},
         {"a draft from an imported version",
          [](GreetingRig& rig) {
@@ -389,8 +391,9 @@ TEST_F(VersionActions, TheStatusRowNamesDraftsImportsAndTheSavedVersion) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         row.act(*this);
-        const Model::VersionFooter footer = model().versionFooter(snippet(greeting.id));
-        EXPECT_EQ(footer, (Model::VersionFooter{row.status, row.canSave}));
+        const ::VersionActions::VersionFooter footer =
+            model().versionActions().versionFooter(snippet(greeting.id));
+        EXPECT_EQ(footer, (::VersionActions::VersionFooter{row.status, row.canSave}));
     }
 }
 
@@ -450,7 +453,7 @@ protected:
     UnsavedDrafts() {
         first = add(QStringLiteral("First"), QStringLiteral("one"));
         second = add(QString(), QStringLiteral("two"));
-        model().setSelectedID(first.id);
+        model().list().setSelectedID(first.id);
         type(first.id, QStringLiteral("one, edited"));
         type(second.id, QStringLiteral("two, edited"));
         store().flushPendingSave();
@@ -464,8 +467,8 @@ TEST_F(UnsavedDrafts, SaveAllSavesEveryDraftAsOneUndoStep) {
               QStringLiteral("2 snippets have unsaved changes."));
     EXPECT_EQ(Model::unsavedChangesMessage({first}), QStringLiteral("1 snippet has unsaved changes."));
     EXPECT_EQ(model().unsavedSnippetNames(), (QStringList{"First", "Untitled snippet"}));
-    EXPECT_FALSE(model().resolveUnsaved(Model::UnsavedChoice::cancel, &undo()));
-    EXPECT_TRUE(model().resolveUnsaved(Model::UnsavedChoice::saveAll, &undo()));
+    EXPECT_FALSE(model().resolveUnsaved(Model::UnsavedChoice::cancel));
+    EXPECT_TRUE(model().resolveUnsaved(Model::UnsavedChoice::saveAll));
     EXPECT_EQ(snippet(first.id).text, QStringLiteral("one, edited"));
     EXPECT_EQ(snippet(second.id).text, QStringLiteral("two, edited"));
     EXPECT_EQ(numbers(first.id), (QList<qint64>{1, 2}));
@@ -478,7 +481,7 @@ TEST_F(UnsavedDrafts, SaveAllSavesEveryDraftAsOneUndoStep) {
 
 TEST_F(UnsavedDrafts, AFailingWriteKeepsTheWindowOpenWithTheExactMessageAndTheDraftsOnDisk) {
     files.fail(Operation::Rename, ENOSPC, QStringLiteral("snippets.json"));
-    EXPECT_FALSE(model().resolveUnsaved(Model::UnsavedChoice::saveAll, &undo()));
+    EXPECT_FALSE(model().resolveUnsaved(Model::UnsavedChoice::saveAll));
     EXPECT_EQ(library.board.lastError(), QStringLiteral("Couldn't save: First, Untitled snippet."));
     EXPECT_EQ(onDisk(first.id).draft, QStringLiteral("one, edited"));
     EXPECT_EQ(onDisk(second.id).draft, QStringLiteral("two, edited"));
@@ -489,13 +492,13 @@ TEST_F(UnsavedDrafts, AFailingWriteKeepsTheWindowOpenWithTheExactMessageAndTheDr
     store().flushPendingSave();
     files.fail(Operation::Rename, ENOSPC, QStringLiteral("drafts.json"));
     type(first.id, QStringLiteral("one, edited again"));
-    EXPECT_FALSE(model().resolveUnsaved(Model::UnsavedChoice::keepDrafts, &undo()));
+    EXPECT_FALSE(model().resolveUnsaved(Model::UnsavedChoice::keepDrafts));
     EXPECT_EQ(library.board.lastError(), QStringLiteral("Couldn't keep drafts: No space left on device."));
     EXPECT_EQ(onDisk(first.id).draft, QStringLiteral("one, edited"));
     EXPECT_EQ(onDisk(second.id).draft, QStringLiteral("two, edited"));
 
     files.clearFailures();
-    EXPECT_TRUE(model().resolveUnsaved(Model::UnsavedChoice::keepDrafts, &undo()));
+    EXPECT_TRUE(model().resolveUnsaved(Model::UnsavedChoice::keepDrafts));
     EXPECT_EQ(onDisk(first.id).draft, QStringLiteral("one, edited again"));
 }
 

@@ -19,30 +19,33 @@ struct ScreenshotTheme {
     std::function<void()> apply;
 };
 
-inline std::vector<ScreenshotTheme> screenshotThemes() {
-    // As the program runs, the brand views show the application's icon.
+// Draws as the program does once its main has set up the application: the application's icon where the brand
+// views show it, and Fusion with its edges kept visible on dark windows.
+inline void drawAsTheProgramDoes() {
     QApplication::setWindowIcon(ApplicationIcon::icon());
+    if (qobject_cast<DesktopStyle*>(QApplication::style()) == nullptr)
+        DesktopStyle::installOverFusion();
+}
+
+inline std::vector<ScreenshotTheme> screenshotThemes() {
     if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") == QStringLiteral("gtk3")) {
         const bool dark = qEnvironmentVariable("GTK_THEME").endsWith(QStringLiteral(":dark"));
         // The palette the platform theme handed over before the test changed anything.
         static const QPalette themed = QApplication::palette();
+        drawAsTheProgramDoes();
         return {{dark ? QStringLiteral("gtk-dark") : QStringLiteral("gtk-light"), dark, [] {
-                     DesktopStyle::installOverFusion();
+                     drawAsTheProgramDoes();
                      QApplication::setPalette(themed);
                  }}};
     }
-    // As the program runs: Fusion, with its edges kept visible on dark windows.
-    const auto fusion = [] {
-        if (qobject_cast<DesktopStyle*>(QApplication::style()) == nullptr)
-            QApplication::setStyle(new DesktopStyle);
-    };
+    drawAsTheProgramDoes();
     return {{QStringLiteral("light"), false,
-             [fusion] {
-                 fusion();
+             [] {
+                 drawAsTheProgramDoes();
                  QApplication::setPalette(QApplication::style()->standardPalette());
              }},
-            {QStringLiteral("dark"), true, [fusion] {
-                 fusion();
+            {QStringLiteral("dark"), true, [] {
+                 drawAsTheProgramDoes();
                  QApplication::setPalette(darkDesktopPalette());
              }}};
 }

@@ -4,39 +4,26 @@
 #include "library/StatusCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/UndoManager.h"
-#include "snippets_window/AlertRequest.h"
 #include "snippets_window/SnippetsWindowModel.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 
-#include <QList>
-#include <QPointer>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
-#include <functional>
 
 // A Snippets window model over a test's library, with its settings in a file the test names, the window's
 // undo manager, and every announcement and alert it made recorded. An alert waits for the test to answer it.
 class TestSnippetsWindow {
 public:
-    struct PresentedAlert {
-        QPointer<QWidget> window;
-        AlertRequest alert;
-        std::function<void(int)> answer;
-    };
-
     TestSnippetsWindow(SnippetStore& store, Scheduler& scheduler, StatusCenter& board,
                        const QString& settingsPath)
         : defaults(settingsPath, QSettings::IniFormat),
           model({store, defaults, [this](const QString& text) { announcements.append(text); }, scheduler,
-                 board, undoManager,
-                 [this](QWidget* window, const AlertRequest& alert, std::function<void(int)> answer) {
-                     alerts.append({window, alert, std::move(answer)});
-                 }}) {}
+                 board, undoManager, alerts}) {}
 
     QSettings defaults;
     UndoManager undoManager;
     QStringList announcements;
-    QList<PresentedAlert> alerts;
+    FakeAlertPresenter alerts;
     SnippetsWindowModel model;
 };

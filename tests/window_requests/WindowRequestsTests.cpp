@@ -1,4 +1,5 @@
 #include "window_requests/AppWindow.h"
+#include "window_requests/WindowRegistry.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -34,23 +35,24 @@ TEST(AppWindowTest, ParsesExactlyTheSevenRawValues) {
         EXPECT_FALSE(AppWindow::fromRawValue(text).has_value()) << text.toStdString();
 }
 
-TEST(AppWindowTest, TheSettingsKindsShareOneWeakReferenceAndTheOthersHaveTheirOwn) {
+TEST(WindowRegistryTest, TheSettingsKindsShareOneWeakReferenceAndTheOthersHaveTheirOwn) {
+    WindowRegistry windows;
     auto snippets = std::make_unique<QWidget>();
     auto settings = std::make_unique<QWidget>();
-    AppWindow(AppWindow::snippets).setWindow(snippets.get());
-    AppWindow(AppWindow::about).setWindow(settings.get());
+    windows.setWindow(AppWindow::snippets, snippets.get());
+    windows.setWindow(AppWindow::about, settings.get());
 
-    EXPECT_EQ(AppWindow(AppWindow::snippets).window(), snippets.get());
+    EXPECT_EQ(windows.window(AppWindow::snippets), snippets.get());
     for (AppWindow::Kind kind :
          {AppWindow::help, AppWindow::statistics, AppWindow::preferences, AppWindow::about})
-        EXPECT_EQ(AppWindow(kind).window(), settings.get()) << AppWindow(kind).rawValue().toStdString();
-    EXPECT_EQ(AppWindow(AppWindow::welcome).window(), nullptr);
-    EXPECT_EQ(AppWindow(AppWindow::whatsNew).window(), nullptr);
+        EXPECT_EQ(windows.window(kind), settings.get()) << AppWindow(kind).rawValue().toStdString();
+    EXPECT_EQ(windows.window(AppWindow::welcome), nullptr);
+    EXPECT_EQ(windows.window(AppWindow::whatsNew), nullptr);
 
     // A freed window leaves no dangling reference behind.
     settings.reset();
-    EXPECT_EQ(AppWindow(AppWindow::help).window(), nullptr);
-    EXPECT_EQ(AppWindow(AppWindow::snippets).window(), snippets.get());
-    AppWindow(AppWindow::snippets).setWindow(nullptr);
-    EXPECT_EQ(AppWindow(AppWindow::snippets).window(), nullptr);
+    EXPECT_EQ(windows.window(AppWindow::help), nullptr);
+    EXPECT_EQ(windows.window(AppWindow::snippets), snippets.get());
+    windows.setWindow(AppWindow::snippets, nullptr);
+    EXPECT_EQ(windows.window(AppWindow::snippets), nullptr);
 }
