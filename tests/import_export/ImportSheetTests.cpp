@@ -44,6 +44,17 @@ struct MixedImport {
                            numberedSnippet(12, "", "untitled text")};
 };
 
+// Opens the preview of the mixed import, as a sheet on the Snippets window or as a window of its own.
+ImportWindow* openMixedImportPreview(SnippetIORig& rig, bool standalone) {
+    const MixedImport mixed;
+    rig.store().setSnippets(mixed.library);
+    rig.setSnippetsWindowExists(!standalone);
+    rig.showSnippetsWindow(!standalone);
+    rig.chooseImportFile(QStringLiteral("Keyquill Snippets.json"), ImportFiles::exportOf(mixed.file));
+    rig.io->beginImport(rig.store());
+    return rig.io->previewWindow();
+}
+
 class ImportSheetTest : public testing::Test {
 protected:
     ImportWindow& openSheet(const QList<Snippet>& library, const QList<Snippet>& file,
@@ -212,13 +223,7 @@ TEST_F(ImportSheetTest, WholeAtItsSizeLightAndDark) {
             QApplication::setPalette(dark ? darkDesktopPalette() : QApplication::style()->standardPalette());
             LayoutAudit audit;
             SnippetIORig rig;
-            MixedImport mixed;
-            rig.store().setSnippets(mixed.library);
-            rig.setSnippetsWindowExists(!standalone);
-            rig.showSnippetsWindow(!standalone);
-            rig.chooseImportFile(QStringLiteral("Keyquill Snippets.json"), ImportFiles::exportOf(mixed.file));
-            rig.io->beginImport(rig.store());
-            ImportWindow* window = rig.io->previewWindow();
+            ImportWindow* window = openMixedImportPreview(rig, standalone);
             ASSERT_NE(window, nullptr);
             ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
             QCoreApplication::processEvents();
@@ -241,13 +246,7 @@ TEST(ImportSheetPictures, SheetAndStandaloneWindow) {
         theme.apply();
         for (const bool standalone : {false, true}) {
             SnippetIORig rig;
-            MixedImport mixed;
-            rig.store().setSnippets(mixed.library);
-            rig.setSnippetsWindowExists(!standalone);
-            rig.showSnippetsWindow(!standalone);
-            rig.chooseImportFile(QStringLiteral("Keyquill Snippets.json"), ImportFiles::exportOf(mixed.file));
-            rig.io->beginImport(rig.store());
-            ImportWindow* window = rig.io->previewWindow();
+            ImportWindow* window = openMixedImportPreview(rig, standalone);
             ASSERT_NE(window, nullptr);
             ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
             const QString path =
