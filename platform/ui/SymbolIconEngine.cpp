@@ -3,17 +3,36 @@
 #include "platform/ui/SystemSymbols.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 
 SymbolIconEngine::SymbolIconEngine(QString symbol, Tint tint)
     : m_symbol(std::move(symbol)), m_tint(std::move(tint)) {}
 
 QPixmap SymbolIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
-    return SystemSymbols::image(m_symbol, size, m_tint(mode, state));
+    return drawn(size, mode, state, 1.0);
 }
 
 void SymbolIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) {
     const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
-    painter->drawPixmap(rect, SystemSymbols::image(m_symbol, rect.size(), m_tint(mode, state), ratio));
+    painter->drawPixmap(rect, drawn(rect.size(), mode, state, ratio));
+}
+
+QPixmap SymbolIconEngine::drawn(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal ratio) const {
+    // Toolbars and lists repaint the same few symbols again and again; the tint is still asked for each
+    // time, so a switch between light and dark shows at the next paint.
+    const QColor tint = m_tint(mode, state);
+    const QString key = QStringLiteral("keyquill.symbol/%1/%2x%3/%4/%5")
+                            .arg(m_symbol)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(tint.name(QColor::HexArgb))
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = SystemSymbols::image(m_symbol, size, tint, ratio);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
 }
 
 QSize SymbolIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) {

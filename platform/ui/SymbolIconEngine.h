@@ -20,6 +20,9 @@ public:
     QString key() const override;
 
 private:
+    // The symbol in its tint for this mode and state now, drawn once for each size, colour and pixel ratio.
+    QPixmap drawn(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal ratio) const;
+
     QString m_symbol;
     Tint m_tint;
 };
