@@ -19,9 +19,10 @@ struct WindowList {
 };
 
 // Windows of other clients come and go between two requests about them; asking about one that has just
-// gone is no error of the test.
+// gone is no error of the test. XGetWindowAttributes asks twice, and its second request (GetGeometry)
+// reports a vanished window as BadDrawable.
 int ignoreVanishedWindows(Display*, XErrorEvent* error) {
-    if (error->error_code != BadWindow)
+    if (error->error_code != BadWindow && error->error_code != BadDrawable)
         ADD_FAILURE() << "X error " << int(error->error_code);
     return 0;
 }
