@@ -24,7 +24,9 @@ TEST(LiveScheduler, RunsOnTheEventLoopUnlessCancelled) {
 TEST(LiveScheduler, RunsDelayedWorkByDeadlineUnlessCancelledOrTheSchedulerIsGone) {
     LiveScheduler scheduler;
     std::vector<int> ran;
-    scheduler.after(0.004, [&] {
+    // Given first but due last: the later calls must run before it even when the machine is slow to make
+    // them, so its delay is far longer than theirs.
+    scheduler.after(0.2, [&] {
         ran.push_back(3);
         // Scheduled from a task as it runs.
         scheduler.after(0.001, [&] { ran.push_back(4); });
