@@ -320,14 +320,14 @@ TEST_F(DesktopProcessTest, SigtermDuringAPasteRestoresTheClipboardHandsItOverAnd
 
     KeyquillProcess keyquill(home.path(), server.display());
     keyquill.start();
-    X11TestClient keyboard;
-    // Taken by Keyquill once the shortcuts are registered: nobody else can grab the combination then.
+    // Asked rather than probed with a grab of our own, which the program could meet and count as taken.
     ASSERT_TRUE(waitUntil([&] {
-        if (keyboard.grabKey(*key, ControlMask | Mod1Mask) == BadAccess)
-            return true;
-        keyboard.ungrabKey(*key, ControlMask | Mod1Mask);
-        return false;
+        return SingleInstance::runningStatusReport(QDBusConnection::sessionBus())
+            .value_or(QString())
+            .contains(QStringLiteral(" snippets=1 conflicts=0 "));
     })) << keyquill.process.readAllStandardError().toStdString();
+
+    X11TestClient keyboard;
 
     keyboard.typeCombination(*key, Snippet::controlModifier | Snippet::optionModifier);
     // The snippet is on the clipboard: the paste is under way and the user's clipboard waits to come back.
