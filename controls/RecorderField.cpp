@@ -186,10 +186,14 @@ void RecorderField::mousePressEvent(QMouseEvent* event) {
 void RecorderField::press() {
     if (!isEnabled())
         return;
-    if (hasFocus())
+    if (hasFocus()) {
         beginRecording();
-    else
-        setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    // A screen reader can press the field while its window is still coming forward: the focus then
+    // arrives with the window, and the recording starts with it.
+    m_startOnFocusIn = !window()->isActiveWindow();
+    setFocus(Qt::MouseFocusReason);
 }
 
 void RecorderField::showEvent(QShowEvent* event) {

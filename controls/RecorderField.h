@@ -40,8 +40,8 @@ public:
     // The text the field shows and screen readers read: the prompt while recording, else the display string.
     QString accessibleValue() const { return m_accessibleValue; }
     void refreshAccessibility();
-    // What a click does: takes the focus, which starts a recording, or starts one when the field already
-    // has the focus without recording.
+    // What a click does: takes the focus, which starts a recording (in an inactive window, once the window
+    // comes forward), or starts one when the field already has the focus without recording.
     void press();
     void endRecording(RecordingEndReason reason);
     // Records the combination when it is a valid one, or beeps.

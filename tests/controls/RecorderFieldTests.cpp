@@ -207,6 +207,24 @@ TEST_F(RecorderFieldTest, AClickStartsARecordingAndAReturnToTheWindowDoesNot) {
     EXPECT_TRUE(field.isRecording());
 }
 
+TEST_F(RecorderFieldTest, APressWhileTheWindowIsInactiveRecordsOnceTheWindowComesForward) {
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return elsewhere.isActiveWindow(); }));
+
+    // As a screen reader presses it.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&field);
+    ASSERT_NE(accessible, nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(field.isRecording()) << "an inactive window gets no keys";
+
+    window.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
+    EXPECT_TRUE(field.isRecording());
+    EXPECT_EQ(begins, 1);
+}
+
 TEST_F(RecorderFieldTest, ShowsAndAnnouncesThePromptWhileRecording) {
     field.setDisplayString(u"Ctrl+Alt+G"_qs);
     field.refreshAccessibility();
