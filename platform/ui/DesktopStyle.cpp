@@ -43,6 +43,14 @@ template <typename Option> Option chosenSegment(const Option& option) {
     return chosen;
 }
 
+// A button or tool button label as a chosen segment shows it, its icon included.
+template <typename Option> Option chosenLabel(const Option& option, const QWidget* widget) {
+    Option chosen = chosenSegment(option);
+    if (!chosen.icon.isNull())
+        chosen.icon = highlightedIcon(option.icon, option.iconSize, chosen.palette, widget);
+    return chosen;
+}
+
 } // namespace
 
 DesktopStyle::DesktopStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -135,17 +143,13 @@ void DesktopStyle::drawControl(ControlElement element, const QStyleOption* optio
     if (isChosenSegment(option, widget)) {
         if (const auto* push = qstyleoption_cast<const QStyleOptionButton*>(option);
             push != nullptr && element == CE_PushButtonLabel) {
-            QStyleOptionButton chosen = chosenSegment(*push);
-            if (!chosen.icon.isNull())
-                chosen.icon = highlightedIcon(push->icon, push->iconSize, chosen.palette, widget);
+            const QStyleOptionButton chosen = chosenLabel(*push, widget);
             QProxyStyle::drawControl(element, &chosen, painter, widget);
             return;
         }
         if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
             tool != nullptr && element == CE_ToolButtonLabel) {
-            QStyleOptionToolButton chosen = chosenSegment(*tool);
-            if (!chosen.icon.isNull())
-                chosen.icon = highlightedIcon(tool->icon, tool->iconSize, chosen.palette, widget);
+            const QStyleOptionToolButton chosen = chosenLabel(*tool, widget);
             QProxyStyle::drawControl(element, &chosen, painter, widget);
             return;
         }
