@@ -2,6 +2,7 @@
 #include "controls/BrandFooter.h"
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
+#include "platform/ui/ApplicationIcon.h"
 #include "tests/controls/Palettes.h"
 #include "tests/support/QStringPrinting.h"
 
@@ -131,21 +132,17 @@ TEST(BrandFooter, EndsTheCreditWithTheCopyrightYearOnlyWhenAsked) {
     }
 }
 
-// A stand-in for the program's icon while a test runs: a teal square.
-class TealApplicationIcon {
+// The program's own icon where the footer shows it, set as main sets it, for the length of a test.
+class ApplicationIconScope {
 public:
-    TealApplicationIcon() {
-        QPixmap teal(64, 64);
-        teal.fill(QColor(18, 63, 79));
-        QGuiApplication::setWindowIcon(QIcon(teal));
-    }
-    ~TealApplicationIcon() { QGuiApplication::setWindowIcon(QIcon()); }
-    TealApplicationIcon(const TealApplicationIcon&) = delete;
-    TealApplicationIcon& operator=(const TealApplicationIcon&) = delete;
+    ApplicationIconScope() { QGuiApplication::setWindowIcon(ApplicationIcon::icon()); }
+    ~ApplicationIconScope() { QGuiApplication::setWindowIcon(QIcon()); }
+    ApplicationIconScope(const ApplicationIconScope&) = delete;
+    ApplicationIconScope& operator=(const ApplicationIconScope&) = delete;
 };
 
 TEST(BrandFooter, LooksRightInTheLightAndDarkPalettes) {
-    const TealApplicationIcon icon;
+    const ApplicationIconScope icon;
     for (const auto& [name, palette] :
          {std::pair{"light", lightPalette()}, std::pair{"dark", darkPalette()}}) {
         const PaletteScope scope(palette);
