@@ -87,16 +87,19 @@ bool clickTrayMenuItem(const DBusMenuClient& menu, const QString& shown) {
     return item && menu.click(*item);
 }
 
-// Chooses New Snippet in the tray menu and waits until the running Keyquill reports `count` snippets.
-bool createSnippetOverTheTray(const DBusMenuClient& menu, int count) {
-    if (!clickTrayMenuItem(menu, MenuBarView::newSnippetTitle))
-        return false;
-    const QString reported = QStringLiteral(" snippets=%1 ").arg(count);
+// Waits until the running Keyquill's status line holds `part`.
+bool statusShows(const QString& part) {
     return waitUntil([&] {
         return SingleInstance::runningStatusReport(QDBusConnection::sessionBus())
             .value_or(QString())
-            .contains(reported);
+            .contains(part);
     });
+}
+
+// Chooses New Snippet in the tray menu and waits until the running Keyquill reports `count` snippets.
+bool createSnippetOverTheTray(const DBusMenuClient& menu, int count) {
+    return clickTrayMenuItem(menu, MenuBarView::newSnippetTitle) &&
+           statusShows(QStringLiteral(" snippets=%1 ").arg(count));
 }
 
 // The text of a tray item's ToolTip property (icon name, pictures, title, description).
@@ -321,11 +324,8 @@ TEST_F(DesktopProcessTest, SigtermDuringAPasteRestoresTheClipboardHandsItOverAnd
     KeyquillProcess keyquill(home.path(), server.display());
     keyquill.start();
     // Asked rather than probed with a grab of our own, which the program could meet and count as taken.
-    ASSERT_TRUE(waitUntil([&] {
-        return SingleInstance::runningStatusReport(QDBusConnection::sessionBus())
-            .value_or(QString())
-            .contains(QStringLiteral(" snippets=1 conflicts=0 "));
-    })) << keyquill.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(statusShows(QStringLiteral(" snippets=1 conflicts=0 ")))
+        << keyquill.process.readAllStandardError().toStdString();
 
     X11TestClient keyboard;
 
