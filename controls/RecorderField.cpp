@@ -190,10 +190,15 @@ void RecorderField::press() {
         beginRecording();
         return;
     }
-    // A screen reader can press the field while its window is still coming forward: the focus then
-    // arrives with the window, and the recording starts with it.
+    // A screen reader can press the field while its window is still coming forward.
+    focusToRecord(Qt::MouseFocusReason);
+}
+
+void RecorderField::focusToRecord(Qt::FocusReason reason) {
+    // In an inactive window the focus arrives later, with the window, as an activation, which alone starts
+    // no recording.
     m_startOnFocusIn = !window()->isActiveWindow();
-    setFocus(Qt::MouseFocusReason);
+    setFocus(reason);
 }
 
 void RecorderField::showEvent(QShowEvent* event) {
@@ -205,8 +210,7 @@ void RecorderField::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this, shownIn] {
         if (!isEnabled() || shownIn.isNull() || window() != shownIn)
             return;
-        m_startOnFocusIn = !window()->isActiveWindow();
-        setFocus(Qt::OtherFocusReason);
+        focusToRecord(Qt::OtherFocusReason);
     });
 }
 

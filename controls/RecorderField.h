@@ -69,6 +69,8 @@ protected:
 
 private:
     void beginRecording();
+    // Takes the focus so that a recording starts now, or when the field's inactive window comes forward.
+    void focusToRecord(Qt::FocusReason reason);
     void giveUpFocus();
 
     QString m_recordingPrompt = QStringLiteral("Press keys…");
