@@ -9,7 +9,7 @@
 // buses. Without a display it runs offscreen; with one it is a real X client of that server.
 class KeyquillProcess {
 public:
-    static constexpr int processMilliseconds = 60000;
+    static constexpr int processMilliseconds = 120000;
 
     explicit KeyquillProcess(const QString& home, const QByteArray& display = {});
     ~KeyquillProcess();

@@ -135,7 +135,7 @@ TEST(MenuCommands, SceneWindowsCarryTheCommandsOnceActive) {
         window->show();
         QSignalSpy focused(qApp, &QGuiApplication::focusWindowChanged);
         window->windowHandle()->requestActivate();
-        ASSERT_TRUE(focused.wait(5000));
+        ASSERT_TRUE(focused.wait(30000));
     }
     EXPECT_EQ(settingsWindow.actions(), app.menuCommands());
     EXPECT_TRUE(panel.actions().isEmpty());

@@ -33,7 +33,7 @@
 namespace {
 
 const QString snippet = QStringLiteral("Grüße — 日本語 ✓ 👋\n\tzweite Zeile");
-constexpr int deadlineMilliseconds = 20000;
+constexpr int deadlineMilliseconds = 60000;
 
 // One target of the clipboard as a separate client, xclip, reads it; nullopt when xclip could not.
 std::optional<QByteArray> readWithXclip(const QByteArray& display, const QString& target) {

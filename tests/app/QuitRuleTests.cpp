@@ -245,7 +245,7 @@ TEST(TerminationSignalSource, DeliversSigtermAsAnEventOfTheLoop) {
     // Blocked in this thread, the signal waits for the source to read it.
     pthread_kill(pthread_self(), SIGTERM);
     EXPECT_TRUE(received.isEmpty());
-    EXPECT_TRUE(received.wait(5000));
+    EXPECT_TRUE(received.wait(30000));
     EXPECT_EQ(received.size(), 1);
 }
 

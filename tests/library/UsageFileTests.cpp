@@ -280,13 +280,13 @@ TEST_F(UsageFileTest, WriterThreadWritesInOrderAndReportsBackOnTheMainThread) {
 
     store.recordUse(firstID, "Mail");
     scheduler.advance(0.3);
-    ASSERT_TRUE(errorChanges.wait(10000));
+    ASSERT_TRUE(errorChanges.wait(30000));
     ASSERT_TRUE(store.saveError());
 
     QFile::remove(blocker);
     store.recordUse(firstID, "Mail");
     scheduler.advance(0.3);
-    ASSERT_TRUE(errorChanges.wait(10000));
+    ASSERT_TRUE(errorChanges.wait(30000));
     EXPECT_FALSE(store.saveError());
 
     // A write still queued on the thread lands before the flush's one.

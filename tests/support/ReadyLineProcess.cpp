@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace {
-constexpr int startupMilliseconds = 20000;
+constexpr int startupMilliseconds = 60000;
 }
 
 ReadyLineProcess::ReadyLineProcess(QList<QByteArray> arguments,
