@@ -103,13 +103,14 @@ private:
     }
 
     void vanish() {
+        // Noted first: the reader may hear of it before the call that causes it returns.
+        m_vanished = true;
         if (m_death == Death::destroysWindow) {
             XDestroyWindow(m_display, m_window);
             XFlush(m_display);
         } else {
             close();
         }
-        m_vanished = true;
     }
 
     void close() {

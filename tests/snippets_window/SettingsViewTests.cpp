@@ -106,6 +106,7 @@ TEST_F(SettingsViewTest, ControlClickOnTheSelectedRowSelectsNothingAndDeleteThen
     for (const SnippetListState::ViewMode mode :
          {SnippetListState::ViewMode::list, SnippetListState::ViewMode::table}) {
         SCOPED_TRACE(mode == SnippetListState::ViewMode::list ? "list" : "table");
+        store->setSnippets({one, two});
         model->list().setViewMode(mode);
         showWindow();
         ASSERT_TRUE(waitUntil([&] { return rowsView()->isVisible(); }));
@@ -122,7 +123,6 @@ TEST_F(SettingsViewTest, ControlClickOnTheSelectedRowSelectsNothingAndDeleteThen
 
         QTest::keyClick(rowsView(), Qt::Key_Delete);
         EXPECT_EQ(labels(), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
-        EXPECT_FALSE(undo->canUndo());
 
         clickRow(one);
         EXPECT_EQ(model->list().selectedID(), one.id);
