@@ -39,13 +39,13 @@ void RowSelectionBinding::takeViewSelection() {
         return;
     // Any selected cell names its row: the list shows one column of the rows, the table all four.
     const QModelIndexList selected = m_view.selectionModel()->selectedIndexes();
-    if (selected.isEmpty())
+    const Snippet* snippet = selected.isEmpty() ? nullptr : m_rows.snippetAt(selected.constFirst().row());
+    if (!selected.isEmpty() && !snippet)
         return;
-    const Snippet* snippet = m_rows.snippetAt(selected.constFirst().row());
-    if (!snippet)
-        return;
+    // A row the user took the highlight from (Ctrl+click) selects nothing: the editor and Delete follow what
+    // the rows show.
     m_syncing = true;
-    m_model.list().setSelectedID(snippet->id);
+    m_model.list().setSelectedID(snippet ? std::optional<QUuid>(snippet->id) : std::nullopt);
     m_syncing = false;
     // Selecting may refilter the rows, which resets the view's selection.
     showModelSelection();

@@ -227,19 +227,34 @@ std::vector<Pasteboard::DataRead> X11ClipboardReader::readAll(const QStringList&
 
     qint64 received = 0;
     size_t unfinished = transfers.size();
-    const auto awaited = [&](const XEvent& candidate) {
+    const auto answers = [&](const XEvent& candidate) {
         return std::any_of(transfers.begin(), transfers.end(),
                            [&](const Transfer& transfer) { return concerns(transfer, candidate); });
     };
+    const auto awaited = [&](const XEvent& candidate) {
+        return ownerVanished(candidate) || answers(candidate);
+    };
     XEvent event;
     while (unfinished > 0 && waitForEvent(awaited, deadline, event)) {
+        if (ownerVanished(event)) {
+            dispatch(event);
+            // Nobody is left to answer: what has not arrived by now never will.
+            for (Transfer& transfer : transfers) {
+                if (!transfer.finished)
+                    finish(transfer, Pasteboard::ReadStatus::noData, received);
+            }
+            break;
+        }
         // The owner answers all conversions in one go: every answer already here is fetched together, in one
         // round trip rather than one each.
         std::vector<Transfer*> batch{&transferConcerned(transfers, event)};
-        std::vector<XEvent> answers{event};
+        std::vector<XEvent> answered{event};
         while (!m_connection.isLost() && XEventsQueued(m_display, QueuedAfterReading) > 0) {
             XPeekEvent(m_display, &event);
-            if (!awaited(event)) {
+            // Taken on the next round, after the answers that came before it.
+            if (ownerVanished(event))
+                break;
+            if (!answers(event)) {
                 takeEvent(event);
                 dispatch(event);
                 continue;
@@ -250,11 +265,11 @@ std::vector<Pasteboard::DataRead> X11ClipboardReader::readAll(const QStringList&
                 break;
             takeEvent(event);
             batch.push_back(&transfer);
-            answers.push_back(event);
+            answered.push_back(event);
         }
         std::vector<std::optional<xcb_get_property_cookie_t>> fetches;
         for (size_t index = 0; index < batch.size(); ++index) {
-            if (!batch[index]->incremental && answers[index].xselection.property == None) {
+            if (!batch[index]->incremental && answered[index].xselection.property == None) {
                 fetches.push_back(std::nullopt);
                 continue;
             }
@@ -391,6 +406,13 @@ void X11ClipboardReader::dispatchQueuedEvents() {
     // A closed connection stays readable; listening on would spin the event loop.
     if (m_connection.isLost())
         m_notifier->setEnabled(false);
+}
+
+bool X11ClipboardReader::ownerVanished(const XEvent& event) const {
+    if (event.type != m_fixesEventBase + XFixesSelectionNotify)
+        return false;
+    const auto& change = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+    return change.selection == m_clipboard && change.subtype != XFixesSetSelectionOwnerNotify;
 }
 
 void X11ClipboardReader::dispatch(const XEvent& event) {

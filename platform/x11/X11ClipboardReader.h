@@ -58,7 +58,8 @@ public:
     Pasteboard::DataRead read(const QString& target, QDeadlineTimer deadline, qint64 maxBytes);
     // Asks for every target at once and takes the answers in whatever order they come, so that a slow
     // target holds up none of the others; each read ends by the deadline, and together the data stay within
-    // maxBytes. One result per target, in the order given.
+    // maxBytes. When the owner goes away meanwhile, the reads not answered yet end at once with noData. One
+    // result per target, in the order given.
     std::vector<Pasteboard::DataRead> readAll(const QStringList& targets, QDeadlineTimer deadline,
                                               qint64 maxBytes);
 
@@ -75,6 +76,8 @@ private:
     Pasteboard::TypesRead targetTypes(const Pasteboard::DataRead& reply);
     unsigned long createRequestorWindow();
     bool concerns(const Transfer& transfer, const XEvent& event) const;
+    // Whether the event reports that the clipboard's owner window or its client went away.
+    bool ownerVanished(const XEvent& event) const;
     // The unfinished transfer an awaited event belongs to.
     Transfer& transferConcerned(std::vector<Transfer>& transfers, const XEvent& event) const;
     // Takes the conversion one step on with the property value it was answered with (its type, the bytes

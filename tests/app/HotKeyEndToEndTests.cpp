@@ -192,22 +192,23 @@ protected:
 TEST_F(HotKeyEndToEndTest, ASnippetShortcutPastesTheSnippetIntoTheFocusedWindow) {
     struct Case {
         const char* name;
-        QStringList keys;
+        // Held until the target has the paste: Keyquill lets go of the keys itself, and the user's own
+        // release comes only afterwards.
+        bool heldThroughThePaste;
         bool numLock;
         bool capsLock;
     };
-    const QStringList tap{"key", "ctrl+alt+k"};
-    // Still held when the paste keystroke goes out: Keyquill lets go of them itself.
-    const QStringList held{"keydown", "ctrl+alt+k", "sleep", "0.15", "keyup", "ctrl+alt+k"};
     const std::vector<Case> cases = {
-        {"a quick tap", tap, false, false},
-        {"held for 150 ms", held, false, false},
-        {"held with Num Lock on", held, true, false},
-        {"held with Num Lock and Caps Lock on", held, true, true},
+        {"a quick tap", false, false, false},
+        {"held through the paste", true, false, false},
+        {"held with Num Lock on", true, true, false},
+        {"held with Num Lock and Caps Lock on", true, true, true},
     };
     const Snippet greeting = makeSnippet("Greeting", u"Grüße, and thanks ✓"_qs, keys::k);
     setLibrary({makeSnippet("Other", "other text", keys::j), greeting});
     ASSERT_TRUE(board.conflictedSnippetIDs().isEmpty());
+    std::vector<int> shortcutKeys = otherClient.modifierKeys(int(keys::controlOption));
+    shortcutKeys.push_back(*KeyPositionTable::x11KeyCode(int(keys::k)));
 
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -215,9 +216,15 @@ TEST_F(HotKeyEndToEndTest, ASnippetShortcutPastesTheSnippetIntoTheFocusedWindow)
         ASSERT_NO_FATAL_FAILURE(openTarget());
         uses.clear();
 
-        Xdotool press(test.keys);
-        ASSERT_TRUE(receives(greeting.text));
-        ASSERT_TRUE(press.finish());
+        if (test.heldThroughThePaste) {
+            otherClient.pressKeys(shortcutKeys);
+            ASSERT_TRUE(receives(greeting.text));
+            otherClient.releaseKeys(shortcutKeys);
+        } else {
+            Xdotool press({"key", "ctrl+alt+k"});
+            ASSERT_TRUE(receives(greeting.text));
+            ASSERT_TRUE(press.finish());
+        }
         expectOnlyPasteChords(1);
         EXPECT_EQ(uses, std::vector<QUuid>{greeting.id});
         // Nothing stays down: neither the user's keys nor the paste chord.

@@ -147,8 +147,7 @@ TEST_F(StatisticsFixture, RowsCarryNamesShortcutsCountsAndLastUse) {
     const QList<StatisticsReport::Row> all = rows(true);
     ASSERT_EQ(all.size(), 5);
     const StatisticsReport::Row& cafeRow = rowNamed(all, QStringLiteral("Café Menu"));
-    EXPECT_EQ(cafeRow.shortcut,
-              Snippet::shortcutDisplayString(1, Snippet::controlModifier | Snippet::optionModifier));
+    EXPECT_EQ(cafeRow.shortcut, QStringLiteral("Ctrl+Alt+S"));
     EXPECT_EQ(cafeRow.week, 2);
     EXPECT_EQ(cafeRow.recent, 2);
     EXPECT_EQ(cafeRow.lifetime, 2);

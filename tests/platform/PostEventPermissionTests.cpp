@@ -2,6 +2,7 @@
 
 #include "tests/support/XvfbServer.h"
 
+#include <QByteArray>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -45,7 +46,6 @@ TEST(PostEventPermission, FollowsTheDisplayAndItsXTestExtension) {
         {"no display", nullptr, false},
         {"empty display", "", false},
         {"display with XTEST", withTest.display().constData(), true},
-        {"asked again, remembered", withTest.display().constData(), true},
         {"display without XTEST", withoutTest.display().constData(), false},
         {"unreachable display", ":4242", false},
     };
@@ -54,6 +54,12 @@ TEST(PostEventPermission, FollowsTheDisplayAndItsXTestExtension) {
         DisplayOverride display(testCase.display);
         EXPECT_EQ(PostEventPermission::check(), testCase.expected);
     }
+    // Asked again, a display that had XTEST is remembered rather than asked: the answer stands without its
+    // server.
+    const QByteArray remembered = withTest.display();
+    withTest.kill();
+    DisplayOverride display(remembered.constData());
+    EXPECT_TRUE(PostEventPermission::check());
 }
 
 } // namespace

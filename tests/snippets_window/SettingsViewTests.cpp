@@ -91,6 +91,45 @@ TEST_F(SettingsViewTest, ClicksAndArrowKeysSelectWhatTheyHighlightAndDeleteRemov
     }
 }
 
+// Ctrl+click on the highlighted row takes its highlight away: then no snippet is selected, the placeholder
+// shows, and Delete removes nothing.
+TEST_F(SettingsViewTest, ControlClickOnTheSelectedRowSelectsNothingAndDeleteThenRemovesNothing) {
+    const Snippet one = addSnippet(QStringLiteral("One"), QStringLiteral("1"));
+    const Snippet two = addSnippet(QStringLiteral("Two"), QStringLiteral("2"));
+    build();
+    const auto labels = [&] {
+        QStringList shown;
+        for (const Snippet& snippet : store->snippets())
+            shown.append(snippet.label);
+        return shown;
+    };
+    for (const SnippetListState::ViewMode mode :
+         {SnippetListState::ViewMode::list, SnippetListState::ViewMode::table}) {
+        SCOPED_TRACE(mode == SnippetListState::ViewMode::list ? "list" : "table");
+        store->setSnippets({one, two});
+        model->list().setViewMode(mode);
+        showWindow();
+        ASSERT_TRUE(waitUntil([&] { return rowsView()->isVisible(); }));
+        clickRow(two);
+        ASSERT_EQ(shownName(), QStringLiteral("Two"));
+
+        clickRow(two, Qt::ControlModifier);
+        EXPECT_TRUE(rowsView()->selectionModel()->selectedIndexes().isEmpty());
+        EXPECT_EQ(model->list().selectedID(), std::nullopt);
+        EXPECT_EQ(editor(), nullptr);
+        EXPECT_EQ(view->editorArea(), view->placeholder());
+        EXPECT_EQ(view->placeholder()->title(), QStringLiteral("No snippet selected"));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Snippets"));
+
+        QTest::keyClick(rowsView(), Qt::Key_Delete);
+        EXPECT_EQ(labels(), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+
+        clickRow(one);
+        EXPECT_EQ(model->list().selectedID(), one.id);
+        EXPECT_EQ(shownName(), QStringLiteral("One"));
+    }
+}
+
 TEST_F(SettingsViewTest, ThePlaceholdersSaveProblemOpensTheLibraryAlert) {
     build();
     showWindow();

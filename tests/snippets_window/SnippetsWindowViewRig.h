@@ -129,11 +129,11 @@ public:
 
     // A mouse click on the snippet's row. The list has its own one-column model; each view is asked about
     // its own.
-    void clickRow(const Snippet& snippet) {
+    void clickRow(const Snippet& snippet, Qt::KeyboardModifiers modifiers = {}) {
         QAbstractItemView* rows = rowsView();
         const auto& shown = static_cast<const SnippetRowsModel&>(*rows->model());
         const QModelIndex cell = shown.index(shown.rowOf(snippet.id), SnippetRowsModel::nameColumn);
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(cell).center());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, modifiers, rows->visualRect(cell).center());
     }
 
     Snippet addSnippet(const QString& label, const QString& text,
