@@ -128,8 +128,8 @@ std::optional<int> AppDelegate::handleCommandLine() {
                                                          &interruption);
             if (interruption.lastSignal() != 0)
                 return signalExitStatusBase + interruption.lastSignal();
-            // Never a second load of the library beside a running Keyquill.
-            if (!report && SingleInstance::isRunning(bus)) {
+            // Never a second load of the library beside a running Keyquill, also one the bus cannot reach.
+            if (!report && (SingleInstance::isRunning(bus) || m_collaborators.instanceLockHeldByAnother())) {
                 m_collaborators.writeStandardError(runningWithoutStatusMessage);
                 return runningWithoutStatusExitStatus;
             }
@@ -149,11 +149,18 @@ std::optional<int> AppDelegate::handOverToRunningInstance() {
     const QDBusConnection bus = m_collaborators.sessionBus();
     m_singleInstance = std::make_unique<SingleInstance>(
         bus, [this] { reopen(); }, [this] { return statusReport(); });
-    if (m_singleInstance->claim())
+    if (!m_singleInstance->claim()) {
+        m_singleInstance.reset();
+        SingleInstance::askRunningToReopen(bus);
+        return 0;
+    }
+    // The name is ours on this bus, but a Keyquill without a bus, or on another session's bus, still holds
+    // the library: only the lock beside it can tell.
+    if (m_collaborators.takeInstanceLock() != InstanceLock::State::heldByAnother)
         return std::nullopt;
     m_singleInstance.reset();
-    SingleInstance::askRunningToReopen(bus);
-    return 0;
+    m_collaborators.writeStandardError(alreadyRunningMessage);
+    return alreadyRunningExitStatus;
 }
 
 std::optional<int> AppDelegate::watchTerminationRequests() {

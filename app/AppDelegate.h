@@ -2,6 +2,7 @@
 
 #include "app/LaunchSplash.h"
 #include "library/Snippet.h"
+#include "platform/InstanceLock.h"
 #include "platform/LaunchMode.h"
 #include "platform/desktop/SingleInstance.h"
 
@@ -63,6 +64,10 @@ public:
         // Posts a request for the Snippets window.
         Required<std::function<void()>> requestSnippetsWindow;
         Required<std::function<void(QWidget*)>> bringToFront;
+        // Takes the lock beside the library that is held for the rest of the process, and tells what became
+        // of it; and asks, without taking it, whether another process holds it.
+        Required<std::function<InstanceLock::State()>> takeInstanceLock;
+        Required<std::function<bool()>> instanceLockHeldByAnother;
 
         std::function<void(const QList<Snippet>&)> registerHotKeys = [](const QList<Snippet>&) {};
         std::function<void()> cancelPastes = [] {};
@@ -90,6 +95,11 @@ public:
     static inline const QByteArray runningWithoutStatusMessage =
         "Keyquill is running but could not report its status.\n";
     static constexpr int runningWithoutStatusExitStatus = 75;
+    // A Keyquill that the session bus cannot reach holds the lock: this launch leaves the library alone.
+    static inline const QByteArray alreadyRunningMessage =
+        "Keyquill is already running for this user, in another session or without a session bus; this launch "
+        "ends without opening your snippet library.\n";
+    static constexpr int alreadyRunningExitStatus = 73;
     // A termination signal that ends "--status" while it waits ends it with this plus the signal's number.
     static constexpr int signalExitStatusBase = 128;
     static constexpr double snippetsWindowDelay = 1.0;

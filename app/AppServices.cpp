@@ -40,6 +40,7 @@
 #include "snippets_window/SnippetHistoryArea.h"
 #include "snippets_window/SnippetsWindowModel.h"
 
+#include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
@@ -79,6 +80,10 @@ AppServices::AppServices(const Parts& parts) : m_parts(parts) {
 }
 
 AppServices::~AppServices() {
+    // The windows stand on the models below and hear their signals: they go first, so that no view runs on a
+    // model being taken down (the undo manager tells the editor when a model's typing steps go with it).
+    for (const AppWindow kind : AppWindow::allCases)
+        delete m_windowRegistry->window(kind);
     m_quickPicker.reset();
     m_sceneWindows.reset();
     m_windowRouter.reset();
@@ -111,18 +116,39 @@ AppServices::~AppServices() {
     m_liveScheduler.reset();
 }
 
+QString AppServices::instanceLockPath() {
+    return FileOperations::folderOf(SnippetStore::defaultLibraryURL(m_parts.mode, m_files)) +
+           QStringLiteral("/instance.lock");
+}
+
+InstanceLock::State AppServices::takeInstanceLock() {
+    if (!m_instanceLock)
+        m_instanceLock = std::make_unique<InstanceLock>(instanceLockPath());
+    return m_instanceLock->state();
+}
+
+bool AppServices::isInstanceLockHeldByAnother() {
+    return InstanceLock::isHeldByAnother(instanceLockPath());
+}
+
 void AppServices::openLibrary() {
     if (isLibraryOpen())
         return;
     m_store = m_parts.store;
     if (m_store == nullptr) {
-        m_ownStore = std::make_unique<SnippetStore>(SnippetStore::defaultLibraryURL(m_parts.mode, m_files),
-                                                    *m_scheduler, *m_statusBoard, m_files);
+        // A status report only reads: a library that loading would repair is reported as it stands.
+        m_ownStore = std::make_unique<SnippetStore>(
+            SnippetStore::defaultLibraryURL(m_parts.mode, m_files), *m_scheduler, *m_statusBoard, m_files,
+            m_parts.mode.statusReport ? SnippetStore::Purpose::reportOnly : SnippetStore::Purpose::editing);
         m_store = m_ownStore.get();
     }
     buildDesktop();
     buildPreferences();
     buildShortcuts();
+    // The report needs the library and its hot keys; the rest would load the side files, which recover a
+    // damaged one by writing.
+    if (m_parts.mode.statusReport)
+        return;
     buildPasteService();
     buildWindows();
 }

@@ -2,6 +2,7 @@
 
 #include "controls/WindowMenuBar.h"
 #include "library/FileOperations.h"
+#include "platform/InstanceLock.h"
 #include "platform/LaunchMode.h"
 
 #include <QDBusConnection>
@@ -104,6 +105,12 @@ public:
     WelcomeWindowModel& welcome() const { return *m_welcome; }
     AppUpdater& updater() const { return *m_updater; }
 
+    // Takes the lock beside the library that keeps a second Keyquill of this user away from it, held until
+    // the root is gone; what became of it.
+    InstanceLock::State takeInstanceLock();
+    // Whether another process holds that lock, asked without taking it.
+    bool isInstanceLockHeldByAnother();
+
     // Builds the library and the services on it, once; later calls do nothing.
     void openLibrary();
     bool isLibraryOpen() const { return m_store != nullptr; }
@@ -143,6 +150,7 @@ public:
 private:
     // Speaks a text to screen readers with high priority.
     std::function<void(const QString&)> announce() const;
+    QString instanceLockPath();
     void buildDesktop();
     void buildPreferences();
     void buildShortcuts();
@@ -157,6 +165,8 @@ private:
     Parts m_parts;
     // The file system calls of the stores.
     FileOperations m_files;
+    // Freed after everything else: every file is written before the next Keyquill may take over.
+    std::unique_ptr<InstanceLock> m_instanceLock;
     std::unique_ptr<LiveScheduler> m_liveScheduler;
     Scheduler* m_scheduler = nullptr;
     std::unique_ptr<AccessibilityAnnouncer> m_announcer;

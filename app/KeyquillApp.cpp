@@ -45,6 +45,8 @@ AppDelegate::Collaborators collaboratorsOf(AppServices& services) {
         .showSnippetsWindowLater = [library] { library().windowRouter().showSnippetsWindowLater(); },
         .requestSnippetsWindow = [&services] { services.windowRequests().post(); },
         .bringToFront = [&services](QWidget* window) { services.windowFront().bringToFront(window); },
+        .takeInstanceLock = [&services] { return services.takeInstanceLock(); },
+        .instanceLockHeldByAnother = [&services] { return services.isInstanceLockHeldByAnother(); },
         .registerHotKeys =
             [library](const QList<Snippet>& snippets) { library().hotKeys().registerSnippets(snippets); },
         .cancelPastes = [&services] { services.cancelPastes(); },

@@ -42,9 +42,9 @@ bool sameDraft(const std::optional<QString>& left, const std::optional<QString>&
 } // namespace
 
 SnippetStore::SnippetStore(const QString& fileURL, Scheduler& scheduler, StatusCenter& statusCenter,
-                           FileOperations& files, QObject* parent)
+                           FileOperations& files, Purpose purpose, QObject* parent)
     : QObject(parent), m_scheduler(scheduler), m_statusCenter(statusCenter), m_files(files),
-      m_fileURL(fileURL), m_targetURL(FileOperations::resolvingSymbolicLinks(fileURL)) {
+      m_fileURL(fileURL), m_targetURL(FileOperations::resolvingSymbolicLinks(fileURL)), m_purpose(purpose) {
     load();
 }
 
@@ -138,6 +138,10 @@ void SnippetStore::load() {
                 // Otherwise the new ids would change at every launch, taking the usage counts with them.
                 if (library->clearedShortcuts > 0 || library->reassignedIDs > 0)
                     scheduleSave();
+            } else if (m_purpose == Purpose::reportOnly) {
+                m_statusCenter.setLastError(
+                    QStringLiteral("Could not load snippets: ") + decodingError +
+                    QStringLiteral(" The file is left as it is until Keyquill starts."));
             } else {
                 recoverUndecodableLibrary(decodingError);
             }
@@ -207,7 +211,7 @@ QString SnippetStore::quarantineTimestamp() const {
 }
 
 void SnippetStore::reconcileStores() {
-    if (m_isReadOnly)
+    if (m_isReadOnly || m_purpose == Purpose::reportOnly)
         return;
     finishSideStorePurges();
     flushPendingSave();
@@ -446,6 +450,8 @@ std::optional<qint64> SnippetStore::importedVersion(const QUuid& id) {
 }
 
 void SnippetStore::scheduleSave() {
+    if (m_purpose == Purpose::reportOnly)
+        return;
     setDirty(true);
     const double now = m_scheduler.uptime();
     if (!m_firstPendingEdit) {
@@ -462,6 +468,8 @@ void SnippetStore::scheduleSave() {
 }
 
 void SnippetStore::flushPendingSave() {
+    if (m_purpose == Purpose::reportOnly)
+        return;
     m_pendingSave.cancel();
     m_pendingSave = ScheduledTask();
     m_firstPendingEdit.reset();

@@ -40,9 +40,16 @@ public:
         qint64 reassignedIDs = 0;
     };
 
+    enum class Purpose {
+        editing,
+        // A status report: the library is read as it stands and nothing is ever written, not even the repairs
+        // of loading or the setting aside of a file that does not decode.
+        reportOnly,
+    };
+
     // Loads the library at `fileURL` (a path).
     SnippetStore(const QString& fileURL, Scheduler& scheduler, StatusCenter& statusCenter,
-                 FileOperations& files, QObject* parent = nullptr);
+                 FileOperations& files, Purpose purpose = Purpose::editing, QObject* parent = nullptr);
 
     // "snippets.json" in the Keyquill data folder, which is created; for a self-test in a new temporary
     // folder.
@@ -143,4 +150,5 @@ private:
     QString m_targetURL;
     std::optional<QString> m_unboundNoticeText;
     bool m_isReadOnly = false;
+    Purpose m_purpose;
 };

@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "app/MenuBarView.h"
 #include "library/Snippet.h"
 #include "library/SnippetJSON.h"
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 #include <X11/Xlib.h>
 
@@ -129,6 +131,31 @@ TrayToolTip toolTipOf(const QVariant& value) {
     return tip;
 }
 
+// Keyquill as it runs where no session bus can be reached: the address names a socket that is not there, so
+// neither the test's bus nor one started for the display is found.
+void withoutSessionBus(KeyquillProcess& keyquill, const QString& home) {
+    QProcessEnvironment environment = keyquill.process.processEnvironment();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/no-bus");
+    keyquill.process.setProcessEnvironment(environment);
+}
+
+// A file as it stands: a write through a working file shows as a new inode, a write in place as a new
+// modification time.
+struct FileState {
+    QByteArray bytes;
+    ino_t inode = 0;
+    qint64 modifiedNanoseconds = 0;
+    bool operator==(const FileState&) const = default;
+
+    static FileState of(const QString& path) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return {};
+        return {KeyquillDesktopTest::readFile(path), status.st_ino,
+                qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+    }
+};
+
 class DesktopProcessTest : public KeyquillDesktopTest {
 protected:
     // The Snippets window once it is on screen; 0 when it never came.
@@ -190,6 +217,48 @@ TEST_F(DesktopProcessTest, ALaterLaunchBringsTheClosedSnippetsWindowBackInFrontW
     // One Snippets window, back again; no second one was built beside it.
     EXPECT_EQ(observer.countWindows(snippetsTitle), 1);
     quit(first);
+}
+
+// Without a session bus (or with another session's), the running Keyquill cannot be asked: its lock on the
+// data folder turns a later launch away before it reads the library, and a status request too.
+TEST_F(DesktopProcessTest, WithoutASessionBusALaterLaunchEndsWithItsStatusAndLeavesTheLibraryAlone) {
+    writeLibrary({labelled(QStringLiteral("Kept"))});
+    markWelcomeSeen();
+    KeyquillProcess first(home.path(), server.display());
+    withoutSessionBus(first, home.path());
+    first.start();
+    const unsigned long window = waitForSnippetsWindow(QStringLiteral("Kept"));
+    ASSERT_NE(window, 0ul) << first.process.readAllStandardError().toStdString();
+    const FileState library = FileState::of(dataFile("snippets.json"));
+    ASSERT_FALSE(library.bytes.isEmpty());
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QByteArray standardError;
+    };
+    for (const Case& testCase :
+         {Case{{}, AppDelegate::alreadyRunningExitStatus, AppDelegate::alreadyRunningMessage},
+          Case{{"--status"},
+               AppDelegate::runningWithoutStatusExitStatus,
+               AppDelegate::runningWithoutStatusMessage}}) {
+        SCOPED_TRACE(testCase.arguments.join(' ').toStdString());
+        KeyquillProcess later(home.path(), server.display());
+        withoutSessionBus(later, home.path());
+        later.start(testCase.arguments);
+        ASSERT_TRUE(later.finish());
+        EXPECT_EQ(later.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.process.exitCode(), testCase.exitCode);
+        EXPECT_EQ(later.process.readAllStandardError(), testCase.standardError);
+        EXPECT_EQ(observer.countWindows(QStringLiteral("Kept")), 1);
+    }
+
+    // The first one still runs with its window, and nothing touched the library meanwhile.
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+    EXPECT_TRUE(observer.isViewable(window));
+    EXPECT_TRUE(FileState::of(dataFile("snippets.json")) == library);
+    quit(first);
+    EXPECT_TRUE(first.process.readAllStandardError().isEmpty());
 }
 
 TEST_F(DesktopProcessTest, TheFirstLaunchShowsWelcomeWhichClosingCompletesForTheNextLaunch) {
@@ -294,12 +363,35 @@ TEST_F(DesktopProcessTest, SigtermDuringAPendingLibrarySaveWritesEveryFileAndExi
     // follows within milliseconds.
     ASSERT_TRUE(createSnippetOverTheTray(*running.menu, 2));
     quit(running.keyquill);
+    // Everything registered on the bus for the tray was given back: the sanitized program reports nothing.
+    EXPECT_TRUE(running.keyquill.process.readAllStandardError().isEmpty());
 
     const QJsonArray library = QJsonDocument::fromJson(readFile(dataFile("snippets.json"))).array();
     ASSERT_EQ(library.size(), 2);
     EXPECT_EQ(library.at(0).toObject().value("label").toString(), QStringLiteral("Kept"));
     const QJsonObject usage = QJsonDocument::fromJson(readFile(dataFile("usage.json"))).object();
     EXPECT_TRUE(usage.value("snippets").toObject().contains(UuidText::format(kept.id)));
+}
+
+// The Snippets window stays open with a draft in its editor while everything is taken down: the sanitized
+// program ends with nothing to report.
+TEST_F(DesktopProcessTest, SigtermWithAnUnsavedDraftInTheSnippetsWindowEndsCleanly) {
+    markWelcomeSeen();
+    KeyquillProcess keyquill(home.path(), server.display());
+    keyquill.start();
+    ASSERT_NE(waitForFocusedWindow(snippetsTitle), 0ul)
+        << keyquill.process.readAllStandardError().toStdString();
+    // A new snippet, with the keyboard in its name; past the keycaps and "Change…" into the text.
+    ASSERT_TRUE(xdotool({"key", "ctrl+n"}));
+    ASSERT_TRUE(waitUntil([&] { return labelsIn(readFile(dataFile("snippets.json"))).size() == 1; }))
+        << keyquill.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(xdotool({"key", "--delay", "20", "Tab", "Tab", "Tab"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "unsaved"}));
+    ASSERT_TRUE(waitUntil([&] { return readFile(dataFile("drafts.json")).contains("unsaved"); }))
+        << keyquill.process.readAllStandardError().toStdString();
+
+    quit(keyquill);
+    EXPECT_TRUE(keyquill.process.readAllStandardError().isEmpty());
 }
 
 TEST_F(DesktopProcessTest, SigtermDuringAPasteRestoresTheClipboardHandsItOverAndWritesTheFiles) {

@@ -1,7 +1,9 @@
+#include "library/SnippetJSON.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/x11/X11DisplayProbe.h"
 #include "tests/app/KeyquillProcess.h"
 #include "tests/app/LaunchRig.h"
+#include "tests/support/TestSnippet.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDBusConnectionInterface>
@@ -9,6 +11,7 @@
 #include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -123,6 +126,32 @@ bool isOnTheBus(qint64 processId) {
     });
 }
 
+// A folder's files as they stand: a write through a working file shows as a new inode, a write in place as a
+// new modification time.
+struct FolderState {
+    struct File {
+        QByteArray bytes;
+        ino_t inode = 0;
+        qint64 modifiedNanoseconds = 0;
+        bool operator==(const File&) const = default;
+    };
+
+    static QMap<QString, File> of(const QString& folder) {
+        QMap<QString, File> files;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+            const QString path = folder + QLatin1Char('/') + name;
+            struct stat status {};
+            if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+                continue;
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            files.insert(name, {file.readAll(), status.st_ino,
+                                qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec});
+        }
+        return files;
+    }
+};
+
 } // namespace
 
 TEST(KeyquillProcess, CommandLineModesPrintOnStandardErrorAndEnd) {
@@ -184,6 +213,60 @@ TEST(KeyquillProcess, StatusAddsTheNoteOfALibraryThatCannotBeRead) {
         EXPECT_TRUE(lines[1].contains(testCase.reason)) << lines[1].toStdString();
         EXPECT_TRUE(lines[2].isEmpty());
         EXPECT_TRUE(outcome.standardOutput.isEmpty());
+    }
+}
+
+// A launch would repair these libraries (clear a shortcut, give a repeated id a new one, set an undecodable
+// file aside); the status report tells of them and leaves every file as it was.
+TEST(KeyquillProcess, StatusReportsALibraryLoadingWouldRepairWithoutWritingAnyFile) {
+    const Snippet first = makeSnippet(QStringLiteral("First"));
+    Snippet repeated = makeSnippet(QStringLiteral("Repeated"));
+    repeated.id = first.id;
+    struct Case {
+        const char* name;
+        QByteArray library;
+        QByteArray statusLine;
+        QByteArray note;
+    };
+    const std::vector<Case> cases = {
+        {"a shift-only shortcut",
+         SnippetJSON::encodeArray({first, makeSnippet(QStringLiteral("Shifted"), 0, Snippet::shiftModifier)},
+                                  false),
+         "status: trusted=false snippets=2 conflicts=0 duplicates=0 saveError=n/a",
+         "note: 1 shortcut in your library uses keys this computer can't register and was cleared. Re-record "
+         "it "
+         "in Settings."},
+        {"a repeated id", SnippetJSON::encodeArray({first, repeated}, false),
+         "status: trusted=false snippets=2 conflicts=0 duplicates=0 saveError=n/a", ""},
+        {"an undecodable file", "[{\"label\": ", emptyStatusLine.chopped(1),
+         "note: Could not load snippets: "},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QTemporaryDir home;
+        const QString folder = home.filePath("data/Keyquill");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile library(folder + "/snippets.json");
+        ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+        library.write(testCase.library);
+        library.close();
+        QFile backup(folder + "/snippets.json.bak");
+        ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+        backup.write(SnippetJSON::encodeArray({first}, false));
+        backup.close();
+        const QMap<QString, FolderState::File> before = FolderState::of(folder);
+
+        const Outcome outcome = run(home.path(), {"--status"});
+        EXPECT_EQ(outcome.exitCode, 0);
+        const QList<QByteArray> lines = outcome.standardError.split('\n');
+        ASSERT_GE(lines.size(), 2) << outcome.standardError.toStdString();
+        EXPECT_EQ(lines[0], testCase.statusLine);
+        if (testCase.note.isEmpty())
+            EXPECT_EQ(lines.size(), 2) << outcome.standardError.toStdString();
+        else
+            EXPECT_TRUE(lines[1].startsWith(testCase.note)) << outcome.standardError.toStdString();
+        EXPECT_TRUE(FolderState::of(folder) == before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before.keys());
     }
 }
 

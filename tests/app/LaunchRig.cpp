@@ -17,6 +17,13 @@ LaunchRig::LaunchRig(const QStringList& arguments, bool selfTestBuild)
             .showSnippetsWindowLater = [this] { ++snippetsWindowRequests; },
             .requestSnippetsWindow = [this] { windowRequests.post(); },
             .bringToFront = [this](QWidget* window) { frontedWindows.append(window); },
+            .takeInstanceLock =
+                [this] {
+                    instanceLock = std::make_unique<InstanceLock>(pathOf(QStringLiteral("instance.lock")));
+                    return instanceLock->state();
+                },
+            .instanceLockHeldByAnother =
+                [this] { return InstanceLock::isHeldByAnother(pathOf(QStringLiteral("instance.lock"))); },
             .registerHotKeys = [this](const QList<Snippet>& snippets) { registrations.append(snippets); },
             .cancelPastes = [this] { ++pasteCancellations; },
             .handOverClipboard = [this] { ++clipboardHandOvers; },

@@ -33,6 +33,8 @@ struct LaunchRig : TestLibrary {
     AppUpdater updater{nullptr};
     WindowRequests windowRequests;
     std::unique_ptr<AppDelegate> delegate;
+    // The lock the launch took, in the rig's folder.
+    std::unique_ptr<InstanceLock> instanceLock;
 
     bool tray = true;
     QList<QList<Snippet>> registrations;

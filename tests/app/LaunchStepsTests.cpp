@@ -1,16 +1,25 @@
 #include "app/AppServices.h"
+#include "app/SceneWindows.h"
 #include "hotkeys/QuickPickerShortcut.h"
 #include "hotkeys/SnippetsShortcut.h"
 #include "library/UsageStore.h"
+#include "platform/UndoManager.h"
+#include "snippets_window/SnippetTextEdit.h"
+#include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/LaunchRig.h"
 #include "tests/support/TestSnippet.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "tests/support/fakes/FakeWindowActivation.h"
+#include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
+#include "window_requests/WindowRegistry.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -200,4 +209,46 @@ TEST(LaunchSteps, TheQuickPickerShortcutEndsTheFrontRequestInProgress) {
     ASSERT_TRUE(services.windowFront().request().has_value());
     emit services.quickPickerShortcut().pressed();
     EXPECT_FALSE(services.windowFront().request().has_value());
+}
+
+// Quitting takes the root down with the Snippets window still open and a draft typed into its editor. The
+// model's typing steps leave the undo manager as the model goes, and the editor hears of it: the window must
+// be gone by then, or the editor runs on a model that is being destroyed.
+TEST(LaunchSteps, TakingTheRootDownFreesTheOpenWindowsBeforeTheModelsTheyShow) {
+    LaunchRig rig;
+    FakeHotKeyBackend backend;
+    FakePasteboard pasteboard;
+    FakeWindowActivation activation;
+    auto services = std::make_unique<AppServices>(AppServices::Parts{.scheduler = &rig.scheduler,
+                                                                     .statusBoard = &rig.board,
+                                                                     .store = rig.store.get(),
+                                                                     .hotKeyBackend = &backend,
+                                                                     .pasteboard = &pasteboard,
+                                                                     .postKeystroke = [] { return true; },
+                                                                     .windows = &activation,
+                                                                     .livePreferences = false});
+    services->openLibrary();
+    const Snippet snippet = makeSnippet(QStringLiteral("Drafted"));
+    rig.store->setSnippets({snippet});
+    services->snippetsWindow().list().setSelectedID(snippet.id);
+    services->sceneWindows().open(AppWindow(AppWindow::snippets).sceneIdentifier());
+    const QPointer<QWidget> window =
+        services->sceneWindows().window(AppWindow(AppWindow::snippets).sceneIdentifier());
+    ASSERT_NE(window, nullptr);
+    SnippetTextEdit* editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        editor = window->findChild<SnippetTextEdit*>();
+        return editor != nullptr && editor->isVisible();
+    }));
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral(" unsaved"));
+    ASSERT_TRUE(rig.store->drafts().draft(snippet.id).has_value());
+    ASSERT_TRUE(services->snippetsWindow().undoManager().canUndo());
+
+    bool windowOutlivedItsModel = false;
+    QObject::connect(&services->snippetsWindow(), &QObject::destroyed,
+                     [&] { windowOutlivedItsModel = !window.isNull(); });
+    services.reset();
+    EXPECT_FALSE(windowOutlivedItsModel);
+    EXPECT_TRUE(window.isNull());
 }
