@@ -74,7 +74,7 @@ int closeReporting(int descriptor, int earlierError) {
 
 int FileOperations::openForWriting(const QString& path, int& descriptor) {
     struct stat status {};
-    return openRegularFile(path, O_WRONLY, 0, descriptor, status);
+    return openRegularFile(path, O_WRONLY | O_NOFOLLOW, 0, descriptor, status);
 }
 
 int FileOperations::synchronize(int descriptor) {
@@ -86,12 +86,25 @@ int FileOperations::close(int descriptor) {
 }
 
 int FileOperations::writeFile(const QString& path, const QByteArray& bytes) {
-    int descriptor = -1;
+    const QByteArray name = encoded(path);
     struct stat status {};
-    if (const int error =
-            openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, privateFilePermissions, descriptor, status))
+    if (::lstat(name.constData(), &status) == 0) {
+        if (S_ISDIR(status.st_mode))
+            return EISDIR;
+        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+            return notARegularFile;
+        // Opening the name would write through a link, or into a file some other name shares.
+        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+            return errno;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+    // Whatever appears at the name meanwhile fails this write rather than being followed.
+    int descriptor = -1;
+    if (const int error = openRegularFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                                          privateFilePermissions, descriptor, status))
         return error;
-    // Also a file left over from an earlier write.
+    // Exactly private, whatever the umask.
     if (::fchmod(descriptor, privateFilePermissions) != 0)
         return closeReporting(descriptor, errno);
     return closeReporting(descriptor, writeAll(descriptor, bytes.constData(), bytes.size()));
@@ -102,10 +115,19 @@ int FileOperations::readFile(const QString& path, QByteArray& bytes) {
     struct stat status {};
     if (const int error = openRegularFile(path, O_RDONLY, 0, descriptor, status))
         return error;
+    if (status.st_size > largestDataFile) {
+        closeQuietly(descriptor);
+        return fileTooLarge;
+    }
     QByteArray content;
     content.reserve(static_cast<qsizetype>(status.st_size));
     char buffer[65536];
     for (;;) {
+        // One that grows while it is read is held to the same bound.
+        if (content.size() > largestDataFile) {
+            closeQuietly(descriptor);
+            return fileTooLarge;
+        }
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
         if (count < 0) {
             if (errno == EINTR)
@@ -248,6 +270,9 @@ int FileOperations::setPermissions(const QString& path, unsigned permissions) {
 QString FileOperations::errorText(int code) {
     if (code == notARegularFile)
         return QStringLiteral("Not a regular file");
+    if (code == fileTooLarge)
+        return QStringLiteral("The file is larger than %1 MB, the most Keyquill reads")
+            .arg(largestDataFile / 1'048'576);
     char buffer[256];
     return QString::fromLocal8Bit(::strerror_r(code, buffer, sizeof buffer));
 }

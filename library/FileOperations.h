@@ -13,18 +13,26 @@ class FileOperations {
 public:
     // Beyond every errno value.
     static constexpr int notARegularFile = 4096;
+    static constexpr int fileTooLarge = 4097;
+    // A data file larger than this is not read but taken for a damaged one: far above any real library
+    // (75,000 snippets take about 25 MB), and low enough that a runaway or planted file cannot take the
+    // memory.
+    static constexpr qint64 largestDataFile = qint64(256) * 1'048'576;
     // Snippets are personal: what the stores create is for the user alone.
     static constexpr unsigned privateFilePermissions = 0600;
     static constexpr unsigned privateFolderPermissions = 0700;
 
     virtual ~FileOperations() = default;
 
-    // Opens an existing file for writing without truncating it, so what was written stays until it is synced.
+    // Opens an existing file, never a link, for writing without truncating it, so what was written stays
+    // until it is synced.
     virtual int openForWriting(const QString& path, int& descriptor);
     virtual int synchronize(int descriptor);
     virtual int close(int descriptor);
-    // Creates the file or replaces its whole content; either way it ends private.
+    // Creates the file anew, private: whatever had the name before (a link, a hard link, a leftover of any
+    // mode) is removed, never written through. Something else there (a folder, a FIFO) fails.
     virtual int writeFile(const QString& path, const QByteArray& bytes);
+    // Fails with fileTooLarge, reading nothing, beyond largestDataFile.
     virtual int readFile(const QString& path, QByteArray& bytes);
     // Fails when `to` exists, as a copy never overwrites. The copy has the permissions of `from`.
     virtual int copyFile(const QString& from, const QString& to);

@@ -7,7 +7,8 @@
 #include <functional>
 
 // Shared by the history and drafts stores: loads a side file, copying an undecodable one aside before
-// it is replaced from its backup or removed, so the only copy of unreadable data is never lost.
+// it is replaced from its backup or removed, so the only copy of unreadable data is never lost. A file too
+// large to read counts as undecodable and is moved aside unread; so is a backup too large to read.
 class SideFileLoader {
 public:
     enum class Outcome {
@@ -18,7 +19,8 @@ public:
         Decoded,
         // The file did not decode; it was copied to the quarantine and the backup was written over it.
         RestoredFromBackup,
-        // The file did not decode and had no usable backup; it was copied to the quarantine and removed.
+        // The file did not decode and had no usable backup; it was copied to the quarantine and removed (or
+        // moved there, when too large to read).
         Removed,
         // The copy to the quarantine failed; the file is as it was.
         QuarantineFailed,

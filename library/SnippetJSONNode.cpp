@@ -1,5 +1,7 @@
 #include "library/SnippetJSONNode.h"
 
+#include "library/UnicodeText.h"
+
 #include <QHash>
 #include <charconv>
 #include <cmath>
@@ -67,7 +69,7 @@ std::optional<double> SnippetJSONNode::finiteDouble(std::string_view literal) {
 
 QString SnippetJSONNode::decodeString(std::string_view body, bool hasEscapes) {
     if (!hasEscapes)
-        return QString::fromUtf8(body.data(), static_cast<qsizetype>(body.size()));
+        return UnicodeText::fromUtf8(body);
     // The reader has checked the text: every escape and UTF-8 sequence here is complete and valid.
     QString result(static_cast<qsizetype>(body.size()), Qt::Uninitialized);
     char16_t* const start = reinterpret_cast<char16_t*>(result.data());

@@ -121,7 +121,11 @@ void SnippetStore::load() {
     std::optional<QString> notice;
     if (m_files.exists(m_targetURL)) {
         QByteArray bytes;
-        if (const int error = m_files.readFile(m_targetURL, bytes)) {
+        const int error = m_files.readFile(m_targetURL, bytes);
+        if (error == FileOperations::fileTooLarge) {
+            // Too large to be a library: set aside unread, as a file that does not decode.
+            recoverUndecodableLibrary(FileOperations::errorDescription(error));
+        } else if (error != 0) {
             m_isReadOnly = true;
             m_statusCenter.setLastError(
                 QStringLiteral("Could not read your snippet library at ") + m_fileURL + QStringLiteral(": ") +
@@ -170,11 +174,13 @@ void SnippetStore::recoverUndecodableLibrary(const QString& decodingError) {
     if (!m_files.exists(backup))
         return;
     QByteArray backupBytes;
-    if (const int error = m_files.readFile(backup, backupBytes)) {
-        enterReadOnlyRecoveryFailure(error);
+    const int backupError = m_files.readFile(backup, backupBytes);
+    if (backupError != 0 && backupError != FileOperations::fileTooLarge) {
+        enterReadOnlyRecoveryFailure(backupError);
         return;
     }
-    std::optional<DecodedLibrary> library = decodeLibrary(backupBytes, nullptr);
+    std::optional<DecodedLibrary> library =
+        backupError == 0 ? decodeLibrary(backupBytes, nullptr) : std::nullopt;
     if (!library) {
         const QString backupQuarantine =
             backup + QStringLiteral(".corrupt-") + timestamp + QLatin1Char('-') + newUUIDText();

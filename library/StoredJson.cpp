@@ -1,9 +1,11 @@
 #include "library/StoredJson.h"
 
+#include "library/UnicodeText.h"
+
 #include <limits>
 
 QString StoredJson::text(const std::string& utf8) {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return UnicodeText::fromUtf8(utf8);
 }
 
 std::string StoredJson::utf8(const QString& text) {

@@ -1,5 +1,6 @@
 #include "library/UnicodeText.h"
 
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
 bool UnicodeText::isLineBreak(char16_t unit) {
@@ -23,4 +24,9 @@ qsizetype UnicodeText::characterCount(const QString& text) {
     while (finder.toNextBoundary() != -1)
         ++count;
     return count;
+}
+
+QString UnicodeText::fromUtf8(std::string_view utf8) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string_view>
 
 // What Unicode says about a text's lines and characters, where QString counts UTF-16 units.
 class UnicodeText {
@@ -9,4 +10,7 @@ public:
     static bool isLineBreak(char16_t unit);
     // User-perceived characters (grapheme clusters).
     static qsizetype characterCount(const QString& text);
+    // Stored text as it was saved: unlike QString::fromUtf8, a leading U+FEFF is the text's own character and
+    // stays. Every reader of the data and import files decodes its strings through this.
+    static QString fromUtf8(std::string_view utf8);
 };

@@ -95,7 +95,13 @@ void UsageStore::load() {
     if (!QFileInfo::exists(m_fileURL))
         return;
     QByteArray contents;
-    if (const int error = m_files.readFile(m_fileURL, contents)) {
+    const int error = m_files.readFile(m_fileURL, contents);
+    if (error == FileOperations::fileTooLarge) {
+        // Damaged: set aside unread.
+        setAside();
+        return;
+    }
+    if (error != 0) {
         m_writable = false;
         m_saveError = QStringLiteral("The file “%1” couldn’t be read: %2")
                           .arg(fileName(m_fileURL), FileOperations::errorDescription(error));

@@ -167,6 +167,38 @@ TEST(ImportReading, SizeLimitIsFiveMebibytes) {
     EXPECT_EQ(refused.failure->importError()->number(), ImportReader::maximumImportBytes + 1);
 }
 
+// QString::fromUtf8 alone would drop a text's leading U+FEFF as if it were a byte order mark.
+TEST(ImportReading, EveryStringKeepsALeadingU_FEFFWrittenRawOrEscaped) {
+    TransferFixture fixture;
+    fixture.open();
+    const QString bom = QString(QChar(0xFEFF));
+    const QByteArray snippets =
+        R"([{"id":"00000000-0000-4000-8000-000000000001","label":"{B}Label","text":"{B}text",)"
+        R"("{B}note":"{B}value","list":["{B}item"]}])";
+    const std::vector<std::pair<const char*, QByteArray>> files = {
+        {"a list of snippets", snippets},
+        {"an export file", exportFile(R"("format":"keyquill-snippets","version":2)", snippets)},
+    };
+    const std::vector<std::pair<const char*, QByteArray>> forms = {{"raw", "\xEF\xBB\xBF"},
+                                                                   {"escaped", "\\ufeff"}};
+    for (const auto& [fileName, file] : files) {
+        for (const auto& [formName, form] : forms) {
+            SCOPED_TRACE(std::string(fileName) + ", " + formName);
+            const ReadResult read = readBytes(fixture, QByteArray(file).replace("{B}", form));
+            ASSERT_TRUE(read.preview);
+            ASSERT_EQ(read.preview->sources.size(), 1);
+            const Snippet& snippet = read.preview->sources.front();
+            EXPECT_EQ(snippet.label, bom + "Label");
+            EXPECT_EQ(snippet.text, bom + "text");
+            const SnippetJSONValue::Object expectedExtras = {
+                {bom + "note", SnippetJSONValue::fromString(bom + "value")},
+                {"list", SnippetJSONValue::fromArray({SnippetJSONValue::fromString(bom + "item")})}};
+            EXPECT_TRUE(SnippetJSONValue::objectsEqual(snippet.extraFields, expectedExtras));
+            EXPECT_EQ(read.preview->rows.front().snippet.label, bom + "Label");
+        }
+    }
+}
+
 // Every file here must give a preview or a clear sentence, read at most 5,242,881 bytes and never wait.
 TEST(ImportReading, HostileFiles) {
     TransferFixture fixture;
