@@ -8,7 +8,6 @@
 #include "snippets_window/SettingsView.h"
 #include "snippets_window/SnippetDetailServices.h"
 #include "snippets_window/SnippetHistoryArea.h"
-#include "snippets_window/SnippetSearchField.h"
 #include "snippets_window/SnippetTextEdit.h"
 #include "snippets_window/SnippetsSidebar.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -24,6 +23,7 @@
 #include "window_requests/WindowRequests.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QSettings>
@@ -49,10 +49,14 @@ public:
     }
     ~PaintWatch() override { qApp->removeEventFilter(this); }
 
-    // Turns the event loop until a watched widget has been painted since the last call.
-    void waitForPaint() {
-        while (!m_painted)
+    // Turns the event loop until a watched widget has been painted since the last call; stops the benchmark
+    // when nothing is painted within ten seconds.
+    void waitForPaint(benchmark::State& state) {
+        QDeadlineTimer deadline(10000);
+        while (!m_painted && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!m_painted)
+            state.SkipWithError("Nothing was painted.");
         m_painted = false;
     }
 
@@ -114,16 +118,19 @@ struct SnippetsWindow : Library {
 
 void searchKeystroke(benchmark::State& state) {
     SnippetsWindow window(int(state.range(0)));
-    auto* field = window.view.findChild<SnippetSearchField*>();
+    QLineEdit* field = nullptr;
+    for (QLineEdit* candidate : window.view.sidebar()->findChildren<QLineEdit*>())
+        if (candidate->accessibleName() == QStringLiteral("Search"))
+            field = candidate;
     QListView* list = window.view.sidebar()->list();
     PaintWatch watch([&](QWidget* widget) { return widget == list->viewport(); });
-    QTest::keyClicks(field, QStringLiteral("re"));
-    watch.waitForPaint();
+    QTest::keyClicks(field, QStringLiteral("number 1"));
+    watch.waitForPaint(state);
     bool typed = false;
     for (auto _ : state) {
         typed = !typed;
-        QTest::keyClick(field, typed ? Qt::Key_G : Qt::Key_Backspace);
-        watch.waitForPaint();
+        QTest::keyClick(field, typed ? Qt::Key_2 : Qt::Key_Backspace);
+        watch.waitForPaint(state);
     }
     state.counters["rows"] = double(list->model()->rowCount());
 }
@@ -139,7 +146,7 @@ void rowSelection(benchmark::State& state) {
     for (auto _ : state) {
         down = !down;
         QTest::keyClick(list, down ? Qt::Key_Down : Qt::Key_Up);
-        watch.waitForPaint();
+        watch.waitForPaint(state);
     }
 }
 BENCHMARK(rowSelection)->Arg(1000)->Arg(10000)->Arg(75000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -154,19 +161,19 @@ struct Picker : Library {
     }
 };
 
-// A keystroke once the search has begun: "re" and "reg" in turn.
+// A keystroke once the search has begun: "number 1" and "number 12" in turn.
 void quickPickerKeystroke(benchmark::State& state) {
     Picker picker(int(state.range(0)));
     QLineEdit& field = picker.controller.searchField();
     QWidget* rows = picker.controller.table().viewport();
     PaintWatch watch([&](QWidget* widget) { return widget == rows; });
-    QTest::keyClicks(&field, QStringLiteral("re"));
-    watch.waitForPaint();
+    QTest::keyClicks(&field, QStringLiteral("number 1"));
+    watch.waitForPaint(state);
     bool typed = false;
     for (auto _ : state) {
         typed = !typed;
-        QTest::keyClick(&field, typed ? Qt::Key_G : Qt::Key_Backspace);
-        watch.waitForPaint();
+        QTest::keyClick(&field, typed ? Qt::Key_2 : Qt::Key_Backspace);
+        watch.waitForPaint(state);
     }
 }
 BENCHMARK(quickPickerKeystroke)
@@ -184,10 +191,10 @@ void quickPickerFirstKeystroke(benchmark::State& state) {
     PaintWatch watch([&](QWidget* widget) { return widget == rows; });
     for (auto _ : state) {
         QTest::keyClick(&field, Qt::Key_R);
-        watch.waitForPaint();
+        watch.waitForPaint(state);
         state.PauseTiming();
         QTest::keyClick(&field, Qt::Key_Backspace);
-        watch.waitForPaint();
+        watch.waitForPaint(state);
         state.ResumeTiming();
     }
 }
