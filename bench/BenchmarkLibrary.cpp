@@ -1,12 +1,12 @@
 #include "bench/BenchmarkLibrary.h"
 
-QList<Snippet> benchmarkLibrary() {
+QList<Snippet> benchmarkLibrary(int count) {
     QList<Snippet> library;
-    library.reserve(10'000);
+    library.reserve(count);
     const QString paragraph =
         QString::fromUtf8("Dear customer,\nthank you for your message. We will get back to you "
                           "within two working days. Kind regards, Zoë — \"Support\" ");
-    for (int i = 0; i < 10'000; ++i) {
+    for (int i = 0; i < count; ++i) {
         Snippet snippet = Snippet::makeNew();
         snippet.label = QStringLiteral("Snippet number %1").arg(i);
         snippet.text = paragraph.repeated(1 + i % 3);

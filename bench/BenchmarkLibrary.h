@@ -4,5 +4,5 @@
 
 #include <QList>
 
-// 10,000 snippets of a few hundred characters with an accented letter in every text, a third with shortcuts.
-QList<Snippet> benchmarkLibrary();
+// Snippets of a few hundred characters with an accented letter in every text, a third with shortcuts.
+QList<Snippet> benchmarkLibrary(int count = 10'000);

@@ -39,7 +39,7 @@ void filterKeystroke(benchmark::State& state, const char* query) {
     picker.controller.searchField().setText(QString::fromUtf8(query));
     for (auto _ : state) {
         picker.controller.reload(picker.store.snippets());
-        benchmark::DoNotOptimize(picker.controller.rows().size());
+        benchmark::DoNotOptimize(picker.controller.rowCount());
     }
 }
 BENCHMARK_CAPTURE(filterKeystroke, matchesNothing, "zebra")->Unit(benchmark::kMillisecond);
@@ -59,7 +59,7 @@ void reloadAfterOneEdit(benchmark::State& state) {
     for (auto _ : state) {
         turn ^= 1;
         picker.controller.reload(versions[turn]);
-        benchmark::DoNotOptimize(picker.controller.rows().size());
+        benchmark::DoNotOptimize(picker.controller.rowCount());
     }
 }
 BENCHMARK(reloadAfterOneEdit)->Unit(benchmark::kMillisecond);
@@ -72,7 +72,7 @@ void firstKeystrokeAfterOpening(benchmark::State& state) {
         picker.controller.toggle();
         state.ResumeTiming();
         picker.controller.searchField().setText(QStringLiteral("r"));
-        benchmark::DoNotOptimize(picker.controller.rows().size());
+        benchmark::DoNotOptimize(picker.controller.rowCount());
         state.PauseTiming();
         picker.controller.toggle();
         state.ResumeTiming();

@@ -3,32 +3,16 @@
 #include "platform/x11/PostEventPermission.h"
 #include "preferences/PreferencesModel.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QPointer>
 #include <QSettings>
-#include <QTimer>
-#include <cmath>
 
 namespace {
 const QString hasShownWelcomeKey = QStringLiteral("hasShownWelcome");
-
-std::function<void()> startRepeatingTimer(double interval, std::function<void()> action) {
-    QPointer<QTimer> timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(static_cast<int>(std::lround(interval * 1000.0)));
-    QObject::connect(timer, &QTimer::timeout, timer, std::move(action));
-    timer->start();
-    return [timer] {
-        if (timer)
-            timer->deleteLater();
-    };
-}
 } // namespace
 
 WelcomeWindowModel::WelcomeWindowModel(QObject* parent)
     : QObject(parent), readSeen([] { return false; }), writeSeen([] {}), readPermission([] { return false; }),
-      openSettings([](const QUrl&) {}),
-      schedule([](double, std::function<void()>) { return std::function<void()>([] {}); }) {}
+      openSettings([](const QUrl&) {}) {}
 
 std::unique_ptr<WelcomeWindowModel> WelcomeWindowModel::makeLive(const LaunchMode& mode) {
     auto made = std::make_unique<WelcomeWindowModel>();
@@ -53,7 +37,6 @@ std::unique_ptr<WelcomeWindowModel> WelcomeWindowModel::makeLive(const LaunchMod
     };
     made->readPermission = [] { return PostEventPermission::check(); };
     made->openSettings = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    made->schedule = startRepeatingTimer;
     return made;
 }
 
@@ -63,10 +46,6 @@ void WelcomeWindowModel::startPolling() {
     m_isPolling = true;
     m_completed = false;
     readPermissionNow();
-    m_cancelPoll = schedule(pollInterval, [model = QPointer<WelcomeWindowModel>(this)] {
-        if (model && model->m_isPolling)
-            model->readPermissionNow();
-    });
 }
 
 void WelcomeWindowModel::readPermissionNow() {
@@ -79,9 +58,6 @@ void WelcomeWindowModel::readPermissionNow() {
 
 void WelcomeWindowModel::stopPolling() {
     m_isPolling = false;
-    if (m_cancelPoll)
-        m_cancelPoll();
-    m_cancelPoll = nullptr;
 }
 
 void WelcomeWindowModel::complete() {

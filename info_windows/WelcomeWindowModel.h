@@ -8,13 +8,12 @@
 #include <functional>
 #include <memory>
 
-// The first-run welcome: whether it was completed before, the once-per-launch check, and the permission poll
-// while it is pending.
+// The first-run welcome: whether it was completed before, the once-per-launch check, and the paste permission
+// while it is pending. The permission cannot change while the display lives, so it is read when the welcome
+// shows and never on a timer: an open welcome does not wake the program.
 class WelcomeWindowModel : public QObject {
     Q_OBJECT
 public:
-    static constexpr double pollInterval = 1.0;
-
     // Inert operations: nothing read, written or scheduled.
     explicit WelcomeWindowModel(QObject* parent = nullptr);
 
@@ -26,12 +25,11 @@ public:
     bool isPolling() const { return m_isPolling; }
     bool completed() const { return m_completed; }
 
-    // Starts the poll unless it runs: the welcome becomes pending, the permission is read now and then every
-    // second.
+    // Unless it is already shown: the welcome becomes pending and shown, and the permission is read.
     void startPolling();
-    // Stops the poll; the welcome stays pending.
+    // The welcome is no longer shown; it stays pending.
     void stopPolling();
-    // Records the welcome as shown, once per pending period, and stops the poll.
+    // Records the welcome as shown, once per pending period, and stops showing it.
     void complete();
 
     // Set by the shell's once-per-launch welcome check.
@@ -45,8 +43,6 @@ public:
     std::function<bool()> readPermission;
     // Opens where the user turns paste permission on.
     std::function<void(const QUrl&)> openSettings;
-    // Starts a repeating timer; returns the operation that stops it.
-    std::function<std::function<void()>(double, std::function<void()>)> schedule;
 
 signals:
     void permissionGrantedChanged();
@@ -57,5 +53,4 @@ private:
     bool m_permissionGranted = false;
     bool m_isPolling = false;
     bool m_completed = true;
-    std::function<void()> m_cancelPoll;
 };

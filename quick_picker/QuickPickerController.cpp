@@ -101,8 +101,12 @@ QString QuickPickerController::countText(qsizetype libraryCount, qsizetype rowCo
            (rowCount == 1 ? QStringLiteral(" matching snippet") : QStringLiteral(" matching snippets"));
 }
 
-const QList<Snippet>& QuickPickerController::rows() const {
-    return m_rowModel->rows();
+qsizetype QuickPickerController::rowCount() const {
+    return m_rowModel->snippetCount();
+}
+
+const Snippet& QuickPickerController::rowAt(qsizetype row) const {
+    return m_rowModel->snippetAt(row);
 }
 
 void QuickPickerController::toggle() {
@@ -124,7 +128,7 @@ void QuickPickerController::toggle() {
     m_searchField->setFocus(Qt::ActiveWindowFocusReason);
     announce(m_countLabel->text());
     if (const int row = selectedRow(); row >= 0)
-        announce(rowDescription(rows().at(row)));
+        announce(rowDescription(rowAt(row)));
 }
 
 void QuickPickerController::centreOnScreenUnderMouse() {
@@ -156,19 +160,19 @@ bool QuickPickerController::isKeyWindow() const {
 }
 
 void QuickPickerController::reload(const QList<Snippet>& snippets) {
-    const qsizetype oldCount = rows().size();
-    m_rowModel->setRows(m_filter.matching(snippets, m_searchField->text()));
-    if (!rows().isEmpty())
+    const qsizetype oldCount = rowCount();
+    m_rowModel->setRows(snippets, m_filter.matching(snippets, m_searchField->text()));
+    if (rowCount() > 0)
         selectRow(0);
 
-    const QString count = countText(snippets.size(), rows().size());
+    const QString count = countText(snippets.size(), rowCount());
     m_countLabel->setText(count);
     if (!m_panel->isVisible())
         return;
-    if (rows().size() != oldCount)
+    if (rowCount() != oldCount)
         announce(count);
     if (const int row = selectedRow(); row >= 0)
-        announce(rowDescription(rows().at(row)));
+        announce(rowDescription(rowAt(row)));
 }
 
 bool QuickPickerController::handleCommand(Command command) {
@@ -190,11 +194,11 @@ bool QuickPickerController::handleCommand(Command command) {
 }
 
 void QuickPickerController::moveSelection(int delta) {
-    if (rows().isEmpty())
+    if (rowCount() == 0)
         return;
-    const int row = std::clamp(selectedRow() + delta, 0, int(rows().size()) - 1);
+    const int row = std::clamp(selectedRow() + delta, 0, int(rowCount()) - 1);
     selectRow(row);
-    announce(rowDescription(rows().at(row)));
+    announce(rowDescription(rowAt(row)));
 }
 
 void QuickPickerController::accept() {
@@ -214,9 +218,9 @@ void QuickPickerController::acceptSelection() {
 
 std::optional<Snippet> QuickPickerController::selectedSnippet() const {
     const int row = selectedRow();
-    if (row < 0 || row >= rows().size())
+    if (row < 0 || row >= rowCount())
         return std::nullopt;
-    return rows().at(row);
+    return rowAt(row);
 }
 
 QString QuickPickerController::rowDescription(const Snippet& snippet) const {

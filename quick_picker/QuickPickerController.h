@@ -62,7 +62,8 @@ public:
     QLineEdit& searchField() const { return *m_searchField; }
     QTableView& table() const { return *m_table; }
     QLabel& countLabel() const { return *m_countLabel; }
-    const QList<Snippet>& rows() const;
+    qsizetype rowCount() const;
+    const Snippet& rowAt(qsizetype row) const;
 
     std::function<void(const Snippet&)> paste;
     std::function<void(const QString&)> announce;

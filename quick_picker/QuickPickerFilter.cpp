@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringView>
 #include <QUuid>
+#include <numeric>
 
 namespace {
 
@@ -52,26 +53,21 @@ void QuickPickerFilter::update(const QList<Snippet>& snippets) {
     m_forms = std::move(forms);
 }
 
-QList<Snippet> QuickPickerFilter::matching(const QList<Snippet>& snippets, const QString& query) {
+std::vector<qsizetype> QuickPickerFilter::matching(const QList<Snippet>& snippets, const QString& query) {
     const QString foldedQuery = searchForm(query);
+    std::vector<qsizetype> kept;
     if (foldedQuery.isEmpty()) {
         m_snippets.clear();
         m_forms = {};
-        return snippets;
+        kept.resize(size_t(snippets.size()));
+        std::iota(kept.begin(), kept.end(), qsizetype(0));
+        return kept;
     }
     update(snippets);
-    std::vector<qsizetype> kept;
     for (qsizetype index = 0; index < snippets.size(); ++index) {
         const SearchForms& forms = m_forms[size_t(index)];
         if (contains(forms.name, foldedQuery) || contains(forms.text, foldedQuery))
             kept.push_back(index);
     }
-    // Every snippet matched: share the list instead of copying it.
-    if (qsizetype(kept.size()) == snippets.size())
-        return snippets;
-    QList<Snippet> rows;
-    rows.reserve(qsizetype(kept.size()));
-    for (qsizetype index : kept)
-        rows.append(snippets.at(index));
-    return rows;
+    return kept;
 }

@@ -14,8 +14,8 @@
 // go of them.
 class QuickPickerFilter {
 public:
-    // All of `snippets` for an empty query.
-    QList<Snippet> matching(const QList<Snippet>& snippets, const QString& query);
+    // The positions in `snippets` of the matching ones, in order; all of them for an empty query.
+    std::vector<qsizetype> matching(const QList<Snippet>& snippets, const QString& query);
 
     // NFC, then case-folded character by character (ß stays ß) with the table Qt's case-insensitive search
     // uses, so a form contains a query's form exactly when the text contains the query ignoring case.

@@ -6,9 +6,10 @@
 QuickPickerRowModel::QuickPickerRowModel(const StatusCenter& statusCenter, QObject* parent)
     : QAbstractListModel(parent), m_statusCenter(statusCenter) {}
 
-void QuickPickerRowModel::setRows(QList<Snippet> rows) {
+void QuickPickerRowModel::setRows(const QList<Snippet>& library, std::vector<qsizetype> positions) {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_library = library;
+    m_positions = std::move(positions);
     endResetModel();
 }
 
@@ -32,13 +33,13 @@ QString QuickPickerRowModel::shortcutText(const Snippet& snippet) {
 }
 
 int QuickPickerRowModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_positions.size());
 }
 
 QVariant QuickPickerRowModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= snippetCount())
         return {};
-    const Snippet& snippet = m_rows.at(index.row());
+    const Snippet& snippet = snippetAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return snippet.displayLabel();

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <vector>
 
 class StatusCenter;
 
@@ -23,8 +24,11 @@ public:
 
     explicit QuickPickerRowModel(const StatusCenter& statusCenter, QObject* parent = nullptr);
 
-    const QList<Snippet>& rows() const { return m_rows; }
-    void setRows(QList<Snippet> rows);
+    qsizetype snippetCount() const { return qsizetype(m_positions.size()); }
+    const Snippet& snippetAt(qsizetype row) const { return m_library.at(m_positions[size_t(row)]); }
+    // Shows the snippets at `positions` of `library`, which the model keeps (shared, not copied) so the rows
+    // stay as they were until the next call.
+    void setRows(const QList<Snippet>& library, std::vector<qsizetype> positions);
 
     // The display name, ", shortcut ", then the spoken shortcut with its problem.
     QString rowDescription(const Snippet& snippet) const;
@@ -37,5 +41,6 @@ public:
 
 private:
     const StatusCenter& m_statusCenter;
-    QList<Snippet> m_rows;
+    QList<Snippet> m_library;
+    std::vector<qsizetype> m_positions;
 };

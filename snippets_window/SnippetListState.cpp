@@ -30,23 +30,6 @@ QCollator labelCollator() {
     return collator;
 }
 
-// A stable sort by the keys of the display labels.
-void sortByKeys(QList<Snippet>& snippets, const std::function<QCollatorSortKey(const QString&)>& keyOf) {
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(snippets.size());
-    for (const Snippet& snippet : std::as_const(snippets))
-        keys.push_back(keyOf(snippet.displayLabel()));
-    std::vector<qsizetype> order(snippets.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(
-        order, [&](qsizetype left, qsizetype right) { return keys[left].compare(keys[right]) < 0; });
-    QList<Snippet> sorted;
-    sorted.reserve(snippets.size());
-    for (qsizetype index : order)
-        sorted.append(snippets.at(index));
-    snippets = std::move(sorted);
-}
-
 } // namespace
 
 SnippetListState::SnippetListState(SnippetStore& store, QSettings& defaults, Announce announce,
@@ -113,8 +96,7 @@ void SnippetListState::setShortcutFilter(const std::optional<ShortcutFilter>& fi
     if (filter == m_shortcutFilter)
         return;
     assignShortcutFilter(filter);
-    m_announce(counted(m_filteredRows.size(), QStringLiteral("matching snippet"),
-                       QStringLiteral("matching snippets")));
+    m_announce(counted(rowCount(), QStringLiteral("matching snippet"), QStringLiteral("matching snippets")));
 }
 
 void SnippetListState::setFindingShortcut(bool finding) {
@@ -156,54 +138,57 @@ void SnippetListState::refilter(const QList<Snippet>& snippets, bool resetSelect
     if (m_isUpdating)
         return;
     m_isUpdating = true;
-    QList<Snippet> rows;
-    // Without a search or a filter every snippet is listed: the rows share the library's list.
-    if (m_searchText.isEmpty() && !m_shortcutFilter)
-        rows = snippets;
-    const QHash<QUuid, QString> drafts = rows.isEmpty() ? visibleDrafts() : QHash<QUuid, QString>();
-    for (const Snippet& snippet : rows.isEmpty() ? snippets : QList<Snippet>()) {
-        if (!resetSelection && m_selectedID == snippet.id) {
-            rows.append(snippet);
-            continue;
+    std::vector<qsizetype> positions;
+    if (m_searchText.isEmpty() && !m_shortcutFilter) {
+        positions.resize(size_t(snippets.size()));
+        std::iota(positions.begin(), positions.end(), qsizetype(0));
+    } else {
+        const QHash<QUuid, QString> drafts = visibleDrafts();
+        for (qsizetype position = 0; position < snippets.size(); ++position) {
+            const Snippet& snippet = snippets.at(position);
+            if (!resetSelection && m_selectedID == snippet.id) {
+                positions.push_back(position);
+                continue;
+            }
+            const auto draft = drafts.constFind(snippet.id);
+            bool listed = false;
+            if (draft != drafts.cend()) {
+                Snippet edited = snippet;
+                edited.text = *draft;
+                listed = matches(edited, m_searchText, m_shortcutFilter);
+            } else {
+                listed = matches(snippet, m_searchText, m_shortcutFilter);
+            }
+            if (listed)
+                positions.push_back(position);
         }
-        const auto draft = drafts.constFind(snippet.id);
-        bool listed = false;
-        if (draft != drafts.cend()) {
-            Snippet edited = snippet;
-            edited.text = *draft;
-            listed = matches(edited, m_searchText, m_shortcutFilter);
-        } else {
-            listed = matches(snippet, m_searchText, m_shortcutFilter);
-        }
-        if (listed)
-            rows.append(snippet);
     }
     if (m_sortOrder == SortOrder::alphabetical)
-        sortRowsByLabel(rows);
-    const bool sameList =
-        rows.size() == m_filteredRows.size() && rows.constData() == m_filteredRows.constData();
-    if (!sameList) {
-        const bool changed = !std::ranges::equal(std::as_const(rows), std::as_const(m_filteredRows), sameRow);
-        // Equal rows are taken too, so that the next run finds the list it shares at once.
-        m_filteredRows = std::move(rows);
-        if (changed)
-            emit filteredRowsChanged();
-    }
-    if (fixSelection) {
-        const bool listed =
-            m_selectedID && std::ranges::any_of(std::as_const(m_filteredRows),
-                                                [&](const Snippet& row) { return row.id == *m_selectedID; });
-        if (!listed) {
-            setSelectedID(m_filteredRows.isEmpty() ? std::nullopt
-                                                   : std::optional<QUuid>(m_filteredRows.front().id));
-        }
-    }
+        sortRowsByLabel(snippets, positions);
+    const bool sameList = snippets.isSharedWith(m_listed) && positions == m_rowPositions;
+    const bool changed =
+        !sameList && !std::ranges::equal(positions, m_rowPositions, [&](qsizetype row, qsizetype shown) {
+            return sameRow(snippets.at(row), m_listed.at(shown));
+        });
+    // Equal rows are taken too, so that the next run finds the list it shares at once.
+    m_listed = snippets;
+    m_rowPositions = std::move(positions);
+    if (changed)
+        emit filteredRowsChanged();
+    if (fixSelection && (!m_selectedID || rowOf(*m_selectedID) < 0))
+        setSelectedID(m_rowPositions.empty() ? std::nullopt : std::optional<QUuid>(row(0).id));
     const QString footer = counted(snippets.size(), QStringLiteral("snippet"), QStringLiteral("snippets"));
     if (footer != m_footerText) {
         m_footerText = footer;
         emit footerTextChanged();
     }
     m_isUpdating = false;
+}
+
+qsizetype SnippetListState::rowOf(const QUuid& id) const {
+    const auto found = std::ranges::find_if(
+        m_rowPositions, [&](qsizetype position) { return m_listed.at(position).id == id; });
+    return found == m_rowPositions.end() ? -1 : qsizetype(found - m_rowPositions.begin());
 }
 
 bool SnippetListState::matches(const Snippet& snippet, const QString& searchText,
@@ -219,23 +204,36 @@ bool SnippetListState::matches(const Snippet& snippet, const QString& searchText
            snippet.text.contains(searchText, Qt::CaseInsensitive);
 }
 
-void SnippetListState::sortRowsByLabel(QList<Snippet>& rows) {
+void SnippetListState::sortRowsByLabel(const QList<Snippet>& snippets, std::vector<qsizetype>& positions) {
     // Making the collation keys is most of a sort, so the keys of the labels are kept between runs.
     const QCollator collator = labelCollator();
-    if (m_sortKeysLocale != collator.locale().name() || m_sortKeys.size() > 2 * rows.size() + 64) {
+    if (m_sortKeysLocale != collator.locale().name() || m_sortKeys.size() > 2 * snippets.size() + 64) {
         m_sortKeys.clear();
         m_sortKeysLocale = collator.locale().name();
     }
-    sortByKeys(rows, [&](const QString& label) {
-        const auto known = m_sortKeys.constFind(label);
-        if (known != m_sortKeys.cend())
-            return *known;
-        return *m_sortKeys.insert(label, collator.sortKey(label));
-    });
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(positions.size());
+    for (qsizetype position : positions) {
+        const QString label = snippets.at(position).displayLabel();
+        auto known = m_sortKeys.constFind(label);
+        if (known == m_sortKeys.cend())
+            known = m_sortKeys.insert(label, collator.sortKey(label));
+        keys.push_back(*known);
+    }
+    // A stable sort, so equal labels keep the library's order.
+    std::vector<size_t> order(positions.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::ranges::stable_sort(order,
+                             [&](size_t left, size_t right) { return keys[left].compare(keys[right]) < 0; });
+    std::vector<qsizetype> sorted;
+    sorted.reserve(positions.size());
+    for (size_t index : order)
+        sorted.push_back(positions[index]);
+    positions = std::move(sorted);
 }
 
 SnippetListState::EmptyState SnippetListState::emptyState() const {
-    if (!m_filteredRows.isEmpty())
+    if (!m_rowPositions.empty())
         return {};
     if (m_shortcutFilter) {
         const bool used = std::ranges::any_of(m_store.snippets(), [&](const Snippet& snippet) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class SnippetStore;
 
@@ -73,7 +74,12 @@ public:
     void setSortOrder(SortOrder order);
     ViewMode viewMode() const { return m_viewMode; }
     void setViewMode(ViewMode mode);
-    const QList<Snippet>& filteredRows() const { return m_filteredRows; }
+    // The rows that pass the search and the filter, in the order shown: positions in the library list they
+    // were filtered from, which they keep until the next run, so a row never reads a changed list.
+    qsizetype rowCount() const { return qsizetype(m_rowPositions.size()); }
+    const Snippet& row(qsizetype index) const { return m_listed.at(m_rowPositions[size_t(index)]); }
+    // The row of the snippet, or -1 when it is not listed.
+    qsizetype rowOf(const QUuid& id) const;
     const QString& footerText() const { return m_footerText; }
 
     // Clears the search and the shortcut filter without announcing, then selects the snippet; with
@@ -100,8 +106,8 @@ signals:
 private:
     // Sets the filter without announcing the count.
     void assignShortcutFilter(const std::optional<ShortcutFilter>& filter);
-    // Sorts by label in the user's collation, keeping the keys of earlier runs.
-    void sortRowsByLabel(QList<Snippet>& rows);
+    // Sorts positions in `snippets` by label in the user's collation, keeping the keys of earlier runs.
+    void sortRowsByLabel(const QList<Snippet>& snippets, std::vector<qsizetype>& positions);
     // Drafts by snippet id, without those waiting to be purged.
     QHash<QUuid, QString> visibleDrafts() const;
 
@@ -116,7 +122,9 @@ private:
     bool m_findingShortcut = false;
     SortOrder m_sortOrder = SortOrder::created;
     ViewMode m_viewMode = ViewMode::list;
-    QList<Snippet> m_filteredRows;
+    // The library list the rows were filtered from, shared with the library rather than copied.
+    QList<Snippet> m_listed;
+    std::vector<qsizetype> m_rowPositions;
     QString m_footerText = QStringLiteral("0 snippets");
     bool m_isUpdating = false;
     QHash<QString, QCollatorSortKey> m_sortKeys;

@@ -19,7 +19,7 @@ SnippetRowsModel::SnippetRowsModel(SnippetsWindowModel& model, Shape shape, QObj
 }
 
 int SnippetRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_model.list().filteredRows().size());
+    return parent.isValid() ? 0 : int(m_model.list().rowCount());
 }
 
 int SnippetRowsModel::columnCount(const QModelIndex& parent) const {
@@ -27,17 +27,12 @@ int SnippetRowsModel::columnCount(const QModelIndex& parent) const {
 }
 
 const Snippet* SnippetRowsModel::snippetAt(int row) const {
-    const QList<Snippet>& rows = m_model.list().filteredRows();
-    return row >= 0 && row < rows.size() ? &rows[row] : nullptr;
+    const SnippetListState& list = m_model.list();
+    return row >= 0 && row < list.rowCount() ? &list.row(row) : nullptr;
 }
 
 int SnippetRowsModel::rowOf(const QUuid& id) const {
-    const QList<Snippet>& rows = m_model.list().filteredRows();
-    for (int row = 0; row < rows.size(); ++row) {
-        if (rows[row].id == id)
-            return row;
-    }
-    return -1;
+    return int(m_model.list().rowOf(id));
 }
 
 bool SnippetRowsModel::hasDraft(const Snippet& snippet) const {

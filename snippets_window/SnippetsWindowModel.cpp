@@ -97,23 +97,22 @@ void SnippetsWindowModel::deleteSnippet(const QUuid& deletedID) {
     const QUuid id = deletedID;
     if (m_store.isReadOnly())
         return;
-    const qsizetype position = indexOfID(m_list.filteredRows(), id);
+    const qsizetype position = m_list.rowOf(id);
     if (position < 0)
         return;
     const bool wasSelected = m_list.selectedID() == id;
     m_store.deleteSnippet(id, &m_undoManager);
     if (!wasSelected || indexOfID(m_store.snippets(), id) >= 0)
         return;
-    const QList<Snippet>& rows = m_list.filteredRows();
-    if (rows.isEmpty())
+    if (m_list.rowCount() == 0)
         m_list.setSelectedID(std::nullopt);
     else
-        m_list.setSelectedID(rows.at(std::min(position, rows.size() - 1)).id);
+        m_list.setSelectedID(m_list.row(std::min(position, m_list.rowCount() - 1)).id);
 }
 
 void SnippetsWindowModel::deleteSelected() {
     const std::optional<QUuid> selected = m_list.selectedID();
-    if (!selected || indexOfID(m_list.filteredRows(), *selected) < 0)
+    if (!selected || m_list.rowOf(*selected) < 0)
         return;
     deleteSnippet(*selected);
 }

@@ -298,8 +298,8 @@ TEST_F(HotKeyEndToEndTest, TheQuickPickerFindsWhatIsTypedAndPastesItIntoTheWindo
 
     ASSERT_TRUE(xdotool({"type", "addr"}));
     ASSERT_TRUE(waitUntil([&] { return controller.searchField().text() == "addr"; }));
-    ASSERT_EQ(controller.rows().size(), 1);
-    EXPECT_EQ(controller.rows().at(0).id, address.id);
+    ASSERT_EQ(controller.rowCount(), 1);
+    EXPECT_EQ(controller.rowAt(0).id, address.id);
     EXPECT_EQ(controller.countLabel().text(), "1 matching snippet");
 
     ASSERT_TRUE(xdotool({"key", "Return"}));

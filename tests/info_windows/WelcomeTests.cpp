@@ -7,6 +7,7 @@
 #include "tests/support/TestSnippetsWindow.h"
 #include "window_requests/WindowRegistry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -14,7 +15,7 @@
 
 namespace {
 
-// The model's platform operations on a manual scheduler: a repeating timer re-arms itself each tick.
+// The model's platform operations, counted; the manual scheduler shows that nothing is left to run later.
 class WelcomeModelTest : public testing::Test {
 protected:
     WelcomeModelTest() {
@@ -23,65 +24,41 @@ protected:
             return permission;
         };
         model.writeSeen = [this] { ++writes; };
-        model.schedule = [this](double interval, std::function<void()> action) {
-            ++timersStarted;
-            pollInterval = interval;
-            pollAction = std::move(action);
-            armPoll();
-            return std::function<void()>([this] {
-                task.cancel();
-                pollAction = nullptr;
-            });
-        };
-    }
-
-    // The repeating timer: each tick runs the action and schedules the next.
-    void armPoll() {
-        task = scheduler.after(pollInterval, [this] {
-            pollAction();
-            armPoll();
-        });
     }
 
     ManualScheduler scheduler;
-    ScheduledTask task;
-    double pollInterval = 0;
-    std::function<void()> pollAction;
     WelcomeWindowModel model;
     bool permission = false;
     int permissionReads = 0;
     int writes = 0;
-    int timersStarted = 0;
 };
 
-TEST_F(WelcomeModelTest, StartingTwiceStartsOneTimerThatReadsEverySecond) {
+TEST_F(WelcomeModelTest, StartingTwiceReadsThePermissionOnce) {
     EXPECT_TRUE(model.completed());
     model.startPolling();
     model.startPolling();
-    EXPECT_EQ(timersStarted, 1);
     EXPECT_TRUE(model.isPolling());
     EXPECT_FALSE(model.completed());
     EXPECT_EQ(permissionReads, 1);
-    scheduler.advance(1.0);
-    EXPECT_EQ(permissionReads, 2);
-    scheduler.advance(3.0);
-    EXPECT_EQ(permissionReads, 5);
 }
 
-TEST_F(WelcomeModelTest, ATickAnnouncesThePermissionOnlyWhenItChanges) {
+TEST_F(WelcomeModelTest, StartingAgainAnnouncesThePermissionOnlyWhenItChanges) {
     QSignalSpy changes(&model, &WelcomeWindowModel::permissionGrantedChanged);
+    const auto startAgain = [this] {
+        model.stopPolling();
+        model.startPolling();
+    };
     model.startPolling();
-    scheduler.advance(2.0);
+    startAgain();
     EXPECT_EQ(changes.size(), 0);
     permission = true;
-    scheduler.advance(1.0);
+    startAgain();
     EXPECT_TRUE(model.permissionGranted());
     EXPECT_EQ(changes.size(), 1);
-    // The poll goes on after a grant, so a withdrawal is seen too.
-    scheduler.advance(2.0);
+    startAgain();
     EXPECT_EQ(changes.size(), 1);
     permission = false;
-    scheduler.advance(1.0);
+    startAgain();
     EXPECT_FALSE(model.permissionGranted());
     EXPECT_EQ(changes.size(), 2);
 }
@@ -112,7 +89,7 @@ TEST_F(WelcomeModelTest, StoppingPausesWithoutCompleting) {
     scheduler.advance(3.0);
     EXPECT_EQ(permissionReads, reads);
     model.startPolling();
-    EXPECT_EQ(timersStarted, 2);
+    EXPECT_EQ(permissionReads, reads + 1);
 }
 
 TEST(WelcomeModelModesTest, SelfTestAndStatusGetInertOperations) {
@@ -175,8 +152,10 @@ TEST_F(WelcomeViewTest, GrantingThePermissionOffersCreateASnippetWhichAddsOneAnd
     view->createSnippet();
     EXPECT_TRUE(store.snippets().isEmpty());
 
+    // Shown again, the welcome reads the permission again.
     permission = true;
-    scheduler.advance(1.0);
+    window.hide();
+    window.show();
     EXPECT_TRUE(showsText(QStringLiteral("Permission on")));
     EXPECT_TRUE(showsText(WelcomeView::tryItText(true, true)));
     ASSERT_TRUE(button(QStringLiteral("Create a snippet"))->isVisibleTo(&window));
@@ -186,6 +165,17 @@ TEST_F(WelcomeViewTest, GrantingThePermissionOffersCreateASnippetWhichAddsOneAnd
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(model.completed());
     EXPECT_TRUE(window.isVisible());
+}
+
+// The permission cannot change while the display lives: an open welcome never wakes up to read it again.
+TEST_F(WelcomeViewTest, TheOpenWindowReadsThePermissionOnceAndSchedulesNoCheck) {
+    window.show();
+    QEvent activated(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activated);
+    EXPECT_EQ(permissionReads, 1);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    scheduler.advance(60.0);
+    EXPECT_EQ(permissionReads, 1);
 }
 
 TEST_F(WelcomeViewTest, ClosingCompletesUnlessQuittingAndHidingOnlyPauses) {

@@ -77,10 +77,11 @@ Snippet labelled(const QString& label, const QString& text) {
     return snippet;
 }
 
-QStringList labels(const QList<Snippet>& snippets) {
+// The display names of the snippets at `positions` of the library.
+QStringList labels(const QList<Snippet>& library, const std::vector<qsizetype>& positions) {
     QStringList result;
-    for (const Snippet& snippet : snippets)
-        result.append(snippet.displayLabel());
+    for (qsizetype position : positions)
+        result.append(library.at(position).displayLabel());
     return result;
 }
 
@@ -90,7 +91,7 @@ TEST(QuickPickerFilterMatching, SearchesTheLibraryAsItIsNow) {
     QList<Snippet> library = {labelled("Agenda", "weekly plan"), labelled("Address", "12 Main Street"),
                               labelled("Plans", "for the weekend")};
     QuickPickerFilter filter;
-    ASSERT_EQ(labels(filter.matching(library, "PLAN")), (QStringList{"Agenda", "Plans"}));
+    ASSERT_EQ(labels(library, filter.matching(library, "PLAN")), (QStringList{"Agenda", "Plans"}));
 
     struct Step {
         const char* name;
@@ -126,7 +127,7 @@ TEST(QuickPickerFilterMatching, SearchesTheLibraryAsItIsNow) {
         SCOPED_TRACE(step.name);
         // The list the filter saw last is edited in place, as the caller's own copy.
         step.edit(library);
-        EXPECT_EQ(labels(filter.matching(library, step.query)), step.expected);
+        EXPECT_EQ(labels(library, filter.matching(library, step.query)), step.expected);
     }
 }
 

@@ -78,8 +78,8 @@ struct QuickPickerRig {
 
     QStringList rowLabels() const {
         QStringList labels;
-        for (const Snippet& snippet : controller.rows())
-            labels.append(snippet.displayLabel());
+        for (qsizetype row = 0; row < controller.rowCount(); ++row)
+            labels.append(controller.rowAt(row).displayLabel());
         return labels;
     }
     // The display name of the selected row, or none.

@@ -85,7 +85,7 @@ TEST_F(QuickPickerRows, ShowNameAndShortcutAndDescribeTheRowWithItsProblem) {
         EXPECT_EQ(cell(row, QuickPickerRowModel::shortcutTextRole).toString(), expected[row].shortcut);
         EXPECT_EQ(cell(row, QuickPickerRowModel::hasProblemRole).toBool(), expected[row].warning);
         EXPECT_EQ(cell(row, Qt::AccessibleTextRole).toString(), expected[row].description);
-        EXPECT_EQ(rig.controller.rowDescription(rig.controller.rows()[row]), expected[row].description);
+        EXPECT_EQ(rig.controller.rowDescription(rig.controller.rowAt(row)), expected[row].description);
     }
     // The board is read when a row is asked for, so a fixed problem shows at once.
     rig.hotKeys.board.setConflictedSnippetIDs({});

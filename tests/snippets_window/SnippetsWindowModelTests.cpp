@@ -23,6 +23,13 @@ protected:
             labels.append(row.label);
         return labels;
     }
+    // The rows the list shows, in order.
+    QList<Snippet> listed() {
+        QList<Snippet> rows;
+        for (qsizetype row = 0; row < model().list().rowCount(); ++row)
+            rows.append(model().list().row(row));
+        return rows;
+    }
     QList<Snippet> addNumbered(int count) {
         QList<Snippet> added;
         for (int index = 1; index <= count; ++index)
@@ -66,11 +73,11 @@ TEST_F(SnippetsWindowModelTest, SearchMatchesDraftsAndDisplayLabelsButRowsKeepTh
     for (const Case& row : cases) {
         SCOPED_TRACE(row.search.toStdString());
         model().list().setSearchText(row.search);
-        EXPECT_EQ(labels(model().list().filteredRows()), row.listed);
+        EXPECT_EQ(labels(listed()), row.listed);
     }
     model().list().setSearchText(QStringLiteral("postscript"));
-    ASSERT_EQ(model().list().filteredRows().size(), 1);
-    EXPECT_EQ(model().list().filteredRows().front().text, QStringLiteral("Dear reader"));
+    ASSERT_EQ(listed().size(), 1);
+    EXPECT_EQ(listed().front().text, QStringLiteral("Dear reader"));
     model().list().setSearchText(QStringLiteral("untitled"));
     EXPECT_EQ(model().list().selectedID(), unnamed.id);
 }
@@ -83,7 +90,7 @@ TEST_F(SnippetsWindowModelTest, TheSelectedSnippetStaysListedWhileEditedAndLeave
     Snippet renamed = first;
     renamed.label = QStringLiteral("Gamma");
     model().applyEdit(renamed);
-    EXPECT_EQ(labels(model().list().filteredRows()), QStringList{"Gamma"});
+    EXPECT_EQ(labels(listed()), QStringList{"Gamma"});
     model().list().setSearchText(QStringLiteral("Beta"));
     EXPECT_EQ(model().list().selectedID(), second.id);
     model().list().setSearchText(QStringLiteral("none"));
@@ -97,11 +104,11 @@ TEST_F(SnippetsWindowModelTest, AlphabeticalOrderComparesNumbersByValueAndKeepsE
     const Snippet secondTwin = add(QStringLiteral("twin"), QStringLiteral("second"));
     add(QString(), QString());
     model().list().setSortOrder(SnippetListState::SortOrder::alphabetical);
-    EXPECT_EQ(labels(model().list().filteredRows()), (QStringList{"Item 2", "item 10", "twin", "twin", ""}));
-    EXPECT_EQ(model().list().filteredRows().at(2).id, firstTwin.id);
-    EXPECT_EQ(model().list().filteredRows().at(3).id, secondTwin.id);
+    EXPECT_EQ(labels(listed()), (QStringList{"Item 2", "item 10", "twin", "twin", ""}));
+    EXPECT_EQ(listed().at(2).id, firstTwin.id);
+    EXPECT_EQ(listed().at(3).id, secondTwin.id);
     model().list().setSortOrder(SnippetListState::SortOrder::created);
-    EXPECT_EQ(labels(model().list().filteredRows()), (QStringList{"twin", "item 10", "Item 2", "twin", ""}));
+    EXPECT_EQ(labels(listed()), (QStringList{"twin", "item 10", "Item 2", "twin", ""}));
 }
 
 TEST_F(SnippetsWindowModelTest, SortOrderAndViewModeAreReadAndWrittenBackInTheSettings) {
@@ -146,7 +153,7 @@ TEST_F(SnippetsWindowModelTest, AFilterNoSnippetUsesShowsTheFreeShortcutAndAnnou
     add(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlOption);
     const SnippetListState::ShortcutFilter unused{keyK, controlOption};
     model().list().setShortcutFilter(unused);
-    EXPECT_TRUE(model().list().filteredRows().isEmpty());
+    EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(model().list().selectedID(), std::nullopt);
     EXPECT_EQ(model().list().emptyState(),
               SnippetListState::EmptyState{SnippetListState::EmptyState::FreeShortcut{"Ctrl+Alt+K"}});
