@@ -166,6 +166,7 @@ void AppServices::buildDesktop() {
     }
     if (!m_parts.postKeystroke) {
         m_x11Keystrokes = std::make_unique<X11PastePoster>();
+        m_x11Keystrokes->setOwnHotKeys(m_x11HotKeys.get());
         m_parts.preparePostKeystroke = [keystrokes = m_x11Keystrokes.get()] { keystrokes->prepare(); };
         m_parts.postKeystroke = [keystrokes = m_x11Keystrokes.get()] { return keystrokes->post(); };
     }

@@ -26,6 +26,10 @@ HotkeyRecorderView::HotkeyRecorderView(HotKeyManager& manager, AccessibilityAnno
         if (self && self->onRecordingEnded)
             self->onRecordingEnded(reason);
     };
+    m_capture->onRefused = [self](const QString& sentence) {
+        if (self && self->onRefused)
+            self->onRefused(sentence);
+    };
     m_field = m_capture->makeField(startsRecording, prompt, label, this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -29,6 +29,8 @@ public:
 
     // Called on the next turn of the event loop after a recording ended.
     std::function<void(RecordingEndReason reason)> onRecordingEnded;
+    // Called with the sentence that refuses a paste chord; the recording goes on.
+    std::function<void(const QString& sentence)> onRefused;
 
     // Shows the bound snippet's shortcut again; the host calls it whenever the snippet changes.
     void refresh();

@@ -104,6 +104,9 @@ void RecorderField::acceptCombo(int keyCode, int modifiers) {
     if (!Snippet::isValidCombination(keyCode, modifiers)) {
         if (beep)
             beep();
+        if (const std::optional<QString> sentence = Snippet::pasteChordMessage(keyCode, modifiers);
+            sentence && onRefused)
+            onRefused(*sentence);
         return;
     }
     const QPointer<RecorderField> self(this);

@@ -11,8 +11,9 @@ class QKeyEvent;
 // The field in which the user records one key combination: a rounded field that shows the current shortcut
 // (or a placeholder) and, while it has the keyboard focus, records the next key press with modifiers. Only
 // a combination with Ctrl, Alt or Super (Shift only in addition) on a supported key is accepted; any other
-// press beeps and the recording goes on. While recording it takes every key press of its window, shortcuts
-// of menus and actions included, so Ctrl+S is recorded rather than run.
+// press beeps and the recording goes on. A chord of the paste keystroke is refused the same way, and its
+// sentence goes to `onRefused` for the host to show. While recording it takes every key press of its window,
+// shortcuts of menus and actions included, so Ctrl+S is recorded rather than run.
 class RecorderField : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     std::function<void(int keyCode, int modifiers)> onCombo;
     std::function<void(RecordingEndReason reason)> onRecordingEnded;
     std::function<void()> onRecordingBegan;
+    // Called with the sentence that refuses a chord the paste keystroke uses.
+    std::function<void(const QString& sentence)> onRefused;
     // The refusal sound; the system beep unless a test replaces it.
     std::function<void()> beep;
 
@@ -44,7 +47,7 @@ public:
     // comes forward), or starts one when the field already has the focus without recording.
     void press();
     void endRecording(RecordingEndReason reason);
-    // Records the combination when it is a valid one, or beeps.
+    // Records the combination when it is a valid one, or beeps (and tells `onRefused` of a paste chord).
     void acceptCombo(int keyCode, int modifiers);
     void handleKey(QKeyEvent& event);
 

@@ -30,6 +30,11 @@ RecorderField* ShortcutSearchRecorder::Coordinator::makeField(bool startsRecordi
         if (self && self->onCombo)
             self->onCombo(keyCode, modifiers);
     };
+    field->onRefused = [weakSelf](const QString& sentence) {
+        const std::shared_ptr<Coordinator> self = weakSelf.lock();
+        if (self && self->onRefused)
+            self->onRefused(sentence);
+    };
     field->onRecordingBegan = [weakSelf, weakField] {
         const std::shared_ptr<Coordinator> self = weakSelf.lock();
         if (self && weakField)
@@ -121,6 +126,10 @@ ShortcutSearchRecorder::ShortcutSearchRecorder(HotKeyManager& manager, Accessibi
     m_coordinator->onEnd = [self](RecordingEndReason reason) {
         if (self && self->onEnd)
             self->onEnd(reason);
+    };
+    m_coordinator->onRefused = [announcer = QPointer(announcer)](const QString& sentence) {
+        if (announcer)
+            announcer->announce(sentence);
     };
     m_field = m_coordinator->makeField(true, prompt, label, this);
     auto* layout = new QHBoxLayout(this);

@@ -15,6 +15,7 @@ class HotKeyManager;
 class RecorderField;
 
 // The Find by Shortcut recorder: records one combination as soon as it is shown and hands it to `onCombo`.
+// It has no caption: the sentence that refuses a paste chord is announced.
 class ShortcutSearchRecorder : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ public:
         // (guard it with a QPointer).
         std::function<void(int keyCode, int modifiers)> onCombo;
         std::function<void(RecordingEndReason reason)> onEnd;
+        // Where the sentence that refuses a paste chord goes (the host's caption).
+        std::function<void(const QString& sentence)> onRefused;
 
         const QUuid& captureID() const { return m_captureID; }
 

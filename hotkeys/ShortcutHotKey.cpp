@@ -51,7 +51,9 @@ std::optional<ShortcutError> ShortcutHotKey::registerShortcut(const std::optiona
     if (!shortcut)
         return std::nullopt;
     if (!shortcut->isValid())
-        return ShortcutError{m_owner.errorDomain, HotKeyBackend::paramErr, invalidCombinationMessage};
+        return ShortcutError{m_owner.errorDomain, HotKeyBackend::paramErr,
+                             Snippet::pasteChordMessage(shortcut->keyCode, shortcut->modifiers)
+                                 .value_or(invalidCombinationMessage)};
     const quint32 number = ++m_nextID;
     const int status = m_backend.registerHotKey(int(shortcut->keyCode), int(shortcut->modifiers),
                                                 {m_owner.signature, number});

@@ -192,6 +192,7 @@ void PreferencesView::addShortcutsForm(QVBoxLayout* form, HotKeyManager& hotKeys
                                            m_model.setValues(values);
                                        },
                                        texts.recorderLabel, hotKeys, section);
+        recorder->onRefused = [this](const QString& sentence) { m_model.setShortcutError(sentence); };
         recorder->setFixedSize(140, 30);
         row->addWidget(recorder);
         auto* clear = new QPushButton(QStringLiteral("Clear"), section);

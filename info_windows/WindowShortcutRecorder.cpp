@@ -22,6 +22,10 @@ WindowShortcutRecorder::WindowShortcutRecorder(
             self->refresh();
     };
     m_capture->onEnd = [](RecordingEndReason) {};
+    m_capture->onRefused = [self](const QString& sentence) {
+        if (self && self->onRefused)
+            self->onRefused(sentence);
+    };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_field = m_capture->makeField(false, prompt, label, this);

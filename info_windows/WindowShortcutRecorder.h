@@ -27,6 +27,9 @@ public:
                            const QString& label, HotKeyManager& manager, QWidget* parent = nullptr);
     ~WindowShortcutRecorder() override;
 
+    // Called with the sentence that refuses a paste chord; the recording goes on.
+    std::function<void(const QString& sentence)> onRefused;
+
     // Shows the bound shortcut again; the host calls it whenever the shortcut may have changed.
     void refresh();
 

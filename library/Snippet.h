@@ -46,6 +46,9 @@ struct Snippet {
     static std::optional<QString> shortcutValidationMessage(std::optional<qint64> keyCode,
                                                             std::optional<qint64> modifiers);
     static bool isValidCombination(qint64 keyCode, qint64 modifiers);
+    // The refusal of a chord the paste keystroke uses (Ctrl+V, and Ctrl+Shift+V for terminals), part of the
+    // validation above: a hot key on one would catch the program's own paste. Other modifiers on V are free.
+    static std::optional<QString> pasteChordMessage(qint64 keyCode, qint64 modifiers);
     static QString keyName(qint64 keyCode);
     // The shortcut as shown, with the desktop's key names: "Ctrl+Alt+G" (Ctrl, Alt, Shift, Super, then
     // the key). Bits outside the four modifiers are ignored.

@@ -5,6 +5,8 @@ namespace {
 constexpr qint64 primaryModifiers =
     Snippet::commandModifier | Snippet::optionModifier | Snippet::controlModifier;
 
+constexpr qint64 keyV = 9;
+
 struct ModifierName {
     qint64 bit;
     QStringView shown;
@@ -47,7 +49,14 @@ std::optional<QString> Snippet::shortcutValidationMessage(std::optional<qint64> 
     if ((*modifiers & ~allModifiers) != 0 || (*modifiers & primaryModifiers) == 0)
         return QStringLiteral(
             "Modifiers must contain Ctrl, Alt or Super, with only Shift allowed in addition.");
-    return std::nullopt;
+    return pasteChordMessage(*keyCode, *modifiers);
+}
+
+std::optional<QString> Snippet::pasteChordMessage(qint64 keyCode, qint64 modifiers) {
+    if (keyCode != keyV || (modifiers != controlModifier && modifiers != (controlModifier | shiftModifier)))
+        return std::nullopt;
+    return shortcutDisplayString(keyCode, modifiers) +
+           QStringLiteral(" is the paste keystroke Keyquill sends. Choose another shortcut.");
 }
 
 bool Snippet::isValidCombination(qint64 keyCode, qint64 modifiers) {

@@ -30,6 +30,11 @@ void ShortcutEditingModel::stopRecording(const QUuid& id) {
         setRecordingID(std::nullopt);
 }
 
+void ShortcutEditingModel::refuseShortcut(const QUuid& id, const QString& sentence) {
+    setRejection(Rejection{id, sentence});
+    m_announce(sentence);
+}
+
 ShortcutEditingModel::Binding ShortcutEditingModel::binding(Binding underlying, bool editable) {
     const QPointer<ShortcutEditingModel> model(this);
     return {underlying.get, [model, underlying, editable](const Snippet& newValue) {

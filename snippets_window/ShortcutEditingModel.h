@@ -38,6 +38,8 @@ public:
 
     std::optional<QString> rejectionMessage(const QUuid& id) const;
     void stopRecording(const QUuid& id);
+    // Shows and announces why the snippet's recorder refused a combination.
+    void refuseShortcut(const QUuid& id, const QString& sentence);
     // Reads through to `underlying`; writes go through applyShortcut. Writes after this model is gone do
     // nothing.
     Binding binding(Binding underlying, bool editable);

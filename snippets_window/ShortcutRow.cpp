@@ -156,6 +156,9 @@ void ShortcutRow::refresh() {
         m_recorder = new HotkeyRecorderView(m_hotKeys, m_announcer, guarded.get, guarded.set, true, this);
         m_recorder->setFixedHeight(30);
         m_recorder->onRecordingEnded = [this](RecordingEndReason reason) { recordingEnded(reason); };
+        m_recorder->onRefused = [this](const QString& sentence) {
+            m_editor.refuseShortcut(snippetID(), sentence);
+        };
         m_controls->insertWidget(0, m_recorder, 1);
         m_recorder->setFocus(Qt::OtherFocusReason);
     } else if (!recording && m_recorder) {

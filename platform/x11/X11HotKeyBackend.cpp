@@ -68,6 +68,10 @@ X11HotKeyBackend::X11HotKeyBackend() {
     int opcode = 0, eventBase = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
     if (XkbQueryExtension(m_display, &opcode, &eventBase, &errorBase, &major, &minor))
         m_xkbEventBase = eventBase;
+    m_ownKeystrokesWindow = XCreateWindow(m_display, m_rootWindow, -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                                          CopyFromParent, 0, nullptr);
+    m_ownKeystrokesPosted = XInternAtom(m_display, ownKeystrokesPostedAtom, False);
+    XFlush(m_display);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -76,6 +80,20 @@ X11HotKeyBackend::~X11HotKeyBackend() {
         return;
     for (const Combination& combination : registeredCombinations())
         ungrab(combination);
+    XDestroyWindow(m_display, m_ownKeystrokesWindow);
+    XFlush(m_display);
+}
+
+unsigned long X11HotKeyBackend::beginOwnKeystrokes() {
+    if (m_display == nullptr)
+        return 0;
+    ++m_ownKeystrokesPending;
+    return m_ownKeystrokesWindow;
+}
+
+void X11HotKeyBackend::abandonOwnKeystrokes() {
+    if (m_ownKeystrokesPending > 0)
+        --m_ownKeystrokesPending;
 }
 
 bool X11HotKeyBackend::isX11Available() {
@@ -141,6 +159,14 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray& eventType, void* mess
         const auto* key = reinterpret_cast<const xcb_key_release_event_t*>(event);
         if (key->event == m_rootWindow)
             m_lastRelease = {key->detail, key->time};
+    } else if (type == XCB_CLIENT_MESSAGE) {
+        const auto* posted = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (posted->window == m_ownKeystrokesWindow && posted->type == m_ownKeystrokesPosted) {
+            // Sent after the keystrokes on the poster's connection, so it arrives after whatever they set
+            // off.
+            abandonOwnKeystrokes();
+            return true;
+        }
     } else if (type == XCB_MAPPING_NOTIFY ||
                (m_xkbEventBase >= 0 && type == m_xkbEventBase && event->pad0 == xkbNewKeyboardNotify)) {
         // A client that uses XKB, as Qt does, gets no core notice when a new keymap is loaded.
@@ -160,8 +186,8 @@ void X11HotKeyBackend::handleKeyPress(std::uint8_t keyCode, std::uint16_t state,
     m_lastPress = {keyCode, time};
     const std::optional<int> carbonKeyCode = KeyPositionTable::carbonKeyCode(keyCode);
     // Delivered right here, inside Qt's handling of the native event: a turn of the event loop in between
-    // would delay the paste.
-    if (!isAutoRepeat && carbonKeyCode)
+    // would delay the paste. A press set off by the program's own keystrokes is never delivered.
+    if (!isAutoRepeat && carbonKeyCode && m_ownKeystrokesPending == 0)
         deliverPress({*carbonKeyCode, carbonModifiers(state)});
     // The server has let go before anyone outside this handler hears of the press. Waited for only now: the
     // paste starts at once, and its keystrokes follow a wait of their own, on this side of the sync.

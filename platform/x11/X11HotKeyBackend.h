@@ -23,6 +23,16 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // The type of the message that ends the program's own keystrokes (a ClientMessage).
+    static constexpr const char* ownKeystrokesPostedAtom = "_KEYQUILL_OWN_KEYSTROKES_POSTED";
+    // The program is about to post keystrokes of its own on another connection. Until that connection's
+    // message arrives here, presses that reach the grabs are those keystrokes, never a hot key: a posted
+    // paste chord that meets a grab (on a layout whose V sits on a shortcut's key) does not paste again.
+    // Returns the window to send the message to right after the keystrokes; 0 without a display.
+    unsigned long beginOwnKeystrokes();
+    // The keystrokes were not posted, or their message cannot come.
+    void abandonOwnKeystrokes();
+
 protected:
     bool hasKeyPosition(int keyCode) const override;
     int grab(Combination combination) override;
@@ -44,6 +54,11 @@ private:
     unsigned long m_rootWindow = 0;
     unsigned m_numLockMask = 0;
     int m_xkbEventBase = -1;
+    // Receives the message that ends the program's own keystrokes; never mapped.
+    unsigned long m_ownKeystrokesWindow = 0;
+    unsigned long m_ownKeystrokesPosted = 0;
+    // Posts of the program's own keystrokes whose closing message has yet to arrive.
+    int m_ownKeystrokesPending = 0;
     // The last release and press of a grabbed key, to tell the server's repeats of a held key.
     KeyEvent m_lastRelease;
     KeyEvent m_lastPress;

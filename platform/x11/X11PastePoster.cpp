@@ -1,6 +1,7 @@
 #include "platform/x11/X11PastePoster.h"
 
 #include "platform/x11/X11ErrorSilencer.h"
+#include "platform/x11/X11HotKeyBackend.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -47,6 +48,7 @@ X11PastePoster::X11PastePoster(const QByteArray& displayName) {
     m_xcb = XGetXCBConnection(m_display);
     X11ErrorSilencer::add(m_display);
     m_activeWindow = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+    m_ownKeystrokesPosted = XInternAtom(m_display, X11HotKeyBackend::ownKeystrokesPostedAtom, False);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     m_hasTest = XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor);
 }
@@ -88,6 +90,7 @@ bool X11PastePoster::post() {
     if (!m_questions)
         prepare();
     const Questions questions = *std::exchange(m_questions, std::nullopt);
+    const unsigned long ownKeystrokesEnd = m_ownHotKeys != nullptr ? m_ownHotKeys->beginOwnKeystrokes() : 0;
     xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(m_xcb, questions.keymap, nullptr);
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(m_xcb, questions.focus, nullptr);
     xcb_generic_error_t* error = nullptr;
@@ -117,9 +120,22 @@ bool X11PastePoster::post() {
     if (terminal)
         XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
     XTestFakeKeyEvent(m_display, control, False, CurrentTime);
+    if (ownKeystrokesEnd != 0) {
+        // The server acts on the fake keys before it reads this, so the hot keys hear it after any press
+        // the chord set off.
+        XEvent end{};
+        end.xclient.type = ClientMessage;
+        end.xclient.window = ownKeystrokesEnd;
+        end.xclient.message_type = m_ownKeystrokesPosted;
+        end.xclient.format = 32;
+        XSendEvent(m_display, ownKeystrokesEnd, False, NoEventMask, &end);
+    }
     // Sent at once; waiting for the server to confirm them would only hold up the caller.
     XFlush(m_display);
-    return !m_connection.isLost();
+    const bool posted = !m_connection.isLost();
+    if (!posted && ownKeystrokesEnd != 0)
+        m_ownHotKeys->abandonOwnKeystrokes();
+    return posted;
 }
 
 void X11PastePoster::discardQuestions() {

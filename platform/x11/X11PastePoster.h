@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 typedef struct _XDisplay Display;
+class X11HotKeyBackend;
 
 // Types the paste keystroke into the focused window through XTest: Ctrl+V, or Ctrl+Shift+V in terminals.
 // Keys still held (the hot key's modifiers and letter) are released first so the target sees only the chord.
@@ -25,6 +26,9 @@ public:
     // False when there is no display, it lacks XTEST or it went away. Uses the answers of a prepare() made
     // since the last post.
     bool post();
+    // The program's own hot keys on the same display, told of every keystroke so that none of its presses
+    // counts as one of theirs.
+    void setOwnHotKeys(X11HotKeyBackend* hotKeys) { m_ownHotKeys = hotKeys; }
 
 private:
     // Where the class of the focused window was found: the window itself or an ancestor.
@@ -58,6 +62,8 @@ private:
     std::optional<TargetClass> m_last;
     // Asked by prepare(), not yet answered.
     std::optional<Questions> m_questions;
+    X11HotKeyBackend* m_ownHotKeys = nullptr;
+    unsigned long m_ownKeystrokesPosted = 0;
     X11ConnectionGuard m_connection;
     bool m_hasTest = false;
 };

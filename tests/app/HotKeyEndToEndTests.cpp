@@ -6,7 +6,6 @@
 #include "pasting/PasteService.h"
 #include "platform/x11/KeyPositionTable.h"
 #include "platform/x11/X11HotKeyBackend.h"
-#include "platform/x11/X11PastePoster.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11WindowActivation.h"
 #include "quick_picker/QuickPickerController.h"
@@ -37,7 +36,7 @@
 namespace {
 
 namespace keys {
-constexpr qint64 j = 38, k = 40, p = 35;
+constexpr qint64 j = 38, k = 40, p = 35, v = 9;
 constexpr qint64 controlOption = Snippet::controlModifier | Snippet::optionModifier;
 } // namespace keys
 
@@ -84,6 +83,34 @@ int heldKeyCount(Display* display) {
         held += std::popcount(static_cast<unsigned char>(byte));
     return held;
 }
+
+// Swaps what two keys type while it lives, as a keyboard layout that puts V elsewhere does.
+class SwappedKeys {
+public:
+    SwappedKeys(Display* display, int first, int second)
+        : m_display(display), m_first(first), m_second(second) {
+        swap();
+    }
+    ~SwappedKeys() { swap(); }
+    SwappedKeys(const SwappedKeys&) = delete;
+    SwappedKeys& operator=(const SwappedKeys&) = delete;
+
+private:
+    void swap() {
+        int firstWidth = 0, secondWidth = 0;
+        KeySym* first = XGetKeyboardMapping(m_display, KeyCode(m_first), 1, &firstWidth);
+        KeySym* second = XGetKeyboardMapping(m_display, KeyCode(m_second), 1, &secondWidth);
+        XChangeKeyboardMapping(m_display, m_first, secondWidth, second, 1);
+        XChangeKeyboardMapping(m_display, m_second, firstWidth, first, 1);
+        XSync(m_display, False);
+        XFree(first);
+        XFree(second);
+    }
+
+    Display* m_display;
+    int m_first;
+    int m_second;
+};
 
 // Keyquill's hot keys, Quick Picker and paste service as the application's composition root wires them, on
 // the real X11 grabs, clipboard, activation requests and keystroke poster, with xdotool
@@ -162,15 +189,12 @@ protected:
     StatusCenter& board = library.board;
     SnippetStore& store = *library.store;
 
-    X11HotKeyBackend backend;
+    // The root builds the hot keys and the keystroke poster on the test's display, wired as in the program.
     X11Pasteboard pasteboard{displayName()};
-    X11PastePoster keystrokes{displayName()};
     X11WindowActivation windows{qtDisplay()};
     AppServices services{{.statusBoard = &board,
                           .store = &store,
-                          .hotKeyBackend = &backend,
                           .pasteboard = &pasteboard,
-                          .postKeystroke = [this] { return keystrokes.post(); },
                           .windows = &windows,
                           .livePreferences = false}};
     HotKeyManager& manager = opened(services).hotKeys();
@@ -230,6 +254,28 @@ TEST_F(HotKeyEndToEndTest, ASnippetShortcutPastesTheSnippetIntoTheFocusedWindow)
         // Nothing stays down: neither the user's keys nor the paste chord.
         EXPECT_EQ(heldKeyCount(otherClient.display()), 0);
         ASSERT_TRUE(waitUntil([&] { return !service.inFlight(); }));
+    }
+}
+
+TEST_F(HotKeyEndToEndTest, ThePasteChordKeyquillPostsNeverFiresOneOfItsOwnHotKeys) {
+    // With V on the K key, the paste chord Ctrl+V lands on the grab of a snippet's Ctrl+K.
+    const int kKey = *KeyPositionTable::x11KeyCode(int(keys::k));
+    const int vKey = *KeyPositionTable::x11KeyCode(int(keys::v));
+    const SwappedKeys layout(otherClient.display(), kKey, vKey);
+    Snippet onK = makeSnippet("On K", "pasted once a press", keys::k);
+    onK.modifiers = Snippet::controlModifier;
+    setLibrary({onK});
+    ASSERT_TRUE(board.invalidShortcutIDs().isEmpty());
+    ASSERT_TRUE(board.conflictedSnippetIDs().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openTarget());
+
+    // A second press shows that the hot key still answers once the posted chord has passed.
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        otherClient.typeCombination(kKey, int(Snippet::controlModifier));
+        ASSERT_TRUE(waitUntil(
+            [&] { return int(uses.size()) >= press && !service.inFlight() && service.pendingCount() == 0; }));
+        EXPECT_EQ(uses, std::vector<QUuid>(press, onK.id));
     }
 }
 

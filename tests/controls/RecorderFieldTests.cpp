@@ -22,7 +22,7 @@
 namespace {
 
 namespace keys {
-constexpr int s = 1, n = 45, k = 40, g = 5, tab = 48, f5 = 96;
+constexpr int s = 1, n = 45, k = 40, g = 5, v = 9, tab = 48, f5 = 96;
 constexpr int command = int(Snippet::commandModifier), shift = int(Snippet::shiftModifier),
               option = int(Snippet::optionModifier), control = int(Snippet::controlModifier);
 } // namespace keys
@@ -123,6 +123,50 @@ TEST_F(RecorderFieldTest, AcceptsOnlyCombinationsWithCtrlAltOrSuperOnASupportedK
             EXPECT_TRUE(combos.empty());
             EXPECT_TRUE(ends.empty());
             EXPECT_TRUE(field.isRecording());
+            other.setFocus(Qt::TabFocusReason);
+        }
+    }
+}
+
+TEST_F(RecorderFieldTest, RefusesThePasteKeystrokesChordsWithTheirSentenceAndRecordsOtherChordsOnV) {
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<QString> refusal;
+        std::optional<Combo> recorded;
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+V", Qt::ControlModifier,
+         u"Ctrl+V is the paste keystroke Keyquill sends. Choose another shortcut."_qs, std::nullopt},
+        {"Ctrl+Shift+V", Qt::ControlModifier | Qt::ShiftModifier,
+         u"Ctrl+Shift+V is the paste keystroke Keyquill sends. Choose another shortcut."_qs, std::nullopt},
+        {"Shift+V, refused without a sentence of its own", Qt::ShiftModifier, std::nullopt, std::nullopt},
+        {"Ctrl+Alt+V", Qt::ControlModifier | Qt::AltModifier, std::nullopt,
+         Combo{keys::v, keys::control | keys::option}},
+        {"Super+V", Qt::MetaModifier, std::nullopt, Combo{keys::v, keys::command}},
+    };
+    std::vector<QString> refusals;
+    field.onRefused = [&refusals](const QString& sentence) { refusals.push_back(sentence); };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        combos.clear();
+        ends.clear();
+        refusals.clear();
+        beeps = 0;
+        ASSERT_NO_FATAL_FAILURE(startRecording());
+
+        EXPECT_FALSE(pressKey(Qt::Key_V, test.modifiers, keys::v));
+        if (test.recorded) {
+            EXPECT_EQ(combos, std::vector<Combo>{*test.recorded});
+            EXPECT_EQ(beeps, 0);
+            EXPECT_TRUE(refusals.empty());
+            EXPECT_FALSE(field.isRecording());
+        } else {
+            EXPECT_TRUE(combos.empty());
+            EXPECT_EQ(beeps, 1);
+            EXPECT_EQ(refusals, test.refusal ? std::vector<QString>{*test.refusal} : std::vector<QString>{});
+            EXPECT_TRUE(ends.empty());
+            EXPECT_TRUE(field.isRecording()) << "the user tries another combination";
             other.setFocus(Qt::TabFocusReason);
         }
     }

@@ -2,6 +2,7 @@
 #include "info_windows/PreferencesView.h"
 #include "info_windows/WindowShortcutRecorder.h"
 #include "snippets_window/HistorySettingsSection.h"
+#include "tests/controls/KeyPresses.h"
 #include "tests/info_windows/SettingsRig.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
@@ -253,6 +254,41 @@ TEST_F(PreferencesViewTest, ARefusedShortcutPutsTheRecorderBackAndSaysWhyUnderTh
         EXPECT_EQ(field.displayString(), "Ctrl+Alt+G");
         EXPECT_TRUE(shortcuts->shortcutErrorLabel()->isVisible());
         EXPECT_EQ(shortcuts->shortcutErrorLabel()->text(), testCase.reason);
+    }
+}
+
+TEST_F(PreferencesViewTest, ThePasteKeystrokePressedInARecorderIsRefusedUnderTheFormAndAnnounced) {
+    constexpr int keyV = 9;
+    const QString ctrlV = u"Ctrl+V is the paste keystroke Keyquill sends. Choose another shortcut."_qs;
+    const QString ctrlShiftV =
+        u"Ctrl+Shift+V is the paste keystroke Keyquill sends. Choose another shortcut."_qs;
+    QStringList announced;
+    preferences.announce = [&announced](const QString& text) { announced << text; };
+    setValues([](PreferenceValues& values) {
+        values.windowShortcut = ctrlAltG;
+        values.quickPickerShortcut = ctrlAltP;
+    });
+    const auto shortcuts = view(SettingsPane::shortcuts);
+    shortcuts->show();
+    for (WindowShortcutRecorder* recorder : {shortcuts->windowRecorder(), shortcuts->quickPickerRecorder()}) {
+        SCOPED_TRACE(recorder->field()->accessibleName().toStdString());
+        announced.clear();
+        preferences.setShortcutError(std::nullopt);
+        RecorderField& field = *recorder->field();
+        const QString shown = field.displayString();
+        ASSERT_NO_FATAL_FAILURE(startRecording(*shortcuts, field));
+
+        pressKey(Qt::Key_V, Qt::ControlModifier, keyV);
+        EXPECT_TRUE(field.isRecording());
+        EXPECT_TRUE(shortcuts->shortcutErrorLabel()->isVisible());
+        EXPECT_EQ(shortcuts->shortcutErrorLabel()->text(), ctrlV);
+        pressKey(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, keyV);
+        EXPECT_EQ(shortcuts->shortcutErrorLabel()->text(), ctrlShiftV);
+        EXPECT_EQ(announced, (QStringList{ctrlV, ctrlShiftV}));
+        EXPECT_EQ(preferences.values().windowShortcut, ctrlAltG);
+        EXPECT_EQ(preferences.values().quickPickerShortcut, ctrlAltP);
+        EXPECT_EQ(field.displayString(), shown);
+        pressKey(Qt::Key_Escape, Qt::NoModifier, RecorderField::escapeKeyCode);
     }
 }
 

@@ -20,7 +20,7 @@ TEST(SnippetShortcuts, ValidationChecksPresenceThenKeyThenModifiers) {
         {9, 0x100, nullptr},
         {9, 0x300, nullptr},
         {9, 0x800, nullptr},
-        {9, 0x1000, nullptr},
+        {9, 0x1800, nullptr},
         {49, 0x1B00, nullptr},
         {9, {}, bothOrNeither},
         {{}, 0x100, bothOrNeither},
@@ -46,6 +46,40 @@ TEST(SnippetShortcuts, ValidationChecksPresenceThenKeyThenModifiers) {
         if (c.keyCode && c.modifiers) {
             EXPECT_EQ(Snippet::isValidCombination(*c.keyCode, *c.modifiers), c.message == nullptr);
         }
+    }
+}
+
+TEST(SnippetShortcuts, OnlyThePasteKeystrokesChordsAreReserved) {
+    struct Case {
+        const char* name;
+        qint64 keyCode;
+        qint64 modifiers;
+        const char* message; // nullptr: free to use
+    };
+    const char* const ctrlV = "Ctrl+V is the paste keystroke Keyquill sends. Choose another shortcut.";
+    const char* const ctrlShiftV =
+        "Ctrl+Shift+V is the paste keystroke Keyquill sends. Choose another shortcut.";
+    const std::vector<Case> cases = {
+        {"Ctrl+V", 9, 0x1000, ctrlV},
+        {"Ctrl+Shift+V, the terminals' paste", 9, 0x1200, ctrlShiftV},
+        {"Ctrl+Alt+V", 9, 0x1800, nullptr},
+        {"Ctrl+Super+V", 9, 0x1100, nullptr},
+        {"Ctrl+Alt+Shift+V", 9, 0x1A00, nullptr},
+        {"all four with V", 9, 0x1B00, nullptr},
+        {"Super+V", 9, 0x100, nullptr},
+        {"Alt+V", 9, 0x800, nullptr},
+        {"Super+Shift+V", 9, 0x300, nullptr},
+        {"Ctrl+C", 8, 0x1000, nullptr},
+        {"Ctrl+B, the key beside V", 11, 0x1000, nullptr},
+        {"Ctrl+Keypad 9", 92, 0x1000, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QString> expected =
+            c.message ? std::optional(QString::fromUtf8(c.message)) : std::nullopt;
+        EXPECT_EQ(Snippet::pasteChordMessage(c.keyCode, c.modifiers), expected);
+        EXPECT_EQ(Snippet::shortcutValidationMessage(c.keyCode, c.modifiers), expected);
+        EXPECT_EQ(Snippet::isValidCombination(c.keyCode, c.modifiers), c.message == nullptr);
     }
 }
 

@@ -324,6 +324,10 @@ TEST_F(SnippetStoreLoadingTest, RepairsMadeWhileLoadingAreWrittenSoTheyHoldAtThe
          StoreTestFolder::libraryJSON(
              {StoreTestFolder::snippetJSON(idA, "First", "a", R"("modifiers":512,"keyCode":0)")}),
          true},
+        {"the paste keystroke as a shortcut",
+         StoreTestFolder::libraryJSON(
+             {StoreTestFolder::snippetJSON(idA, "First", "a", R"("modifiers":4096,"keyCode":9)")}),
+         true},
         // Dropped members alone change nothing that a later launch would see differently.
         {"only dropped members",
          StoreTestFolder::libraryJSON({StoreTestFolder::snippetJSON(idA, "First", "a", R"("ID":"x")")}),
@@ -351,6 +355,29 @@ TEST_F(SnippetStoreLoadingTest, RepairsMadeWhileLoadingAreWrittenSoTheyHoldAtThe
             EXPECT_EQ(secondBoard.lastError(), std::nullopt);
         }
     }
+}
+
+TEST_F(SnippetStoreLoadingTest, ThePasteKeystrokesChordsAreClearedWithTheLoadNoticeAndOtherChordsOnVStay) {
+    folder.write(
+        "snippets.json",
+        StoreTestFolder::libraryJSON({
+            StoreTestFolder::snippetJSON(idA, "Paste", "a", R"("keyCode":9,"modifiers":4096)"),
+            StoreTestFolder::snippetJSON(idB, "Terminal paste", "b", R"("keyCode":9,"modifiers":4608)"),
+            StoreTestFolder::snippetJSON(idC, "Rarer", "c", R"("keyCode":9,"modifiers":6144)"),
+        }));
+    const std::unique_ptr<SnippetStore> store = folder.openStore();
+    EXPECT_FALSE(store->isReadOnly());
+    const QList<Snippet> snippets = store->snippets();
+    ASSERT_EQ(snippets.size(), 3);
+    EXPECT_FALSE(snippets[0].keyCode || snippets[0].modifiers);
+    EXPECT_FALSE(snippets[1].keyCode || snippets[1].modifiers);
+    EXPECT_EQ(snippets[2].keyCode, 9);
+    EXPECT_EQ(snippets[2].modifiers, 6144);
+    const QString cleared =
+        QStringLiteral("2 shortcuts in your library use keys this computer can't register "
+                       "and were cleared. Re-record them in Settings.");
+    EXPECT_EQ(folder.statusCenter.lastError(), cleared);
+    EXPECT_EQ(store->unboundNoticeText(), cleared);
 }
 
 TEST(SnippetStoreDecodingTest, LaterRepeatsOfAnIdGetNewIdsAndInvalidShortcutsAreCleared) {

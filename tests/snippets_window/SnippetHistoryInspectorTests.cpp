@@ -7,6 +7,7 @@
 #include "snippets_window/SnippetHistoryArea.h"
 #include "snippets_window/SnippetHistoryInspector.h"
 #include "snippets_window/VersionCompareView.h"
+#include "tests/controls/KeyPresses.h"
 #include "tests/snippets_window/DetailRig.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
@@ -316,6 +317,45 @@ TEST_F(HistoryTest, ARecordedDuplicateIsRefusedAndTheOldKeycapsStay) {
     EXPECT_FALSE(store->snippets()[1].keyCode);
     EXPECT_EQ(row.shownTokens(), QStringList{QStringLiteral("No shortcut")});
     EXPECT_FALSE(row.clearAction().isVisible());
+}
+
+TEST_F(HistoryTest, ThePasteKeystrokePressedInTheRecorderIsRefusedInTheCaptionAndAnnounced) {
+    const qint64 keyH = 4;
+    const qint64 keyV = 9;
+    const qint64 controlOption = Snippet::controlModifier | Snippet::optionModifier;
+    addSnippet(QStringLiteral("Address"), QStringLiteral("1 Main St"));
+    QList<Snippet> snippets = store->snippets();
+    snippets[0].keyCode = keyH;
+    snippets[0].modifiers = controlOption;
+    store->setSnippets(snippets);
+    showArea(store->snippets()[0]);
+    ShortcutRow& row = area->detail()->shortcutRow();
+
+    row.keycapButton().click();
+    ASSERT_TRUE(row.isRecording());
+    ASSERT_NE(row.recorder(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == row.recorder()->field(); }));
+    const std::pair<Qt::KeyboardModifiers, QString> refused[] = {
+        {Qt::ControlModifier, u"Ctrl+V is the paste keystroke Keyquill sends. Choose another shortcut."_qs},
+        {Qt::ControlModifier | Qt::ShiftModifier,
+         u"Ctrl+Shift+V is the paste keystroke Keyquill sends. Choose another shortcut."_qs},
+    };
+    for (const auto& [modifiers, sentence] : refused) {
+        SCOPED_TRACE(sentence.toStdString());
+        pressKey(Qt::Key_V, modifiers, int(keyV));
+        EXPECT_TRUE(row.isRecording());
+        EXPECT_EQ(area->detail()->warningText(), sentence);
+        EXPECT_EQ(announcer.announcements().count(sentence), 1);
+        EXPECT_EQ(store->snippets()[0].keyCode, keyH);
+        EXPECT_EQ(store->snippets()[0].modifiers, controlOption);
+    }
+
+    // Another chord on V is the user's to take, and the caption goes.
+    pressKey(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, int(keyV));
+    EXPECT_TRUE(waitUntil([&] { return !row.isRecording(); }));
+    EXPECT_EQ(store->snippets()[0].keyCode, keyV);
+    EXPECT_EQ(store->snippets()[0].modifiers, controlOption);
+    EXPECT_EQ(area->detail()->warningText(), QString());
 }
 
 } // namespace

@@ -7,7 +7,9 @@ namespace {
 
 constexpr qint64 keyG = 5;
 constexpr qint64 keyH = 4;
+constexpr qint64 keyV = 9;
 constexpr qint64 command = Snippet::commandModifier;
+constexpr qint64 control = Snippet::controlModifier;
 
 Snippet withMember(Snippet snippet, const QString& name, SnippetJSONValue value) {
     snippet.extraFields.insert_or_assign(name, std::move(value));
@@ -189,6 +191,14 @@ TEST(ImportPreview, ClassifiesRows) {
          false,
          {"Already have it"},
          {0, 0, 1, 0, 0}},
+        {"the paste keystroke's chords are unusable, other chords on V are not",
+         {},
+         {numberedSnippet(7, "Paste", "p", keyV, control),
+          numberedSnippet(8, "Terminal paste", "t", keyV, control | Snippet::shiftModifier),
+          numberedSnippet(9, "Rarer", "r", keyV, control | Snippet::optionModifier)},
+         false,
+         {"New", "New", "New"},
+         {3, 0, 0, 2, 0}},
         {"nothing incoming", {signOff}, {}, false, {}, {0, 0, 0, 0, 0}},
     };
     // A fresh builder, then one kept across every case and library, classifying each case twice over the
