@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QGuiApplication>
@@ -354,8 +356,7 @@ void DBusMenuExporter::activate(int id) {
 }
 
 QString DBusMenuExporter::introspect(const QString&) const {
-    return QStringLiteral(
-        R"(<interface name="com.canonical.dbusmenu">
+    static const char interface[] = R"xml(<interface name="com.canonical.dbusmenu">
   <property name="Version" type="u" access="read"/>
   <property name="TextDirection" type="s" access="read"/>
   <property name="Status" type="s" access="read"/>
@@ -365,32 +366,52 @@ QString DBusMenuExporter::introspect(const QString&) const {
     <arg type="i" name="recursionDepth" direction="in"/>
     <arg type="as" name="propertyNames" direction="in"/>
     <arg type="u" name="revision" direction="out"/>
-    <arg type="(ia{sv}av)" name = "layout" direction =
-            "out" / > </ method><method name = "GetGroupProperties">
-            <arg type = "ai" name = "ids" direction = "in" />
-            <arg type = "as" name = "propertyNames" direction = "in" />
-            <arg type = "a(ia{sv})" name = "properties" direction = "out" /></ method>
-            <method name = "GetProperty"><arg type = "i" name = "id" direction = "in" />
-            <arg type = "s" name = "name" direction = "in" />
-            <arg type = "v" name = "value" direction = "out" /></ method><method name = "Event">
-            <arg type = "i" name = "id" direction = "in" />
-            <arg type = "s" name = "eventId" direction = "in" />
-            <arg type = "v" name = "data" direction = "in" />
-            <arg type = "u" name = "timestamp" direction = "in" /></ method><method name = "EventGroup">
-            <arg type = "a(isvu)" name = "events" direction = "in" />
-            <arg type = "ai" name = "idErrors" direction = "out" /></ method><method name = "AboutToShow">
-            <arg type = "i" name = "id" direction = "in" />
-            <arg type = "b" name = "needUpdate" direction = "out" /></ method>
-            <method name = "AboutToShowGroup"><arg type = "ai" name = "ids" direction = "in" />
-            <arg type = "ai" name = "updatesNeeded" direction = "out" />
-            <arg type = "ai" name = "idErrors" direction = "out" /></ method>
-            <signal name = "ItemsPropertiesUpdated">
-            <arg type = "a(ia{sv})" name = "updatedProps" direction = "out" />
-            <arg type = "a(ias)" name = "removedProps" direction = "out" /></ signal>
-            <signal name = "LayoutUpdated"><arg type = "u" name = "revision" direction = "out" />
-            <arg type = "i" name = "parent" direction = "out" /></ signal>
-            <signal name = "ItemActivationRequested"><arg type = "i" name = "id" direction = "out" />
-            <arg type = "u" name = "timestamp" direction = "out" /></ signal></ interface>) ");
+    <arg type="(ia{sv}av)" name="layout" direction="out"/>
+  </method>
+  <method name="GetGroupProperties">
+    <arg type="ai" name="ids" direction="in"/>
+    <arg type="as" name="propertyNames" direction="in"/>
+    <arg type="a(ia{sv})" name="properties" direction="out"/>
+  </method>
+  <method name="GetProperty">
+    <arg type="i" name="id" direction="in"/>
+    <arg type="s" name="name" direction="in"/>
+    <arg type="v" name="value" direction="out"/>
+  </method>
+  <method name="Event">
+    <arg type="i" name="id" direction="in"/>
+    <arg type="s" name="eventId" direction="in"/>
+    <arg type="v" name="data" direction="in"/>
+    <arg type="u" name="timestamp" direction="in"/>
+  </method>
+  <method name="EventGroup">
+    <arg type="a(isvu)" name="events" direction="in"/>
+    <arg type="ai" name="idErrors" direction="out"/>
+  </method>
+  <method name="AboutToShow">
+    <arg type="i" name="id" direction="in"/>
+    <arg type="b" name="needUpdate" direction="out"/>
+  </method>
+  <method name="AboutToShowGroup">
+    <arg type="ai" name="ids" direction="in"/>
+    <arg type="ai" name="updatesNeeded" direction="out"/>
+    <arg type="ai" name="idErrors" direction="out"/>
+  </method>
+  <signal name="ItemsPropertiesUpdated">
+    <arg type="a(ia{sv})" name="updatedProps" direction="out"/>
+    <arg type="a(ias)" name="removedProps" direction="out"/>
+  </signal>
+  <signal name="LayoutUpdated">
+    <arg type="u" name="revision" direction="out"/>
+    <arg type="i" name="parent" direction="out"/>
+  </signal>
+  <signal name="ItemActivationRequested">
+    <arg type="i" name="id" direction="out"/>
+    <arg type="u" name="timestamp" direction="out"/>
+  </signal>
+</interface>
+)xml";
+    return QString::fromLatin1(interface);
 }
 
 bool DBusMenuExporter::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {

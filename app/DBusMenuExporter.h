@@ -3,6 +3,7 @@
 #include "app/MenuBarView.h"
 #include "app/TrayMenuRows.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QHash>
@@ -86,10 +87,11 @@ private:
     QDBusMessage answer(const QDBusMessage& message);
 
     MenuBarView& m_view;
+    // Ids are handed out from here to rows and other items alike; 0 is the menu itself.
+    int m_lastID = 0;
     TrayMenuRows m_rows;
     Node m_root;
     QHash<QString, int> m_entryIDs;
-    int m_lastID = 0;
     uint m_revision = 1;
     // By colour and marks.
     mutable QHash<quint64, QByteArray> m_rowIcons;

@@ -3,25 +3,29 @@
 #include "app/MenuBarView.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
 
 namespace {
 
-// The bus connection on which Qt exports `menu` at `path`: the session bus, or the connection Qt opened for
-// a tray item of this process, which bears the item's bus name.
-std::optional<QDBusConnection> connectionExporting(const QObject* menu, const QString& path) {
-    QDBusConnection session = QDBusConnection::sessionBus();
-    if (!session.isConnected() || menu == nullptr)
+// Qt's tray items are numbered from 1 in the order they were made; one process makes a few.
+constexpr int trayItemsSearched = 4096;
+
+// The bus connection on which Qt exports `menu` at `path`: the session bus, or the connection Qt opened for a
+// tray item of this process, named "org.kde.StatusNotifierItem-<process id>-<item number>".
+std::optional<QDBusConnection> connectionExporting(const QPlatformMenu* menu, const QString& path) {
+    if (menu == nullptr)
         return std::nullopt;
-    if (session.objectRegisteredAt(path) == menu)
+    // Qt's tray item registers the platform menu itself there (a QObject first and alone among its bases, so
+    // both pointers hold one address).
+    const auto exports = [&](const QDBusConnection& connection) {
+        return connection.isConnected() && static_cast<const void*>(connection.objectRegisteredAt(path)) ==
+                                               static_cast<const void*>(menu);
+    };
+    if (const QDBusConnection session = QDBusConnection::sessionBus(); exports(session))
         return session;
-    const QString itemPrefix =
-        QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
-    for (const QString& name : session.interface()->registeredServiceNames().value()) {
-        if (!name.startsWith(itemPrefix))
-            continue;
-        const QDBusConnection candidate(name);
-        if (candidate.isConnected() && candidate.objectRegisteredAt(path) == menu)
+    const QString itemName =
+        QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid());
+    for (int number = 1; number <= trayItemsSearched; ++number) {
+        if (const QDBusConnection candidate(itemName.arg(number)); exports(candidate))
             return candidate;
     }
     return std::nullopt;

@@ -13,8 +13,8 @@ TrayMenuRows::TrayMenuRows(SnippetStore& store, StatusCenter& status, std::funct
          {&SnippetStore::snippetsChanged, &SnippetStore::draftRevisionChanged})
         connect(&m_store, change, this, &TrayMenuRows::requestUpdate);
     connect(&m_status, &StatusCenter::conflictedSnippetIDsChanged, this, &TrayMenuRows::requestUpdate);
-    m_updatePending = true;
-    update();
+    // A library that has just loaded gets its rows on the next turn, after its shortcuts.
+    requestUpdate();
 }
 
 const std::vector<TrayMenuRows::Row>& TrayMenuRows::rows() {
