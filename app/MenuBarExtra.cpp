@@ -43,8 +43,9 @@ MenuBarExtra::MenuBarExtra(MenuBarView& view, SnippetStore& store, StatusCenter&
 }
 
 void MenuBarExtra::setVisible(bool visible) {
+    const bool wasVisible = m_icon.isVisible();
     m_icon.setVisible(visible);
-    if (visible)
+    if (visible && !wasVisible)
         serveMenu();
 }
 

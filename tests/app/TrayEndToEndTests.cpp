@@ -360,6 +360,40 @@ TEST(TrayEndToEnd, RowsFollowTheLibraryAndTheTrayHearsWhatChanged) {
     store.setSnippets({});
 }
 
+// Hiding the icon and showing it again ("Show icon in tray") brings back the same menu, rows and all.
+TEST(TrayEndToEnd, TheIconShownAgainServesTheWholeMenu) {
+    AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
+    services.openLibrary();
+    SnippetStore& store = services.store();
+    Snippet greeting = Snippet::makeNew();
+    greeting.label = QStringLiteral("Greeting");
+    store.setSnippets({greeting});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
+                     services.windowRequests());
+    ShownTray tray(view, services);
+    ASSERT_TRUE(tray.exported.has_value());
+
+    tray.extra.setVisible(false);
+    tray.extra.setVisible(true);
+    tray.extra.setVisible(true);
+    // Shown again, the item comes on a bus connection of its own.
+    QStringList items;
+    ASSERT_TRUE(waitUntil([&] {
+        items = registeredTrayItems();
+        return !items.isEmpty() && items.constLast() != tray.item;
+    }));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, items.constLast());
+    ASSERT_TRUE(menuPath.has_value());
+    const std::optional<DBusMenuClient::Node> layout =
+        DBusMenuClient(bus, items.constLast(), *menuPath).layout();
+    ASSERT_TRUE(layout.has_value());
+    const QList<DBusMenuClient::Node> rows = rowsOf(*layout);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).accessibleDescription(), u"Greeting, shortcut No shortcut"_qs);
+    store.setSnippets({});
+}
+
 // Counts the mouse presses that reach any of Keyquill's windows.
 class PressCounter : public QObject {
 public:
