@@ -87,8 +87,17 @@ QStringList removedFrom(const QVariantMap& properties) {
 void writeLayout(QDBusArgument& argument, const DBusMenuExporter::Layout& layout) {
     argument.beginStructure();
     if (layout.row != nullptr) {
-        argument << layout.row->itemID
-                 << only(layout.exporter->rowProperties(*layout.row), layout.propertyNames);
+        // Written as they come: thousands of rows go out at once, and a map each would double the work.
+        argument << layout.row->itemID;
+        argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QDBusVariant>());
+        layout.exporter->forEachRowProperty(*layout.row, [&](const QString& name, const QVariant& value) {
+            if (!layout.propertyNames.isEmpty() && !layout.propertyNames.contains(name))
+                return;
+            argument.beginMapEntry();
+            argument << name << QDBusVariant(value);
+            argument.endMapEntry();
+        });
+        argument.endMap();
         argument.beginArray(QMetaType::fromType<QDBusVariant>());
         argument.endArray();
         argument.endStructure();
@@ -299,15 +308,23 @@ void DBusMenuExporter::sendPropertiesUpdated(const QList<ItemProperties>& update
 }
 
 QVariantMap DBusMenuExporter::rowProperties(const TrayMenuRows::Row& row) const {
-    QVariantMap properties{{label, labelOf(row.title)}, {accessibleDescription, row.accessibilityLabel}};
-    if (!row.isEnabled)
-        properties.insert(enabled, false);
-    if (row.shortcut)
-        properties.insert(shortcut, QVariant::fromValue(shortcutOf(QKeySequence(
-                                        QKeyCombination(row.shortcut->modifiers, row.shortcut->key)))));
-    if (row.hasConflict || row.hasDraft)
-        properties.insert(iconData, rowIconData(row.hasConflict, row.hasDraft));
+    QVariantMap properties;
+    forEachRowProperty(row,
+                       [&](const QString& name, const QVariant& value) { properties.insert(name, value); });
     return properties;
+}
+
+void DBusMenuExporter::forEachRowProperty(
+    const TrayMenuRows::Row& row, const std::function<void(const QString&, const QVariant&)>& take) const {
+    take(label, labelOf(row.title));
+    take(accessibleDescription, row.accessibilityLabel);
+    if (!row.isEnabled)
+        take(enabled, false);
+    if (row.shortcut)
+        take(shortcut, QVariant::fromValue(shortcutOf(
+                           QKeySequence(QKeyCombination(row.shortcut->modifiers, row.shortcut->key)))));
+    if (row.hasConflict || row.hasDraft)
+        take(iconData, rowIconData(row.hasConflict, row.hasDraft));
 }
 
 QByteArray DBusMenuExporter::rowIconData(bool hasConflict, bool hasDraft) const {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -79,6 +80,9 @@ private:
     void rowsChanged(const QList<int>& itemIDs);
     void sendPropertiesUpdated(const QList<ItemProperties>& updated, const QList<RemovedProperties>& removed);
     QVariantMap rowProperties(const TrayMenuRows::Row& row) const;
+    void
+    forEachRowProperty(const TrayMenuRows::Row& row,
+                       const std::function<void(const QString& name, const QVariant& value)>& take) const;
     QByteArray rowIconData(bool hasConflict, bool hasDraft) const;
     // The properties of an item, none when there is no such item.
     std::optional<QVariantMap> propertiesOf(int id);
