@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/DockPresence.h"
 #include "app/HelpLinkHandler.h"
+#include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/SettingsOpener.h"
@@ -158,21 +159,21 @@ void KeyquillApp::showMenuBarExtra() {
     m_services.connectTray(*m_menuBarView);
     // The tray's Quit really quits, also with the tray icon shown.
     m_menuBarView->terminate = [this] { m_appDelegate.quitProgram(); };
-    m_menuBarExtra = std::make_unique<QSystemTrayIcon>(SettingsOpener::menuBarIcon());
     // Not brought up to date here: its thousands of rows are built after the shortcuts are registered.
-    m_menuBarExtra->setContextMenu(&m_menuBarView->menu());
+    m_menuBarExtra = std::make_unique<MenuBarExtra>(*m_menuBarView, m_services.store(),
+                                                    m_services.statusBoard(), SettingsOpener::menuBarIcon());
     // The item is a menu: a primary click opens it too. Trays that open the menu themselves on that click
     // send no Trigger; the others (Activate, or an XEmbed click) get it at the pointer.
-    connect(m_menuBarExtra.get(), &QSystemTrayIcon::activated, this,
+    connect(&m_menuBarExtra->icon(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
                     m_menuBarView->menu().popup(QCursor::pos());
             });
     // The tooltip names the program's state as the status row does.
-    const auto showStatus = [this] { m_menuBarExtra->setToolTip(m_menuBarView->statusText()); };
+    const auto showStatus = [this] { m_menuBarExtra->icon().setToolTip(m_menuBarView->statusText()); };
     connect(&m_services.statusBoard(), &StatusCenter::accessibilityGrantedChanged, this, showStatus);
     showStatus();
-    m_appDelegate.launchSplash.statusItem = m_menuBarExtra.get();
+    m_appDelegate.launchSplash.statusItem = &m_menuBarExtra->icon();
     m_menuBarOpener = m_services.sceneWindows().makeOpener(this);
     connect(&m_services.preferences(), &PreferencesModel::menuIconInsertedChanged, this,
             &KeyquillApp::syncMenuBarExtra);

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppServices;
+class MenuBarExtra;
 class MenuBarView;
 class QWindow;
 class SettingsOpener;
@@ -62,7 +63,7 @@ private:
     QAction* m_saveVersion = nullptr;
     QAction* m_revert = nullptr;
     std::unique_ptr<MenuBarView> m_menuBarView;
-    std::unique_ptr<QSystemTrayIcon> m_menuBarExtra;
+    std::unique_ptr<MenuBarExtra> m_menuBarExtra;
     SettingsOpener* m_menuBarOpener = nullptr;
     bool m_menuBarExtraShown = false;
 };

@@ -102,6 +102,11 @@ void MenuBarView::releaseRows() {
     malloc_trim(0);
 }
 
+const std::vector<MenuBarView::Entry>& MenuBarView::entries() {
+    rebuildIfPending();
+    return m_entries;
+}
+
 QString MenuBarView::draftsNote(qsizetype count) {
     if (count < 1)
         return {};
@@ -161,6 +166,7 @@ void MenuBarView::rebuild() {
         else
             action->deleteLater();
     }
+    m_entries.clear();
     updateSnippetRows();
 
     m_insertionPoint = m_rows.empty() ? nullptr : m_rows.front().action;
@@ -173,8 +179,10 @@ void MenuBarView::rebuild() {
         addItem(emptyLibraryTitle)->setEnabled(false);
 
     m_insertionPoint = nullptr;
-    if (emptyLibrary || !m_rows.empty())
+    if (emptyLibrary)
         addSeparator();
+    else
+        addSeparatorAfterRows();
     addDraftsNote();
     QAction* newSnippetItem = addItem(newSnippetTitle, newSnippetKeys);
     newSnippetItem->setEnabled(!m_store.isReadOnly());
@@ -194,19 +202,30 @@ void MenuBarView::rebuild() {
                                                  m_updater.canCheckForUpdates(), m_menu.get());
         connect(updateItem, &QAction::triggered, &m_updater, &AppUpdater::checkForUpdates);
         m_menu->insertAction(m_insertionPoint, updateItem);
+        m_entries.push_back({Entry::Kind::item, updateItem, checkForUpdatesTitle, {}, {}});
     }
     connect(addItem(quitTitle, quitKeys), &QAction::triggered, this, &MenuBarView::quit);
+    emit rebuilt();
 }
 
 QAction* MenuBarView::addItem(const QString& title, const QKeySequence& keys) {
     auto* action = new QAction(m_menu.get());
     setItem(action, title, keys, keys.toString(QKeySequence::NativeText));
     m_menu->insertAction(m_insertionPoint, action);
+    m_entries.push_back({Entry::Kind::item, action, title, keys, {}});
     return action;
 }
 
 void MenuBarView::addSeparator() {
     m_menu->insertSeparator(m_insertionPoint);
+    m_entries.push_back({Entry::Kind::separator, nullptr, {}, {}, {}});
+}
+
+void MenuBarView::addSeparatorAfterRows() {
+    m_entries.push_back({Entry::Kind::snippetRows, nullptr, {}, {}, {}});
+    if (!m_rows.empty())
+        m_menu->insertSeparator(m_insertionPoint);
+    m_entries.push_back({Entry::Kind::separator, nullptr, {}, {}, {}});
 }
 
 void MenuBarView::addMessage(const std::optional<QString>& message) {
@@ -263,7 +282,7 @@ void MenuBarView::updateSnippetRows() {
         const QString marks =
             row.symbol.value_or(QString()) + (row.hasDraft ? QStringLiteral("+draft") : QString());
         if (marks != item.marks) {
-            item.action->setIcon(rowIcon(row));
+            item.action->setIcon(rowIcon(row.symbol.has_value(), row.hasDraft));
             item.marks = marks;
         }
         // A new row goes after the last one, once it shows what it should: nothing else is in the menu yet,
@@ -273,13 +292,13 @@ void MenuBarView::updateSnippetRows() {
     }
 }
 
-QIcon MenuBarView::rowIcon(const MenuBarModel::Row& row) const {
+QIcon MenuBarView::rowIcon(bool hasConflict, bool hasDraft) {
     // The warning before the title and the draft mark after it share the item's one icon place.
     QList<QPixmap> images;
     const QColor orange = SystemColors::orange();
-    if (row.symbol)
-        images.append(SystemSymbols::image(*row.symbol, QSize(iconSide, iconSide), orange));
-    if (row.hasDraft)
+    if (hasConflict)
+        images.append(SystemSymbols::image(MenuBarModel::conflictSymbol, QSize(iconSide, iconSide), orange));
+    if (hasDraft)
         images.append(SystemSymbols::image(draftSymbol, QSize(iconSide, iconSide), orange));
     images.removeIf([](const QPixmap& image) { return image.isNull(); });
     if (images.isEmpty())
@@ -311,6 +330,7 @@ void MenuBarView::addDraftsNote() {
 void MenuBarView::addImportExportItems() {
     auto* submenu = new QMenu(itemText(importExportTitle), m_menu.get());
     QAction* importItem = submenu->addAction(itemText(importTitle));
+    QAction* exportItem = submenu->addAction(itemText(exportTitle));
     importItem->setEnabled(!m_store.isReadOnly());
     // Queued: the file dialog runs its own loop, and the tray host's call that triggered the item gets its
     // answer first.
@@ -322,13 +342,19 @@ void MenuBarView::addImportExportItems() {
         },
         Qt::QueuedConnection);
     connect(
-        submenu->addAction(itemText(exportTitle)), &QAction::triggered, this,
+        exportItem, &QAction::triggered, this,
         [this] {
             if (exportAll)
                 exportAll(m_store);
         },
         Qt::QueuedConnection);
-    m_menu->insertMenu(m_insertionPoint, submenu);
+    QAction* submenuItem = m_menu->insertMenu(m_insertionPoint, submenu);
+    m_entries.push_back({Entry::Kind::item,
+                         submenuItem,
+                         importExportTitle,
+                         {},
+                         {{Entry::Kind::item, importItem, importTitle, {}, {}},
+                          {Entry::Kind::item, exportItem, exportTitle, {}, {}}}});
 }
 
 void MenuBarView::pasteSnippet(const QUuid& id) {

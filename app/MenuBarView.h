@@ -37,6 +37,9 @@ class WindowRequests;
 // never real shortcuts there: the snippets' shortcuts are global hot keys, and the commands' bindings belong
 // to the windows. The desktop's tray gets them as each item's "shortcut" property, which Qt exports from the
 // action's shortcut; the exported menu is never shown by Qt, so those shortcuts never fire.
+//
+// A desktop's tray that reads the menu over D-Bus gets it from DBusMenuExporter instead: the items other than
+// the snippet rows (`entries`) and the rows of TrayMenuRows, which never need the rows made here.
 class MenuBarView : public QObject {
     Q_OBJECT
 public:
@@ -71,6 +74,20 @@ public:
     QString statusText() const;
     // The menu as it stands, for the tray to show; it is brought up to date before it opens.
     QMenu& menu() { return *m_menu; }
+    // An item of the menu as the desktop's tray gets it, other than a snippet row.
+    struct Entry {
+        enum class Kind { item, separator, snippetRows };
+        Kind kind = Kind::item;
+        // What choosing the item triggers; a submenu's action.
+        QAction* action = nullptr;
+        QString title;
+        QKeySequence keys;
+        std::vector<Entry> children;
+    };
+    // The menu's items in order, brought up to date; a `snippetRows` entry stands where the rows go.
+    const std::vector<Entry>& entries();
+    // A snippet row's icon: the orange warning of a shortcut that could not be registered and the draft mark.
+    static QIcon rowIcon(bool hasConflict, bool hasDraft);
     // The note on `count` snippets with unsaved drafts; empty for none.
     static QString draftsNote(qsizetype count);
 
@@ -100,6 +117,10 @@ public:
     std::function<void(SnippetStore& store)> beginImport;
     std::function<void(SnippetStore& store)> exportAll;
 
+signals:
+    // The items other than the snippet rows were made anew.
+    void rebuilt();
+
 private:
     void requestRebuild();
     void rebuildIfPending();
@@ -115,12 +136,13 @@ private:
     void setItem(QAction* action, const QString& title, const QKeySequence& keys,
                  const QString& keysText) const;
     void addSeparator();
+    // A divider the desktop's tray shows after the rows, which the menu drawn here has only with its rows.
+    void addSeparatorAfterRows();
     void addMessage(const std::optional<QString>& message);
     void addStatus();
     void addDraftsNote();
     void addImportExportItems();
     QAction* addItem(const QString& title, const QKeySequence& keys = {});
-    QIcon rowIcon(const MenuBarModel::Row& row) const;
 
     SnippetStore& m_store;
     StatusCenter& m_status;
@@ -145,4 +167,5 @@ private:
     quint64 m_openings = 0;
     // Where the items being made go: before this one, or at the end.
     QAction* m_insertionPoint = nullptr;
+    std::vector<Entry> m_entries;
 };

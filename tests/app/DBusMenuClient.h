@@ -18,6 +18,10 @@ public:
         QList<Node> children;
 
         QString label() const { return properties.value(QStringLiteral("label")).toString(); }
+        // What a screen reader says for the item.
+        QString accessibleDescription() const {
+            return properties.value(QStringLiteral("accessible-desc")).toString();
+        }
         bool isSeparator() const {
             return properties.value(QStringLiteral("type")).toString() == "separator";
         }

@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 #include "app/LaunchSplash.h"
 #include "app/LaunchSplashPanel.h"
+#include "app/MenuBarExtra.h"
 #include "app/MenuBarView.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
@@ -8,12 +9,14 @@
 #include "snippets_window/SnippetsWindowModel.h"
 #include "tests/app/ClickTargetWindow.h"
 #include "tests/app/DBusMenuClient.h"
+#include "tests/app/DBusMenuSignals.h"
 #include "tests/app/FakeStatusNotifierWatcher.h"
 #include "tests/support/PasteTargetWindow.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
+#include <QAction>
 #include <QDBusInterface>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -21,6 +24,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -76,24 +80,41 @@ QIcon trayIcon() {
     return QIcon(pixmap);
 }
 
-// A tray icon showing `menu`, and that menu as the desktop's tray reaches it: the tray item registered after
-// the ones there before.
+// The program's tray icon for `view`, shown, and its menu as the desktop's tray reaches it: the tray item
+// registered after the ones there before.
 struct ShownTray {
-    explicit ShownTray(QMenu* menu) {
-        icon.setContextMenu(menu);
-        icon.show();
+    ShownTray(MenuBarView& view, AppServices& services)
+        : extra(view, services.store(), services.statusBoard(), trayIcon()) {
+        extra.setVisible(true);
         QStringList items;
         if (!waitUntil([&] { return (items = registeredTrayItems()).size() > known; }))
             return;
+        item = items.constLast();
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, items.constLast()))
-            exported.emplace(bus, items.constLast(), *menuPath);
+        menuPath = DBusMenuClient::menuPath(bus, item).value_or(QString());
+        if (!menuPath.isEmpty())
+            exported.emplace(bus, item, menuPath);
     }
 
     const qsizetype known = registeredTrayItems().size();
-    QSystemTrayIcon icon{trayIcon()};
+    MenuBarExtra extra;
+    QString item;
+    QString menuPath;
     std::optional<DBusMenuClient> exported;
 };
+
+// The snippet rows of an exported menu: the items between the first two dividers.
+QList<DBusMenuClient::Node> rowsOf(const DBusMenuClient::Node& menu) {
+    QList<DBusMenuClient::Node> rows;
+    int dividers = 0;
+    for (const DBusMenuClient::Node& item : menu.children) {
+        if (item.isSeparator())
+            ++dividers;
+        else if (dividers == 1)
+            rows.append(item);
+    }
+    return rows;
+}
 
 // The tray menu reaches the desktop over D-Bus, and the desktop's click on a snippet pastes it into the
 // window that has the keyboard, a window of another X client.
@@ -115,12 +136,10 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
                      services.windowRequests());
     services.connectTray(view);
-    const ShownTray tray(&view.content());
+    const ShownTray tray(view, services);
 
     const std::optional<DBusMenuClient>& menu = tray.exported;
     ASSERT_TRUE(menu.has_value());
-    // The tray took the menu after its rows were made: they get the tray's texts when it is next read.
-    view.content();
     const std::optional<DBusMenuClient::Node> layout = menu->layout();
     ASSERT_TRUE(layout.has_value());
     // Key equivalents travel as the items' "shortcut" property, not in their labels.
@@ -160,9 +179,9 @@ TEST(TrayEndToEnd, TheExportedMenuListsTheSnippetsAndAClickPastesOne) {
     EXPECT_EQ(labels(*changed).mid(2, 2), (QStringList{u"R&D address"_qs, u"—"_qs}));
 }
 
-// As the program does it, the tray takes the menu before its rows are made. The desktop's tray announces each
-// opening, which brings the rows; a while after it closed they go, until the next opening.
-TEST(TrayEndToEnd, TheDesktopsTrayGetsTheRowsWhenItOpensTheMenu) {
+// The desktop's tray finds the rows without announcing an opening first, and they stay after it closed the
+// menu: they follow the library, and the menu Qt draws makes no rows of its own for the tray.
+TEST(TrayEndToEnd, TheDesktopsTrayFindsTheRowsWithoutOpeningTheMenuFirst) {
     AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
     services.openLibrary();
     SnippetStore& store = services.store();
@@ -174,25 +193,23 @@ TEST(TrayEndToEnd, TheDesktopsTrayGetsTheRowsWhenItOpensTheMenu) {
                      services.windowRequests());
     std::function<void()> release;
     view.afterMenuCloses = [&](std::function<void()> action) { release = std::move(action); };
-    const ShownTray tray(&view.menu());
+    const ShownTray tray(view, services);
     const std::optional<DBusMenuClient>& menu = tray.exported;
     ASSERT_TRUE(menu.has_value());
     const auto rows = [&] {
         const std::optional<DBusMenuClient::Node> layout = menu->layout();
         return layout ? labels(*layout).filter(u"Greeting"_qs) : QStringList{u"no layout"_qs};
     };
-    QTest::qWait(0);
-    EXPECT_EQ(rows(), QStringList());
+    EXPECT_EQ(rows(), QStringList{u"Greeting"_qs});
 
     ASSERT_TRUE(menu->aboutToShow(0));
     EXPECT_EQ(rows(), QStringList{u"Greeting"_qs});
     ASSERT_TRUE(menu->closed(0));
-    ASSERT_TRUE(waitUntil([&] { return bool(release); }));
     EXPECT_EQ(rows(), QStringList{u"Greeting"_qs});
-    release();
-    EXPECT_EQ(rows(), QStringList());
-    ASSERT_TRUE(menu->aboutToShow(0));
-    EXPECT_EQ(rows(), QStringList{u"Greeting"_qs});
+    EXPECT_FALSE(release);
+    const QList<QAction*> drawn = view.menu().actions();
+    EXPECT_TRUE(
+        std::none_of(drawn.begin(), drawn.end(), [](QAction* item) { return item->data().isValid(); }));
     store.setSnippets({});
 }
 
@@ -223,13 +240,11 @@ TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
     store.setSnippets(snippets);
     services.statusBoard().setPasteError(u"Couldn't paste <i>A_B & C</i>"_qs);
 
-    // As the program does it: the tray takes the menu before its rows are built.
     MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
                      services.windowRequests());
-    const ShownTray tray(&view.menu());
+    const ShownTray tray(view, services);
     const std::optional<DBusMenuClient>& menu = tray.exported;
     ASSERT_TRUE(menu.has_value());
-    view.content();
     const std::optional<DBusMenuClient::Node> layout = menu->layout();
     services.statusBoard().setPasteError(std::nullopt);
     ASSERT_TRUE(layout.has_value());
@@ -238,10 +253,145 @@ TEST(TrayEndToEnd, TheDesktopShowsEveryLabelAsWritten) {
     EXPECT_EQ(shown.first(), u"(off) Couldn't paste <i>A_B & C</i>"_qs);
     EXPECT_EQ(shown.mid(4, names.size()), names);
     EXPECT_TRUE(shown.contains(u"Import & Export [Import…, Export…]"_qs)) << shown.join(u'\n').toStdString();
-    // The exact labels for two of them: nothing of the markup is touched, and the one underscore that is not
-    // doubled marks an ampersand as the access key, never a letter.
-    EXPECT_EQ(layout->children.at(4).label(), u"Tom _& Jerry &amp; __under__"_qs);
-    EXPECT_EQ(layout->children.at(12).label(), u"<b>bold</b>"_qs);
+    // The exact labels: nothing of the markup is touched, an ampersand goes as it is and every underscore is
+    // doubled, so no character becomes an access key.
+    for (qsizetype index = 0; index < names.size(); ++index)
+        EXPECT_EQ(layout->children.at(4 + index).label(), QString(names.at(index)).replace(u'_', u"__"_qs));
+}
+
+// A screen reader on the desktop hears what a row means, as the menu drawn here says it: its shortcut, a
+// shortcut that could not be registered, unsaved changes.
+TEST(TrayEndToEnd, EachRowCarriesItsSpokenLabel) {
+    AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
+    services.openLibrary();
+    SnippetStore& store = services.store();
+    Snippet greeting = Snippet::makeNew();
+    greeting.label = QStringLiteral("Greeting");
+    greeting.keyCode = 1;
+    greeting.modifiers = Snippet::optionModifier | Snippet::commandModifier;
+    Snippet taken = Snippet::makeNew();
+    taken.label = QStringLiteral("Taken");
+    taken.keyCode = 2;
+    taken.modifiers = Snippet::optionModifier | Snippet::commandModifier;
+    Snippet plain = Snippet::makeNew();
+    plain.label = QStringLiteral("Plain");
+    store.setSnippets({greeting, taken, plain});
+    store.setDraft(u"changed"_qs, plain.id, false);
+    services.statusBoard().setConflictedSnippetIDs({taken.id});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
+                     services.windowRequests());
+    const ShownTray tray(view, services);
+    ASSERT_TRUE(tray.exported.has_value());
+
+    const std::optional<DBusMenuClient::Node> layout = tray.exported->layout();
+    ASSERT_TRUE(layout.has_value());
+    const QList<DBusMenuClient::Node> rows = rowsOf(*layout);
+    QStringList spoken;
+    for (const DBusMenuClient::Node& row : rows)
+        spoken.append(row.accessibleDescription());
+    EXPECT_EQ(spoken, (QStringList{
+                          u"Greeting, shortcut Alt-Super-S"_qs,
+                          u"Taken, shortcut Alt-Super-D, couldn't register"_qs,
+                          u"Plain, shortcut No shortcut, Unsaved changes"_qs,
+                      }));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_FALSE(rows.at(1).isEnabled());
+    EXPECT_TRUE(rows.at(1).properties.contains(u"icon-data"_qs));
+    EXPECT_FALSE(rows.at(0).properties.contains(u"icon-data"_qs));
+    store.setDraft(std::nullopt, plain.id, false);
+    services.statusBoard().setConflictedSnippetIDs({});
+    store.setSnippets({});
+}
+
+// An edit of the library reaches the desktop's tray as it happens, unasked: a rename as the new properties of
+// that row alone, a snippet added or removed as a new layout in which the other rows keep their ids.
+TEST(TrayEndToEnd, RowsFollowTheLibraryAndTheTrayHearsWhatChanged) {
+    AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
+    services.openLibrary();
+    SnippetStore& store = services.store();
+    Snippet first = Snippet::makeNew();
+    first.label = QStringLiteral("First");
+    Snippet second = Snippet::makeNew();
+    second.label = QStringLiteral("Second");
+    store.setSnippets({first, second});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
+                     services.windowRequests());
+    const ShownTray tray(view, services);
+    ASSERT_TRUE(tray.exported.has_value());
+    const DBusMenuSignals heard(QDBusConnection::sessionBus(), tray.item, tray.menuPath);
+    ASSERT_TRUE(heard.isListening());
+    using Row = std::pair<int, QString>;
+    const auto rows = [&] {
+        QList<Row> found;
+        if (const std::optional<DBusMenuClient::Node> layout = tray.exported->layout()) {
+            for (const DBusMenuClient::Node& row : rowsOf(*layout))
+                found.append({row.id, row.label()});
+        }
+        return found;
+    };
+    const QList<Row> before = rows();
+    ASSERT_EQ(before.size(), 2);
+    const int firstID = before.at(0).first;
+    const int secondID = before.at(1).first;
+
+    first.label = QStringLiteral("First_renamed");
+    store.setSnippets({first, second});
+    ASSERT_TRUE(waitUntil([&] { return !heard.updatedProperties.isEmpty(); }));
+    EXPECT_EQ(rows(), (QList<Row>{{firstID, u"First__renamed"_qs}, {secondID, u"Second"_qs}}));
+    ASSERT_EQ(heard.updatedProperties.size(), 1);
+    EXPECT_EQ(heard.updatedProperties.at(0).first, firstID);
+    EXPECT_EQ(heard.updatedProperties.at(0).second.value(u"label"_qs).toString(), u"First__renamed"_qs);
+    EXPECT_EQ(heard.layoutUpdates, 0);
+
+    Snippet third = Snippet::makeNew();
+    third.label = QStringLiteral("Third");
+    store.setSnippets({first, third, second});
+    ASSERT_TRUE(waitUntil([&] { return heard.layoutUpdates == 1; }));
+    const QList<Row> added = rows();
+    ASSERT_EQ(added.size(), 3);
+    EXPECT_EQ(added.at(0), (Row{firstID, u"First__renamed"_qs}));
+    EXPECT_EQ(added.at(1).second, u"Third"_qs);
+    EXPECT_EQ(added.at(2), (Row{secondID, u"Second"_qs}));
+
+    store.setSnippets({third});
+    ASSERT_TRUE(waitUntil([&] { return heard.layoutUpdates == 2; }));
+    EXPECT_EQ(rows(), (QList<Row>{{added.at(1).first, u"Third"_qs}}));
+    EXPECT_EQ(heard.updatedProperties.size(), 1);
+    store.setSnippets({});
+}
+
+// Hiding the icon and showing it again ("Show icon in tray") brings back the same menu, rows and all.
+TEST(TrayEndToEnd, TheIconShownAgainServesTheWholeMenu) {
+    AppServices services(AppServices::liveParts(LaunchMode::fromArguments(QCoreApplication::arguments())));
+    services.openLibrary();
+    SnippetStore& store = services.store();
+    Snippet greeting = Snippet::makeNew();
+    greeting.label = QStringLiteral("Greeting");
+    store.setSnippets({greeting});
+    MenuBarView view(store, services.statusBoard(), services.snippetsWindow(), services.updater(),
+                     services.windowRequests());
+    ShownTray tray(view, services);
+    ASSERT_TRUE(tray.exported.has_value());
+
+    tray.extra.setVisible(false);
+    tray.extra.setVisible(true);
+    tray.extra.setVisible(true);
+    // Shown again, the item comes on a bus connection of its own.
+    QStringList items;
+    ASSERT_TRUE(waitUntil([&] {
+        items = registeredTrayItems();
+        return !items.isEmpty() && items.constLast() != tray.item;
+    }));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const std::optional<QString> menuPath = DBusMenuClient::menuPath(bus, items.constLast());
+    ASSERT_TRUE(menuPath.has_value());
+    const std::optional<DBusMenuClient::Node> layout =
+        DBusMenuClient(bus, items.constLast(), *menuPath).layout();
+    ASSERT_TRUE(layout.has_value());
+    const QList<DBusMenuClient::Node> rows = rowsOf(*layout);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).accessibleDescription(), u"Greeting, shortcut No shortcut"_qs);
+    store.setSnippets({});
 }
 
 // Counts the mouse presses that reach any of Keyquill's windows.

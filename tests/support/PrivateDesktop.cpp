@@ -61,6 +61,11 @@ int PrivateDesktop::fail(const char* what) const {
 }
 
 int PrivateDesktop::runTests(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    return run(argc, argv, [] { return RUN_ALL_TESTS(); });
+}
+
+int PrivateDesktop::run(int argc, char** argv, const std::function<int()>& body) {
     if (m_quietOffscreen) {
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
             if (type != QtWarningMsg || !message.startsWith(QLatin1String("This plugin does not support")))
@@ -69,7 +74,6 @@ int PrivateDesktop::runTests(int argc, char** argv) {
     }
     if (!m_programName)
         m_programName = argv[0];
-    testing::InitGoogleTest(&argc, argv);
     QTemporaryDir home;
     if (!home.isValid())
         return fail("no temporary folder.");
@@ -117,8 +121,8 @@ int PrivateDesktop::runTests(int argc, char** argv) {
     }
     if (!m_widgets) {
         QGuiApplication app(argc, argv);
-        return RUN_ALL_TESTS();
+        return body();
     }
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return body();
 }

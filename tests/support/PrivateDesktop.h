@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // The desktop a test program's main builds before Qt starts: any of a private Xvfb, a private D-Bus daemon as
 // the session (and system) bus, private data folders, a tray host and the offscreen platform's screens. Parts
@@ -31,6 +32,8 @@ public:
 
     // Starts the desktop, makes the application and runs every test; 1 when the desktop did not start.
     int runTests(int argc, char** argv);
+    // The same with `body` in place of the tests (a benchmark's main); its result, or 1 as above.
+    int run(int argc, char** argv, const std::function<int()>& body);
 
 private:
     int fail(const char* what) const;
