@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +22,23 @@ QColor darkEdge(const QStyleOption& option) {
 }
 
 const char* const segmentProperty = "keyquillSegment";
+
+// The contrast of two colours as the accessibility guidelines measure it.
+qreal contrast(const QColor& one, const QColor& other) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](qreal value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const qreal a = luminance(one);
+    const qreal b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+constexpr qreal focusContrast = 3.0;
+constexpr qreal focusRingWidth = 2.0;
 
 // The icon as a chosen segment shows it: its shape in the highlighted-text colour.
 QIcon highlightedIcon(const QIcon& icon, const QSize& size, const QPalette& palette, const QWidget* widget) {
@@ -68,6 +87,29 @@ void DesktopStyle::makeSegment(QAbstractButton& button) {
     button.setProperty(segmentProperty, true);
 }
 
+QColor DesktopStyle::focusRingColour(const QPalette& palette, const QColor& ground) {
+    // The accent where it reads; on a ground of the accent itself, or where the accent is too faint, the
+    // text colour that reads best.
+    const QColor window = palette.color(QPalette::Window);
+    const QColor accent = palette.color(QPalette::Active, QPalette::Highlight);
+    if (contrast(accent, ground) >= focusContrast && contrast(accent, window) >= focusContrast)
+        return accent;
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    const QColor onAccent = palette.color(QPalette::Active, QPalette::HighlightedText);
+    return contrast(text, ground) >= contrast(onAccent, ground) ? text : onAccent;
+}
+
+void DesktopStyle::drawFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette,
+                                 const QColor& ground, qreal radius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(focusRingColour(palette, ground), focusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = focusRingWidth / 2;
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.restore();
+}
+
 bool DesktopStyle::isChosenSegment(const QStyleOption* option, const QWidget* widget) {
     return option != nullptr && widget != nullptr && (option->state & State_On) &&
            widget->property(segmentProperty).toBool();
@@ -103,6 +145,17 @@ int DesktopStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
 
 void DesktopStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const {
+    if (element == PE_FrameFocusRect && option != nullptr) {
+        // Fusion's is a faint tint of the accent, drawn only after a Tab; this one reads on every window.
+        QColor ground = isChosenSegment(option, widget) ? option->palette.color(QPalette::Highlight)
+                                                        : option->palette.color(QPalette::Window);
+        // An item view says what its cell is filled with: the accent on a selected row.
+        if (const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
+            focus != nullptr && focus->backgroundColor.isValid() && focus->backgroundColor.alpha() == 255)
+            ground = focus->backgroundColor;
+        drawFocusRing(*painter, option->rect, option->palette, ground, 2);
+        return;
+    }
     if (element == PE_PanelButtonCommand && isChosenSegment(option, widget)) {
         // A plain option: the button's own kind (default, flat) plays no part in a segment.
         QStyleOption plain = chosenSegment(*option);

@@ -19,6 +19,11 @@ public:
     // colour with highlighted text, which reads as chosen on light and dark windows alike (Fusion draws a
     // checked button sunken, a shade darker, which on a dark window reads as the one not chosen).
     static void makeSegment(QAbstractButton& button);
+    // The focus ring of every control: a line of two pixels just inside `rect`, in a colour that reads at
+    // least 3:1 on `ground`, what the ring is drawn on, and on the window.
+    static void drawFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette,
+                              const QColor& ground, qreal radius = 3);
+    static QColor focusRingColour(const QPalette& palette, const QColor& ground);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
