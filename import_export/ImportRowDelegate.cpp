@@ -62,7 +62,9 @@ void ImportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& vie
     painter->save();
     painter->setClipRect(option.rect);
     const QRect row(0, option.rect.top(), view->viewport()->width(), option.rect.height());
-    DesktopStyle::drawFocusRing(*painter, row, option.palette, option.palette.color(QPalette::Base));
+    // The window's palette: the view's own leaves out the accent, which marks nothing here.
+    const QPalette palette = QApplication::palette();
+    DesktopStyle::drawFocusRing(*painter, row, palette, palette.color(QPalette::Base));
     painter->restore();
 }
 

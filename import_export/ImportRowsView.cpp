@@ -8,14 +8,18 @@ ImportRowsView::ImportRowsView(QWidget* parent) : QTableView(parent) {
     // Tab leaves the table rather than walking its cells.
     setTabKeyNavigation(false);
     setFocusPolicy(Qt::StrongFocus);
+    // The selected rows are for screen readers; the check boxes show them, so no fill does.
+    QPalette quiet = palette();
+    quiet.setBrush(QPalette::Highlight, Qt::transparent);
+    setPalette(quiet);
 }
 
 void ImportRowsView::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
     if (model == nullptr)
         return;
-    for (const auto signal : {&QAbstractItemModel::modelReset, &QAbstractItemModel::layoutChanged})
-        connect(model, signal, this, &ImportRowsView::selectTickedRows);
+    connect(model, &QAbstractItemModel::modelReset, this, &ImportRowsView::selectTickedRows);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ImportRowsView::selectTickedRows);
     connect(model, &QAbstractItemModel::dataChanged, this, &ImportRowsView::selectTickedRows);
     selectTickedRows();
 }

@@ -55,7 +55,7 @@ void SortableHeaderView::focusOutEvent(QFocusEvent* event) {
 
 void SortableHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     QHeaderView::paintSection(painter, rect, logicalIndex);
-    if (!hasFocus() || logicalIndex != m_current)
+    if (!(hasFocus() || viewport()->hasFocus()) || logicalIndex != m_current)
         return;
     painter->save();
     DesktopStyle::drawFocusRing(*painter, rect, palette(), palette().color(QPalette::Button));

@@ -89,14 +89,19 @@ void DesktopStyle::makeSegment(QAbstractButton& button) {
 
 QColor DesktopStyle::focusRingColour(const QPalette& palette, const QColor& ground) {
     // The accent where it reads; on a ground of the accent itself, or where the accent is too faint, the
-    // text colour that reads best.
+    // text colour that reads best, and black or white where neither does (a mid-tone accent).
     const QColor window = palette.color(QPalette::Window);
     const QColor accent = palette.color(QPalette::Active, QPalette::Highlight);
     if (contrast(accent, ground) >= focusContrast && contrast(accent, window) >= focusContrast)
         return accent;
     const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
     const QColor onAccent = palette.color(QPalette::Active, QPalette::HighlightedText);
-    return contrast(text, ground) >= contrast(onAccent, ground) ? text : onAccent;
+    const QColor best = contrast(text, ground) >= contrast(onAccent, ground) ? text : onAccent;
+    if (contrast(best, ground) >= focusContrast)
+        return best;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrast(black, ground) >= contrast(white, ground) ? black : white;
 }
 
 void DesktopStyle::drawFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette,
@@ -147,8 +152,11 @@ void DesktopStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
                                  const QWidget* widget) const {
     if (element == PE_FrameFocusRect && option != nullptr) {
         // Fusion's is a faint tint of the accent, drawn only after a Tab; this one reads on every window.
+        // A button's ring lies on its face.
         QColor ground = isChosenSegment(option, widget) ? option->palette.color(QPalette::Highlight)
-                                                        : option->palette.color(QPalette::Window);
+                        : qobject_cast<const QAbstractButton*>(widget)
+                            ? option->palette.color(QPalette::Button)
+                            : option->palette.color(QPalette::Window);
         // An item view says what its cell is filled with: the accent on a selected row.
         if (const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
             focus != nullptr && focus->backgroundColor.isValid() && focus->backgroundColor.alpha() == 255)
@@ -193,6 +201,15 @@ void DesktopStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 
 void DesktopStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const {
+    if (const auto* push = qstyleoption_cast<const QStyleOptionButton*>(option);
+        element == CE_PushButton && push != nullptr && (push->state & State_HasFocus) &&
+        !(push->features & QStyleOptionButton::Flat)) {
+        // Fusion outlines a focused button in a shade of the accent only after a Tab, too faint on a dark
+        // window.
+        QProxyStyle::drawControl(element, option, painter, widget);
+        drawFocusRing(*painter, option->rect, option->palette, option->palette.color(QPalette::Window));
+        return;
+    }
     if (isChosenSegment(option, widget)) {
         if (const auto* push = qstyleoption_cast<const QStyleOptionButton*>(option);
             push != nullptr && element == CE_PushButtonLabel) {

@@ -1,4 +1,5 @@
 #include "controls/BrandEndorsement.h"
+#include "controls/LinkButton.h"
 #include "controls/RecorderField.h"
 #include "import_export/ImportRowDelegate.h"
 #include "import_export/ImportRowsView.h"

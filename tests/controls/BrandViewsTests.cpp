@@ -2,6 +2,7 @@
 #include "controls/BrandFooter.h"
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
+#include "controls/LinkButton.h"
 #include "platform/ui/AccessibleButton.h"
 #include "platform/ui/ApplicationIcon.h"
 #include "tests/controls/Palettes.h"

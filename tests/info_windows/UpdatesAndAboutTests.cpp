@@ -1,5 +1,6 @@
 #include "controls/BuildInfo.h"
 #include "controls/CopyrightLine.h"
+#include "controls/LinkButton.h"
 #include "info_windows/AboutBrandBlock.h"
 #include "info_windows/AboutPane.h"
 #include "info_windows/MakerLinks.h"
@@ -165,7 +166,10 @@ TEST_F(UpdatesAndAboutTest, EveryLinkOfTheAboutPaneIsOneTabStopThatReturnOpens) 
     }
     const QList<QUrl> expected{*MakerLinks::privacyPolicyURL(), QUrl("mailto:" + BuildInfo::supportAddress()),
                                BuildInfo::makerSite()};
-    EXPECT_EQ(opened.size(), stops.size());
+    // Each link once round, and nothing else opens anything.
+    EXPECT_EQ(opened.size(), expected.size());
+    for (QWidget* stop : stops)
+        EXPECT_EQ(stops.count(stop), 1) << stop->metaObject()->className();
     for (const QUrl& url : expected)
         EXPECT_EQ(opened.count(url), 1) << url.toString().toStdString();
     EXPECT_TRUE(posted.isEmpty());
