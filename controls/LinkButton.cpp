@@ -45,7 +45,7 @@ void LinkButton::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(group, m_textRole));
     painter.drawText(rect().adjusted(ringRoom, ringRoom, -ringRoom, -ringRoom), Qt::AlignCenter, text());
     if (hasFocus())
-        DesktopStyle::drawFocusRing(painter, rect(), palette(), palette().color(QPalette::Window));
+        DesktopStyle::drawFocusRing(painter, rect(), palette(), {palette().color(QPalette::Window)});
 }
 
 void LinkButton::keyPressEvent(QKeyEvent* event) {

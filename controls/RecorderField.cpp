@@ -279,5 +279,5 @@ void RecorderField::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, shown);
     // Focused, recording or not (a window that comes back keeps the field's focus without recording).
     if (hasFocus())
-        DesktopStyle::drawFocusRing(painter, rect(), palette(), palette().color(QPalette::Window), 6);
+        DesktopStyle::drawFocusRing(painter, rect(), palette(), {palette().color(QPalette::Window)}, 6);
 }

@@ -64,7 +64,7 @@ void ImportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& vie
     const QRect row(0, option.rect.top(), view->viewport()->width(), option.rect.height());
     // The window's palette: the view's own leaves out the accent, which marks nothing here.
     const QPalette palette = QApplication::palette();
-    DesktopStyle::drawFocusRing(*painter, row, palette, palette.color(QPalette::Base));
+    DesktopStyle::drawFocusRing(*painter, row, palette, {palette.color(QPalette::Base)});
     painter->restore();
 }
 

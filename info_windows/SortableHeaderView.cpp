@@ -53,11 +53,17 @@ void SortableHeaderView::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
-void SortableHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    if (!(hasFocus() || viewport()->hasFocus()) || logicalIndex != m_current)
+void SortableHeaderView::paintEvent(QPaintEvent* event) {
+    QHeaderView::paintEvent(event);
+    if (!(hasFocus() || viewport()->hasFocus()) || m_current < 0 || m_current >= count() ||
+        isSectionHidden(m_current))
         return;
-    painter->save();
-    DesktopStyle::drawFocusRing(*painter, rect, palette(), palette().color(QPalette::Button));
-    painter->restore();
+    // Drawn over the painted sections, as the style paints each section's face over what came before.
+    QPainter painter(viewport());
+    // Inside the lines the style draws between and under the sections.
+    const QRect section =
+        QRect(sectionViewportPosition(m_current), 0, sectionSize(m_current), viewport()->height())
+            .adjusted(1, 1, -1, -1);
+    const QColor face = palette().color(QPalette::Button);
+    DesktopStyle::drawFocusRing(painter, section, palette(), {face, DesktopStyle::paintedFace(face)});
 }

@@ -87,28 +87,42 @@ void DesktopStyle::makeSegment(QAbstractButton& button) {
     button.setProperty(segmentProperty, true);
 }
 
-QColor DesktopStyle::focusRingColour(const QPalette& palette, const QColor& ground) {
+QColor DesktopStyle::paintedFace(const QColor& colour) {
+    // Fusion lightens a button's colour the more the darker it is, then shades its face from a quarter
+    // lighter still at the top to the colour at the bottom.
+    const int lift = std::max(1, (180 - qGray(colour.rgb())) / 6);
+    return colour.lighter(100 + lift).lighter(124);
+}
+
+QColor DesktopStyle::focusRingColour(const QPalette& palette, const QList<QColor>& grounds) {
     // The accent where it reads; on a ground of the accent itself, or where the accent is too faint, the
     // text colour that reads best, and black or white where neither does (a mid-tone accent).
-    const QColor window = palette.color(QPalette::Window);
+    QList<QColor> all = grounds;
+    all << palette.color(QPalette::Window);
+    const auto weakest = [&all](const QColor& ring) {
+        qreal least = contrast(ring, all.first());
+        for (const QColor& ground : all)
+            least = std::min(least, contrast(ring, ground));
+        return least;
+    };
     const QColor accent = palette.color(QPalette::Active, QPalette::Highlight);
-    if (contrast(accent, ground) >= focusContrast && contrast(accent, window) >= focusContrast)
+    if (weakest(accent) >= focusContrast)
         return accent;
     const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
     const QColor onAccent = palette.color(QPalette::Active, QPalette::HighlightedText);
-    const QColor best = contrast(text, ground) >= contrast(onAccent, ground) ? text : onAccent;
-    if (contrast(best, ground) >= focusContrast)
+    const QColor best = weakest(text) >= weakest(onAccent) ? text : onAccent;
+    if (weakest(best) >= focusContrast)
         return best;
     const QColor black(Qt::black);
     const QColor white(Qt::white);
-    return contrast(black, ground) >= contrast(white, ground) ? black : white;
+    return weakest(black) >= weakest(white) ? black : white;
 }
 
 void DesktopStyle::drawFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette,
-                                 const QColor& ground, qreal radius) {
+                                 const QList<QColor>& grounds, qreal radius) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(focusRingColour(palette, ground), focusRingWidth));
+    painter.setPen(QPen(focusRingColour(palette, grounds), focusRingWidth));
     painter.setBrush(Qt::NoBrush);
     const qreal inset = focusRingWidth / 2;
     painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
@@ -153,15 +167,17 @@ void DesktopStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     if (element == PE_FrameFocusRect && option != nullptr) {
         // Fusion's is a faint tint of the accent, drawn only after a Tab; this one reads on every window.
         // A button's ring lies on its face.
-        QColor ground = isChosenSegment(option, widget) ? option->palette.color(QPalette::Highlight)
-                        : qobject_cast<const QAbstractButton*>(widget)
-                            ? option->palette.color(QPalette::Button)
-                            : option->palette.color(QPalette::Window);
+        QList<QColor> grounds{option->palette.color(QPalette::Window)};
+        if (qobject_cast<const QAbstractButton*>(widget) != nullptr) {
+            const QColor face = isChosenSegment(option, widget) ? option->palette.color(QPalette::Highlight)
+                                                                : option->palette.color(QPalette::Button);
+            grounds = {face, paintedFace(face)};
+        }
         // An item view says what its cell is filled with: the accent on a selected row.
         if (const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
             focus != nullptr && focus->backgroundColor.isValid() && focus->backgroundColor.alpha() == 255)
-            ground = focus->backgroundColor;
-        drawFocusRing(*painter, option->rect, option->palette, ground, 2);
+            grounds = {focus->backgroundColor};
+        drawFocusRing(*painter, option->rect, option->palette, grounds, 2);
         return;
     }
     if (element == PE_PanelButtonCommand && isChosenSegment(option, widget)) {
@@ -207,7 +223,8 @@ void DesktopStyle::drawControl(ControlElement element, const QStyleOption* optio
         // Fusion outlines a focused button in a shade of the accent only after a Tab, too faint on a dark
         // window.
         QProxyStyle::drawControl(element, option, painter, widget);
-        drawFocusRing(*painter, option->rect, option->palette, option->palette.color(QPalette::Window));
+        const QColor face = option->palette.color(QPalette::Button);
+        drawFocusRing(*painter, option->rect, option->palette, {face, paintedFace(face)});
         return;
     }
     if (isChosenSegment(option, widget)) {
