@@ -65,5 +65,7 @@ void SortableHeaderView::paintEvent(QPaintEvent* event) {
         QRect(sectionViewportPosition(m_current), 0, sectionSize(m_current), viewport()->height())
             .adjusted(1, 1, -1, -1);
     const QColor face = palette().color(QPalette::Button);
-    DesktopStyle::drawFocusRing(painter, section, palette(), {face, DesktopStyle::paintedFace(face)});
+    DesktopStyle::drawFocusRing(
+        painter, section, palette(),
+        {face, DesktopStyle::paintedFace(face), DesktopStyle::shadedHeaderFace(face)});
 }

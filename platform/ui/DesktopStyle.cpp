@@ -94,11 +94,16 @@ QColor DesktopStyle::paintedFace(const QColor& colour) {
     return colour.lighter(100 + lift).lighter(124);
 }
 
+QColor DesktopStyle::shadedHeaderFace(const QColor& colour) {
+    // Fusion shades a header from a little lighter at the top to a little darker at the bottom, and darker
+    // still in the row just above its bottom line.
+    return colour.darker(104);
+}
+
 QColor DesktopStyle::focusRingColour(const QPalette& palette, const QList<QColor>& grounds) {
     // The accent where it reads; on a ground of the accent itself, or where the accent is too faint, the
     // text colour that reads best, and black or white where neither does (a mid-tone accent).
-    QList<QColor> all = grounds;
-    all << palette.color(QPalette::Window);
+    const QList<QColor> all = grounds.isEmpty() ? QList<QColor>{palette.color(QPalette::Window)} : grounds;
     const auto weakest = [&all](const QColor& ring) {
         qreal least = contrast(ring, all.first());
         for (const QColor& ground : all)
@@ -166,12 +171,16 @@ void DesktopStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
                                  const QWidget* widget) const {
     if (element == PE_FrameFocusRect && option != nullptr) {
         // Fusion's is a faint tint of the accent, drawn only after a Tab; this one reads on every window.
-        // A button's ring lies on its face.
-        QList<QColor> grounds{option->palette.color(QPalette::Window)};
-        if (qobject_cast<const QAbstractButton*>(widget) != nullptr) {
-            const QColor face = isChosenSegment(option, widget) ? option->palette.color(QPalette::Highlight)
-                                                                : option->palette.color(QPalette::Button);
+        // A button's ring may lie on its face or, round a check box's text, on the window; a chosen
+        // segment's lies inside its face, in the accent, where no one colour would also read on the window.
+        const QColor window = option->palette.color(QPalette::Window);
+        QList<QColor> grounds{window};
+        if (isChosenSegment(option, widget)) {
+            const QColor face = option->palette.color(QPalette::Highlight);
             grounds = {face, paintedFace(face)};
+        } else if (qobject_cast<const QAbstractButton*>(widget) != nullptr) {
+            const QColor face = option->palette.color(QPalette::Button);
+            grounds = {face, paintedFace(face), window};
         }
         // An item view says what its cell is filled with: the accent on a selected row.
         if (const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
@@ -224,7 +233,8 @@ void DesktopStyle::drawControl(ControlElement element, const QStyleOption* optio
         // window.
         QProxyStyle::drawControl(element, option, painter, widget);
         const QColor face = option->palette.color(QPalette::Button);
-        drawFocusRing(*painter, option->rect, option->palette, {face, paintedFace(face)});
+        drawFocusRing(*painter, option->rect, option->palette,
+                      {face, paintedFace(face), option->palette.color(QPalette::Window)});
         return;
     }
     if (isChosenSegment(option, widget)) {

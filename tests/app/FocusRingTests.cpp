@@ -41,12 +41,13 @@ int pixelsThatShowTheFocus(const QImage& focused, const QImage& unfocused) {
     return count;
 }
 
-// A control as made for the test: the widget laid out in the window, the one that takes the focus and the one
-// whose pixels show it.
+// A control as made for the test: the widget laid out in the window, the one that takes the focus, the one
+// whose pixels show it and, where the ring goes round a part of that one only, that part once laid out.
 struct Made {
     QWidget* top;
     QWidget* focusable;
     QWidget* area;
+    std::function<QRect()> ringed = {};
 };
 
 struct Control {
@@ -118,13 +119,19 @@ const Control controls[] = {
          view->setHorizontalHeader(new SortableHeaderView(view));
          view->setModel(rowsModel(view));
          view->setMinimumSize(420, 140);
-         return Made{view, view->horizontalHeader(), view->horizontalHeader()};
+         // The current column is ringed, not the whole row of headers.
+         auto* header = static_cast<SortableHeaderView*>(view->horizontalHeader());
+         return Made{view, header, header->viewport(), [header] {
+                         const int current = header->currentSection();
+                         return QRect(header->sectionViewportPosition(current), 0,
+                                      header->sectionSize(current), header->viewport()->height());
+                     }};
      }},
 };
 
-QImage grabArea(QWidget& host, QWidget& area) {
+QImage grabArea(QWidget& host, QWidget& area, const QRect& part) {
     QApplication::processEvents();
-    return host.grab(QRect(area.mapTo(&host, QPoint(0, 0)), area.size())).toImage();
+    return host.grab(part.translated(area.mapTo(&host, QPoint(0, 0)))).toImage();
 }
 
 } // namespace
@@ -144,6 +151,7 @@ TEST(FocusRing, EveryKindOfControlShowsItsFocusAtThreeToOneInEveryLook) {
             row->addWidget(made.top);
             QWidget* focusable = made.focusable;
             QWidget* area = made.area;
+            const auto ringedPart = [&made, area] { return made.ringed ? made.ringed() : area->rect(); };
             row->addStretch(1);
             host.show();
             host.activateWindow();
@@ -151,17 +159,17 @@ TEST(FocusRing, EveryKindOfControlShowsItsFocusAtThreeToOneInEveryLook) {
 
             elsewhere->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(waitUntil([elsewhere] { return elsewhere->hasFocus(); }));
-            const QImage unfocused = grabArea(host, *area);
+            const QImage unfocused = grabArea(host, *area, ringedPart());
             focusable->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(waitUntil([focusable] { return focusable->hasFocus(); }));
-            const QImage focused = grabArea(host, *area);
+            const QImage focused = grabArea(host, *area, ringedPart());
             // At least half of a ring one pixel wide round the control.
-            const int wanted = area->width() + area->height();
+            const int wanted = ringedPart().width() + ringedPart().height();
             EXPECT_GE(pixelsThatShowTheFocus(focused, unfocused), wanted);
         }
     }
 }
 
 int main(int argc, char** argv) {
-    return PrivateDesktop("focus_ring_tests").withXServer().runTests(argc, argv);
+    return PrivateDesktop("focus_ring_tests").withXServer().withSessionBus().runTests(argc, argv);
 }
