@@ -2,15 +2,14 @@
 
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
+#include "controls/LinkButton.h"
 #include "platform/ui/SystemColorBinding.h"
 #include "platform/ui/SystemColors.h"
 
 #include <QDesktopServices>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace {
 
@@ -41,11 +40,14 @@ const BrandEndorsement::Parts& BrandEndorsement::parts() {
 BrandEndorsement::BrandEndorsement(QWidget* parent)
     : QWidget(parent), openURL([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     m_prefix = plainLabel(parts().prefix, this);
-    m_link = plainLabel(parts().maker, this);
+    m_link = new LinkButton(parts().maker, BuildInfo::makerSite(), this);
+    // The accent colour, as the credit's maker name is drawn everywhere.
+    m_link->setTextRole(QPalette::Highlight);
+    m_link->openURL = [this](const QUrl& url) {
+        if (openURL)
+            openURL(url);
+    };
     m_suffix = plainLabel(parts().suffix, this);
-    m_link->setAccessibleName(parts().maker);
-    m_link->setAccessibleDescription(BuildInfo::makerSite().toString());
-    m_link->installEventFilter(this);
     BrandMarker::attach(m_prefix, QStringLiteral("brand.endorsement.prefix"));
     BrandMarker::attach(m_link, QStringLiteral("brand.endorsement.link"));
     BrandMarker::attach(this, QStringLiteral("brand.endorsement"));
@@ -61,27 +63,8 @@ BrandEndorsement::BrandEndorsement(QWidget* parent)
     applyColors();
 }
 
-bool BrandEndorsement::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_link)
-        return false;
-    switch (event->type()) {
-    case QEvent::Enter:
-        setHovered(true);
-        break;
-    case QEvent::Leave:
-    case QEvent::Hide:
-        // A link that goes away under the pointer leaves no underline or hand cursor behind.
-        setHovered(false);
-        break;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-            m_link->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()) && openURL)
-            openURL(BuildInfo::makerSite());
-        break;
-    default:
-        break;
-    }
-    return false;
+bool BrandEndorsement::isHovered() const {
+    return m_link->isHovered();
 }
 
 void BrandEndorsement::changeEvent(QEvent* event) {
@@ -90,21 +73,7 @@ void BrandEndorsement::changeEvent(QEvent* event) {
         applyColors();
 }
 
-void BrandEndorsement::setHovered(bool hovered) {
-    if (hovered == m_hovered)
-        return;
-    m_hovered = hovered;
-    QFont font = m_link->font();
-    font.setUnderline(hovered);
-    m_link->setFont(font);
-    if (hovered)
-        m_link->setCursor(Qt::PointingHandCursor);
-    else
-        m_link->unsetCursor();
-}
-
 void BrandEndorsement::applyColors() {
     setTextColor(m_prefix, SystemColors::secondaryLabel);
     setTextColor(m_suffix, SystemColors::secondaryLabel);
-    setTextColor(m_link, [] { return QGuiApplication::palette().color(QPalette::Highlight); });
 }

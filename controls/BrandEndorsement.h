@@ -4,10 +4,12 @@
 #include <QWidget>
 #include <functional>
 
+class LinkButton;
 class QLabel;
 
-// The maker credit "An Ostrevane product", in which the maker's name links to the maker's web site. The
-// link is underlined, with the pointing-hand cursor, while the pointer is over it.
+// The maker credit "An Ostrevane product", in which the maker's name links to the maker's web site: one Tab
+// stop, opened by a click, Return or a screen reader's Press. The link is underlined, with the pointing-hand
+// cursor, while the pointer is over it.
 class BrandEndorsement : public QWidget {
     Q_OBJECT
 public:
@@ -26,19 +28,16 @@ public:
     // Opens the maker's site; the desktop's browser unless a test replaces it.
     std::function<void(const QUrl& url)> openURL;
 
-    bool isHovered() const { return m_hovered; }
-    QLabel* link() const { return m_link; }
+    bool isHovered() const;
+    LinkButton* link() const { return m_link; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void setHovered(bool hovered);
     void applyColors();
 
     QLabel* m_prefix = nullptr;
-    QLabel* m_link = nullptr;
+    LinkButton* m_link = nullptr;
     QLabel* m_suffix = nullptr;
-    bool m_hovered = false;
 };

@@ -2,6 +2,7 @@
 
 #include "controls/RecorderFieldAccessible.h"
 #include "library/Snippet.h"
+#include "platform/ui/DesktopStyle.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/x11/KeyPositionTable.h"
 #include "platform/x11/SystemBeep.h"
@@ -279,4 +280,7 @@ void RecorderField::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(text);
     painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, shown);
+    // Focused, recording or not (a window that comes back keeps the field's focus without recording).
+    if (hasFocus())
+        DesktopStyle::drawFocusRing(painter, rect(), palette(), {palette().color(QPalette::Window)}, 6);
 }

@@ -3,8 +3,10 @@
 #include "controls/IsolatedLine.h"
 #include "controls/KeycapCell.h"
 #include "import_export/ImportRowModel.h"
+#include "platform/ui/DesktopStyle.h"
 #include "platform/ui/SystemColors.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -47,8 +49,27 @@ int ImportRowDelegate::rowHeight(const QFont& font, bool anyChangedRow, bool any
     return std::max(keycap, status) + 2 * padding;
 }
 
-void ImportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void ImportRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& viewOption,
                               const QModelIndex& index) const {
+    // The view selects the rows chosen to import, for screen readers; the check boxes show that, and the
+    // current row has a ring of its own.
+    QStyleOptionViewItem option = viewOption;
+    option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    paintCell(painter, option, index);
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if (view == nullptr || !view->hasFocus() || view->currentIndex().row() != index.row())
+        return;
+    painter->save();
+    painter->setClipRect(option.rect);
+    const QRect row(0, option.rect.top(), view->viewport()->width(), option.rect.height());
+    // The window's palette: the view's own leaves out the accent, which marks nothing here.
+    const QPalette palette = QApplication::palette();
+    DesktopStyle::drawFocusRing(*painter, row, palette, {palette.color(QPalette::Base)});
+    painter->restore();
+}
+
+void ImportRowDelegate::paintCell(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
     if (index.column() == ImportRowModel::snippetColumn) {
         QStyledItemDelegate::paint(painter, inset(option), index);
         paintDivider(painter, option);

@@ -27,6 +27,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     static QStyleOptionViewItem inset(const QStyleOptionViewItem& option);
     static void paintDivider(QPainter* painter, const QStyleOptionViewItem& option);
     void paintKeycap(QPainter* painter, const QStyleOptionViewItem& option, const QRect& area,

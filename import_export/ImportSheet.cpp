@@ -2,6 +2,7 @@
 
 #include "import_export/ImportRowDelegate.h"
 #include "import_export/ImportRowModel.h"
+#include "import_export/ImportRowsView.h"
 #include "import_export/ImportSelection.h"
 #include "platform/ui/SystemColorBinding.h"
 #include "platform/ui/SystemColors.h"
@@ -119,13 +120,12 @@ QWidget* ImportSheet::makeListBox() {
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
 
-    m_list = new QTableView(box);
+    m_list = new ImportRowsView(box);
     m_rows = new ImportRowModel(m_model, m_list);
     m_list->setModel(m_rows);
     m_list->setItemDelegate(new ImportRowDelegate(m_list));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setShowGrid(false);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

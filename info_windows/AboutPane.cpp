@@ -4,6 +4,7 @@
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
 #include "controls/CopyrightLine.h"
+#include "controls/LinkButton.h"
 #include "info_windows/AboutBrandBlock.h"
 #include "info_windows/MakerLinks.h"
 #include "platform/AppUpdater.h"
@@ -69,6 +70,7 @@ AboutPane::AboutPane(AppUpdater& updater, WindowRequests& requests, QWidget* par
     brandLine->setSpacing(0);
     brandLine->addStretch();
     auto* endorsement = new BrandEndorsement(content);
+    endorsement->openURL = [this](const QUrl& url) { openURL(url); };
     brandLine->addWidget(endorsement);
     m_copyright = new QLabel(copyrightLine(BuildInfo::mainBundleInfo()), content);
     m_copyright->setTextFormat(Qt::PlainText);
@@ -82,14 +84,9 @@ AboutPane::AboutPane(AppUpdater& updater, WindowRequests& requests, QWidget* par
     refresh();
 }
 
-QLabel* AboutPane::makeLink(const QString& title, const QUrl& url, QWidget* parent) {
-    auto* link = new QLabel(parent);
-    link->setTextFormat(Qt::RichText);
-    link->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                      .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped(), title.toHtmlEscaped()));
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link->setCursor(Qt::PointingHandCursor);
-    connect(link, &QLabel::linkActivated, this, [this, url] { openURL(url); });
+LinkButton* AboutPane::makeLink(const QString& title, const QUrl& url, QWidget* parent) {
+    auto* link = new LinkButton(title, url, parent);
+    link->openURL = [this](const QUrl& opened) { openURL(opened); };
     return link;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 class AppUpdater;
+class LinkButton;
 class QLabel;
 class QPushButton;
 class WindowRequests;
@@ -26,20 +27,20 @@ public:
     // Opens a link of the pane in the desktop's browser or mail program.
     std::function<void(const QUrl&)> openURL;
 
-    QLabel* privacyPolicyLink() const { return m_privacyPolicy; }
-    QLabel* supportLink() const { return m_support; }
+    LinkButton* privacyPolicyLink() const { return m_privacyPolicy; }
+    LinkButton* supportLink() const { return m_support; }
     QPushButton* checkForUpdatesButton() const { return m_checkForUpdates; }
     QPushButton* whatsNewButton() const { return m_whatsNew; }
     QLabel* copyrightLabel() const { return m_copyright; }
 
 private:
-    QLabel* makeLink(const QString& title, const QUrl& url, QWidget* parent);
+    LinkButton* makeLink(const QString& title, const QUrl& url, QWidget* parent);
     void refresh();
 
     AppUpdater& m_updater;
     WindowRequests& m_requests;
-    QLabel* m_privacyPolicy = nullptr;
-    QLabel* m_support = nullptr;
+    LinkButton* m_privacyPolicy = nullptr;
+    LinkButton* m_support = nullptr;
     QPushButton* m_checkForUpdates;
     QPushButton* m_whatsNew;
     QLabel* m_copyright;

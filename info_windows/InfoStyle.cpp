@@ -1,9 +1,9 @@
 #include "info_windows/InfoStyle.h"
 
+#include "controls/LinkButton.h"
 #include "info_windows/InfoCard.h"
 #include "platform/ui/SystemColors.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -34,16 +34,7 @@ void InfoStyle::setColor(QWidget* widget, SystemColorBinding::Colour color) {
 }
 
 QPushButton* InfoStyle::link(const QString& title, const QUrl& url, QWidget* parent) {
-    auto* button = new QPushButton(title, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    SystemColorBinding::bindStyleSheet(*button, [] {
-        return QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: "
-                              "palette(link); } QPushButton:hover { text-decoration: underline; }");
-    });
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    QObject::connect(button, &QPushButton::clicked, button, [url] { QDesktopServices::openUrl(url); });
-    return button;
+    return new LinkButton(title, url, parent);
 }
 
 QFrame* InfoStyle::card(const QString& objectName, int radius, SystemColorBinding::Colour fill,

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 OneWindowView::OneWindowView(Services services, QWidget* parent)
@@ -49,6 +50,9 @@ OneWindowView::OneWindowView(Services services, QWidget* parent)
     m_detail->addLayout(titleRow);
     layout->addWidget(detail, 1);
 
+    // Escape closes the window, as it closes Welcome and What's New; a recording takes its Escape first.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, [this] { window()->close(); });
     new WindowMarker(this, m_services.windows, AppWindow::preferences);
     connect(&m_services.model, &OneWindowModel::selectedPaneChanged, this, &OneWindowView::showPane);
     showPane();

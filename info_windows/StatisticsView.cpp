@@ -4,6 +4,7 @@
 #include "controls/BrandMarker.h"
 #include "info_windows/FittingLabel.h"
 #include "info_windows/InfoStyle.h"
+#include "info_windows/SortableHeaderView.h"
 #include "info_windows/StatisticsCellDelegate.h"
 #include "info_windows/StatisticsTableModel.h"
 #include "library/SnippetStore.h"
@@ -120,6 +121,9 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
     m_table->setAlternatingRowColors(true);
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
+    // Sorted from the keyboard too; Tab leaves the table rather than walking its cells.
+    m_table->setHorizontalHeader(new SortableHeaderView(m_table));
+    m_table->setTabKeyNavigation(false);
     QHeaderView* columns = m_table->horizontalHeader();
     columns->setSectionsClickable(true);
     columns->setSortIndicatorShown(true);

@@ -41,6 +41,17 @@ void SnippetTextEdit::applyLineSpacing() {
 }
 
 bool SnippetTextEdit::event(QEvent* event) {
+    // Tab types a tab, as snippets may need one; Ctrl+Tab and Ctrl+Shift+Tab leave the editor.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && (key->modifiers() & Qt::ControlModifier)) {
+            const bool backwards = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            // QPlainTextEdit's own refuses to move while Tab types a tab.
+            QWidget::focusNextPrevChild(!backwards);
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {

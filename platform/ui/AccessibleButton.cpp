@@ -23,6 +23,8 @@ QAccessibleInterface* buttonInterface(const QString& className, QObject* object)
     return new AccessibleButton(button);
 }
 
+const char* const linkProperty = "keyquillLink";
+
 // "&Save" reads "Save"; "&&" is a plain ampersand.
 QString withoutMnemonic(const QString& text) {
     QString plain;
@@ -48,6 +50,10 @@ void AccessibleButton::install() {
     (void)installed;
 }
 
+void AccessibleButton::markAsLink(QAbstractButton& button) {
+    button.setProperty(linkProperty, true);
+}
+
 QAbstractButton* AccessibleButton::button() const {
     return static_cast<QAbstractButton*>(widget());
 }
@@ -70,6 +76,8 @@ QAccessible::Role AccessibleButton::role() const {
         return tool && tool->popupMode() == QToolButton::MenuButtonPopup ? QAccessible::ButtonDropDown
                                                                          : QAccessible::ButtonMenu;
     }
+    if (button()->property(linkProperty).toBool())
+        return QAccessible::Link;
     if (button()->isCheckable())
         return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
     return QAccessible::Button;

@@ -14,6 +14,8 @@ public:
 
     // Installs the accessibility factory once per process; later calls do nothing. Needs a QApplication.
     static void install();
+    // Reads the button as a link, whose Press opens it.
+    static void markAsLink(QAbstractButton& button);
 
     QAccessible::Role role() const override;
     QAccessible::State state() const override;

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +22,23 @@ QColor darkEdge(const QStyleOption& option) {
 }
 
 const char* const segmentProperty = "keyquillSegment";
+
+// The contrast of two colours as the accessibility guidelines measure it.
+qreal contrast(const QColor& one, const QColor& other) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](qreal value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+               0.0722 * channel(colour.blueF());
+    };
+    const qreal a = luminance(one);
+    const qreal b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+constexpr qreal focusContrast = 3.0;
+constexpr qreal focusRingWidth = 2.0;
 
 // The icon as a chosen segment shows it: its shape in the highlighted-text colour.
 QIcon highlightedIcon(const QIcon& icon, const QSize& size, const QPalette& palette, const QWidget* widget) {
@@ -68,6 +87,53 @@ void DesktopStyle::makeSegment(QAbstractButton& button) {
     button.setProperty(segmentProperty, true);
 }
 
+QColor DesktopStyle::paintedFace(const QColor& colour) {
+    // Fusion lightens a button's colour the more the darker it is, then shades its face from a quarter
+    // lighter still at the top to the colour at the bottom.
+    const int lift = std::max(1, (180 - qGray(colour.rgb())) / 6);
+    return colour.lighter(100 + lift).lighter(124);
+}
+
+QColor DesktopStyle::shadedHeaderFace(const QColor& colour) {
+    // Fusion shades a header from a little lighter at the top to a little darker at the bottom, and darker
+    // still in the row just above its bottom line.
+    return colour.darker(104);
+}
+
+QColor DesktopStyle::focusRingColour(const QPalette& palette, const QList<QColor>& grounds) {
+    // The accent where it reads; on a ground of the accent itself, or where the accent is too faint, the
+    // text colour that reads best, and black or white where neither does (a mid-tone accent).
+    const QList<QColor> all = grounds.isEmpty() ? QList<QColor>{palette.color(QPalette::Window)} : grounds;
+    const auto weakest = [&all](const QColor& ring) {
+        qreal least = contrast(ring, all.first());
+        for (const QColor& ground : all)
+            least = std::min(least, contrast(ring, ground));
+        return least;
+    };
+    const QColor accent = palette.color(QPalette::Active, QPalette::Highlight);
+    if (weakest(accent) >= focusContrast)
+        return accent;
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    const QColor onAccent = palette.color(QPalette::Active, QPalette::HighlightedText);
+    const QColor best = weakest(text) >= weakest(onAccent) ? text : onAccent;
+    if (weakest(best) >= focusContrast)
+        return best;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return weakest(black) >= weakest(white) ? black : white;
+}
+
+void DesktopStyle::drawFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette,
+                                 const QList<QColor>& grounds, qreal radius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(focusRingColour(palette, grounds), focusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = focusRingWidth / 2;
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.restore();
+}
+
 bool DesktopStyle::isChosenSegment(const QStyleOption* option, const QWidget* widget) {
     return option != nullptr && widget != nullptr && (option->state & State_On) &&
            widget->property(segmentProperty).toBool();
@@ -103,6 +169,26 @@ int DesktopStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
 
 void DesktopStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const {
+    if (element == PE_FrameFocusRect && option != nullptr) {
+        // Fusion's is a faint tint of the accent, drawn only after a Tab; this one reads on every window.
+        // A button's ring may lie on its face or, round a check box's text, on the window; a chosen
+        // segment's lies inside its face, in the accent, where no one colour would also read on the window.
+        const QColor window = option->palette.color(QPalette::Window);
+        QList<QColor> grounds{window};
+        if (isChosenSegment(option, widget)) {
+            const QColor face = option->palette.color(QPalette::Highlight);
+            grounds = {face, paintedFace(face)};
+        } else if (qobject_cast<const QAbstractButton*>(widget) != nullptr) {
+            const QColor face = option->palette.color(QPalette::Button);
+            grounds = {face, paintedFace(face), window};
+        }
+        // An item view says what its cell is filled with: the accent on a selected row.
+        if (const auto* focus = qstyleoption_cast<const QStyleOptionFocusRect*>(option);
+            focus != nullptr && focus->backgroundColor.isValid() && focus->backgroundColor.alpha() == 255)
+            grounds = {focus->backgroundColor};
+        drawFocusRing(*painter, option->rect, option->palette, grounds, 2);
+        return;
+    }
     if (element == PE_PanelButtonCommand && isChosenSegment(option, widget)) {
         // A plain option: the button's own kind (default, flat) plays no part in a segment.
         QStyleOption plain = chosenSegment(*option);
@@ -140,6 +226,17 @@ void DesktopStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
 
 void DesktopStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const {
+    if (const auto* push = qstyleoption_cast<const QStyleOptionButton*>(option);
+        element == CE_PushButton && push != nullptr && (push->state & State_HasFocus) &&
+        !(push->features & QStyleOptionButton::Flat)) {
+        // Fusion outlines a focused button in a shade of the accent only after a Tab, too faint on a dark
+        // window.
+        QProxyStyle::drawControl(element, option, painter, widget);
+        const QColor face = option->palette.color(QPalette::Button);
+        drawFocusRing(*painter, option->rect, option->palette,
+                      {face, paintedFace(face), option->palette.color(QPalette::Window)});
+        return;
+    }
     if (isChosenSegment(option, widget)) {
         if (const auto* push = qstyleoption_cast<const QStyleOptionButton*>(option);
             push != nullptr && element == CE_PushButtonLabel) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProxyStyle>
 
 class QAbstractButton;
@@ -19,6 +20,15 @@ public:
     // colour with highlighted text, which reads as chosen on light and dark windows alike (Fusion draws a
     // checked button sunken, a shade darker, which on a dark window reads as the one not chosen).
     static void makeSegment(QAbstractButton& button);
+    // The focus ring of every control: a line of two pixels just inside `rect`, in a colour that reads at
+    // least 3:1 on each of `grounds`, what the ring is drawn on (the window where none is given).
+    static void drawFocusRing(QPainter& painter, const QRectF& rect, const QPalette& palette,
+                              const QList<QColor>& grounds, qreal radius = 3);
+    static QColor focusRingColour(const QPalette& palette, const QList<QColor>& grounds);
+    // The lightest colour Fusion paints on a button or header face of `colour` (its face is a gradient).
+    static QColor paintedFace(const QColor& colour);
+    // The darkest colour Fusion paints on a header face of `colour`, just above its bottom line.
+    static QColor shadedHeaderFace(const QColor& colour);
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;

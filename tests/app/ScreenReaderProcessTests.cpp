@@ -433,3 +433,56 @@ TEST_F(ScreenReaderProcessTest, TogglingTheTrayIconAsksFirstAndTheViewPickerSwit
     EXPECT_FALSE(reader->dumpAll().contains("Hide the tray icon?"));
     expectNoUnreadableWarnings(quitKeyquill());
 }
+
+TEST_F(ScreenReaderProcessTest, ImportRowsToggleAndLinksOpenThroughTheirActions) {
+    writeLibrary({labelled("Kept")});
+    writeSettings(false);
+    const QString importFile = home.filePath("in.json");
+    {
+        QFile file(importFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SnippetJSON::encodeArray({labelled("First"), labelled("Second")}, false));
+    }
+    // Links open through the test's own xdg-open, which only writes down what it was given.
+    ASSERT_TRUE(QDir().mkpath(home.filePath("bin")));
+    const QString openedFile = home.filePath("opened.txt");
+    {
+        QFile opener(home.filePath("bin/xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(("#!/bin/sh\necho \"$1\" >> '" + openedFile + "'\n").toUtf8());
+        opener.close();
+        ASSERT_TRUE(
+            opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    keyquill.emplace(home.path(), server.display());
+    QProcessEnvironment environment = keyquill->process.processEnvironment();
+    environment.insert("PATH", home.filePath("bin") + ':' + environment.value("PATH"));
+    keyquill->process.setProcessEnvironment(environment);
+    keyquill->start();
+    reader.emplace(QDBusConnection::sessionBus(), keyquill->process.processId());
+    ASSERT_NE(waitForFocusedWindow("Kept"), 0ul) << keyquill->process.readAllStandardError().toStdString();
+
+    // A row's Toggle unticks it, as a click on its check box does.
+    ASSERT_TRUE(act("Kept", "Import & Export", "ShowMenu")) << tree();
+    ASSERT_TRUE(act({}, "Import Snippets…", "Press")) << tree();
+    ASSERT_TRUE(chooseInFileDialog(SnippetIO::importDialogTitle, importFile))
+        << keyquill->process.readAllStandardError().toStdString();
+    ASSERT_FALSE(waitForNode("Import Snippets", "Import 2 snippets").isNull()) << tree();
+    ASSERT_TRUE(act("Import Snippets", "Import First, New", "Toggle")) << tree();
+    EXPECT_FALSE(waitForNode("Import Snippets", "Import 1 snippet").isNull()) << tree();
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+
+    // About's links and the maker's name are links whose Press opens them.
+    ASSERT_TRUE(act("Kept", "Settings…", "Press")) << tree();
+    ASSERT_NE(waitForFocusedWindow(settingsTitle), 0ul) << tree();
+    ASSERT_TRUE(act(settingsTitle, "About", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node maker = waitForNode(settingsTitle, "Ostrevane", "link");
+    ASSERT_FALSE(maker.isNull()) << tree();
+    ASSERT_TRUE(reader->doAction(maker, "Press"));
+    ASSERT_TRUE(act(settingsTitle, "Privacy Policy", "Press")) << tree();
+    EXPECT_TRUE(waitUntil([&] {
+        const QByteArray opened = readFile(openedFile);
+        return opened.contains("/keyquill/privacy/") && opened.count('\n') == 2;
+    })) << readFile(openedFile).toStdString();
+    expectNoUnreadableWarnings(quitKeyquill());
+}

@@ -2,13 +2,19 @@
 #include "controls/BrandFooter.h"
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
+#include "controls/LinkButton.h"
+#include "platform/ui/AccessibleButton.h"
 #include "platform/ui/ApplicationIcon.h"
 #include "tests/controls/Palettes.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/WaitUntil.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTest>
 #include <QVBoxLayout>
@@ -19,16 +25,22 @@
 
 namespace {
 
-// The texts of the labels under `widget`, left to right.
+// The texts of the labels and links under `widget`, left to right.
 QStringList labelTexts(QWidget& widget) {
-    QList<QLabel*> labels = widget.findChildren<QLabel*>();
-    std::sort(labels.begin(), labels.end(), [&](QLabel* left, QLabel* right) {
+    QList<QWidget*> labels;
+    for (QWidget* child : widget.findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(child) || qobject_cast<QAbstractButton*>(child))
+            labels.append(child);
+    }
+    std::sort(labels.begin(), labels.end(), [&](QWidget* left, QWidget* right) {
         return left->mapTo(&widget, QPoint()).x() < right->mapTo(&widget, QPoint()).x();
     });
     QStringList texts;
-    for (QLabel* label : labels) {
-        if (!label->text().isEmpty())
-            texts.append(label->text());
+    for (QWidget* label : labels) {
+        const QString text = qobject_cast<QLabel*>(label) ? static_cast<QLabel*>(label)->text()
+                                                          : static_cast<QAbstractButton*>(label)->text();
+        if (!text.isEmpty())
+            texts.append(text);
     }
     return texts;
 }
@@ -70,7 +82,7 @@ TEST(BrandEndorsement, UnderlinesTheMakerAndShowsTheHandOnlyWhileThePointerIsOve
     std::vector<QUrl> opened;
     endorsement.openURL = [&](const QUrl& url) { opened.push_back(url); };
     endorsement.show();
-    QLabel* link = endorsement.link();
+    QWidget* link = endorsement.link();
 
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(link, &enter);
@@ -93,6 +105,43 @@ TEST(BrandEndorsement, UnderlinesTheMakerAndShowsTheHandOnlyWhileThePointerIsOve
     endorsement.show();
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(opened, std::vector<QUrl>{BuildInfo::makerSite()});
+}
+
+TEST(BrandEndorsement, TheMakerIsOneTabStopThatReturnSpaceAndAScreenReadersPressOpen) {
+    AccessibleButton::install();
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* endorsement = new BrandEndorsement(&window);
+    auto* after = new QLineEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(endorsement);
+    layout->addWidget(after);
+    std::vector<QUrl> opened;
+    endorsement->openURL = [&](const QUrl& url) { opened.push_back(url); };
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitUntil([&window] { return QApplication::activeWindow() == &window; }));
+
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QWidget* link = QApplication::focusWidget();
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(endorsement->isAncestorOf(link));
+    QTest::keyClick(link, Qt::Key_Return);
+    QTest::keyClick(link, Qt::Key_Space);
+    EXPECT_EQ(opened.size(), 2u);
+    QTest::keyClick(link, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(link);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Link);
+    EXPECT_EQ(accessible->text(QAccessible::Name), u"Ostrevane"_qs);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(waitUntil([&] { return opened.size() == 3u; }));
+    EXPECT_EQ(opened.back(), BuildInfo::makerSite());
 }
 
 QVariantMap noticeOf(const QString& notice) {

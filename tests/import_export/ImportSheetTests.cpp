@@ -193,6 +193,57 @@ TEST_F(ImportSheetTest, ALongShortcutEndsInAnEllipsisAndIsReadWhole) {
     EXPECT_EQ(accessibleCell->text(QAccessible::Name), whole);
 }
 
+TEST_F(ImportSheetTest, TheCurrentRowMovesWithUpAndDownAndSpaceOrAScreenReadersToggleTicksIt) {
+    ImportWindow& window = openSheet({}, {numberedSnippet(1, "One", "1"), numberedSnippet(2, "Two", "2"),
+                                          numberedSnippet(3, "Three", "3")});
+    window.activateWindow();
+    ASSERT_TRUE(waitUntil([&window] { return QApplication::activeWindow() == &window; }));
+    QTableView& list = window.sheet().list();
+    const auto ticked = [&list] {
+        QList<bool> rows;
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            rows.append(list.model()->index(row, 0).data(Qt::CheckStateRole).value<Qt::CheckState>() ==
+                        Qt::Checked);
+        return rows;
+    };
+    ASSERT_EQ(ticked(), QList<bool>({true, true, true}));
+
+    list.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list.hasFocus());
+    EXPECT_EQ(list.currentIndex().row(), 0);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(list.currentIndex().row(), 1);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(ticked(), QList<bool>({true, false, true}));
+    QTest::keyClick(&list, Qt::Key_Up);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(ticked(), QList<bool>({false, false, true}));
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(ticked(), QList<bool>({false, true, true}));
+    EXPECT_EQ(window.sheet().importButton().text(), QStringLiteral("Import 2 snippets"));
+
+    // A screen reader's Toggle on any cell of a row does what a click on its check box does.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    for (int column : {0, 2}) {
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(2, column);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(cell->actionInterface(), nullptr);
+        cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(ticked(), QList<bool>({false, true, column != 0})) << column;
+    }
+    QAccessibleInterface* first = table->tableInterface()->cellAt(0, 0);
+    first->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(ticked(), QList<bool>({true, true, true}));
+    EXPECT_TRUE(first->state().checked);
+
+    // Tab leaves the table instead of walking its cells.
+    QTest::keyClick(&list, Qt::Key_Tab);
+    EXPECT_FALSE(list.hasFocus());
+}
+
 TEST_F(ImportSheetTest, DirectionMarksInANameReorderNothingAfterIt) {
     const QString name = QStringLiteral("Invoice") + QChar(0x202E) + QStringLiteral("exe.txt");
     ImportWindow& window = openSheet({numberedSnippet(1, name, "library text", keyG, controlOption)},

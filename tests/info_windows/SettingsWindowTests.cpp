@@ -1,3 +1,4 @@
+#include "controls/RecorderField.h"
 #include "info_windows/OneWindowModel.h"
 #include "info_windows/OneWindowView.h"
 #include "info_windows/PreferencesButton.h"
@@ -5,11 +6,14 @@
 #include "info_windows/SettingsSidebar.h"
 #include "tests/info_windows/SettingsRig.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +123,28 @@ TEST_F(SettingsWindowTest, ThePreferencesButtonAsksForTheSettingsWindowAtGeneral
     button.click();
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0], WindowRequests::Object(QStringLiteral("preferences")));
+}
+
+TEST_F(SettingsWindowTest, EscapeClosesTheWindowUnlessItEndsARecording) {
+    model.setSelectedPane(SettingsPane::shortcuts);
+    OneWindowView view(services());
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(waitUntil([&view] { return QApplication::activeWindow() == &view; }));
+    auto* recorder = view.content()->findChild<RecorderField*>();
+    ASSERT_NE(recorder, nullptr);
+
+    // Escape in a recording cancels it, and the window stays.
+    QTest::mouseClick(recorder, Qt::LeftButton);
+    ASSERT_TRUE(recorder->isRecording());
+    QTest::keyClick(recorder, Qt::Key_Escape);
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(view.isVisible());
+
+    // From the sidebar, as from any other control, it closes the window.
+    view.sidebar()->snippetsRow()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.sidebar()->snippetsRow(), Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible());
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 #include "tests/support/HighlightShare.h"
 #include "tests/support/PaintedTextRecorder.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -365,6 +367,40 @@ TEST_F(StatisticsFixture, ADeletedSnippetsRowIsReadWithItsTag) {
     names.sort();
     EXPECT_EQ(names,
               QStringList({QStringLiteral("Gone snippet, deleted"), QStringLiteral("Untitled snippet")}));
+}
+
+TEST_F(StatisticsFixture, TheColumnsAreSortedFromTheKeyboard) {
+    StatisticsView view(*store, usage(), scheduler);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(waitUntil([&view] { return QApplication::activeWindow() == &view; }));
+    auto* table = view.findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    QHeaderView* header = table->horizontalHeader();
+    const int lifetime = static_cast<int>(StatisticsReport::Column::lifetime);
+    ASSERT_EQ(header->sortIndicatorSection(), lifetime);
+
+    // Tab reaches the headers.
+    bool reached = false;
+    for (int step = 0; step < 20 && !reached; ++step) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, Qt::Key_Tab);
+        reached = QApplication::focusWidget() == header;
+    }
+    ASSERT_TRUE(reached);
+    // Left stops at the first column; Right moves on; Space and Return do what clicks do.
+    QTest::keyClick(header, Qt::Key_Left);
+    QTest::keyClick(header, Qt::Key_Right);
+    QTest::keyClick(header, Qt::Key_Space);
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    const Qt::SortOrder first = header->sortIndicatorOrder();
+    QTest::keyClick(header, Qt::Key_Return);
+    EXPECT_EQ(header->sortIndicatorSection(), 1);
+    EXPECT_NE(header->sortIndicatorOrder(), first);
+    QTest::keyClick(header, Qt::Key_Left);
+    QTest::keyClick(header, Qt::Key_Space);
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    const QModelIndex top = table->model()->index(0, 0);
+    EXPECT_EQ(top.data().toString(), QStringLiteral("alpha"));
 }
 
 // Every usage write fails with the same sentence.

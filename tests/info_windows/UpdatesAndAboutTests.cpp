@@ -1,16 +1,21 @@
 #include "controls/BuildInfo.h"
 #include "controls/CopyrightLine.h"
+#include "controls/LinkButton.h"
 #include "info_windows/AboutBrandBlock.h"
 #include "info_windows/AboutPane.h"
+#include "info_windows/MakerLinks.h"
 #include "info_windows/UpdatesView.h"
 #include "tests/info_windows/SettingsRig.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/WaitUntil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,11 +138,41 @@ TEST_F(UpdatesAndAboutTest, TheAboutPaneLinksOpensWhatsNewAndLeavesOutCheckingWi
     ASSERT_NE(about.privacyPolicyLink(), nullptr);
     ASSERT_NE(about.supportLink(), nullptr);
     EXPECT_TRUE(about.supportLink()->text().contains(BuildInfo::supportAddress()));
-    emit about.privacyPolicyLink()->linkActivated({});
-    emit about.supportLink()->linkActivated({});
+    about.privacyPolicyLink()->click();
+    about.supportLink()->click();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].scheme(), "https");
     EXPECT_EQ(opened[1], QUrl("mailto:" + BuildInfo::supportAddress()));
+}
+
+TEST_F(UpdatesAndAboutTest, EveryLinkOfTheAboutPaneIsOneTabStopThatReturnOpens) {
+    AboutPane about(updater, requests);
+    QList<QUrl> opened;
+    about.openURL = [&opened](const QUrl& url) { opened.append(url); };
+    about.show();
+    about.activateWindow();
+    ASSERT_TRUE(waitUntil([&about] { return QApplication::activeWindow() == &about; }));
+
+    // Once round the Tab chain, Return on every stop that is not a button of the pane.
+    about.whatsNewButton()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> stops;
+    for (int step = 0; step < 20; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* stop = QApplication::focusWidget();
+        if (stop == about.whatsNewButton())
+            break;
+        stops.append(stop);
+        QTest::keyClick(stop, Qt::Key_Return);
+    }
+    const QList<QUrl> expected{*MakerLinks::privacyPolicyURL(), QUrl("mailto:" + BuildInfo::supportAddress()),
+                               BuildInfo::makerSite()};
+    // Each link once round, and nothing else opens anything.
+    EXPECT_EQ(opened.size(), expected.size());
+    for (QWidget* stop : stops)
+        EXPECT_EQ(stops.count(stop), 1) << stop->metaObject()->className();
+    for (const QUrl& url : expected)
+        EXPECT_EQ(opened.count(url), 1) << url.toString().toStdString();
+    EXPECT_TRUE(posted.isEmpty());
 }
 
 TEST(AboutPane, TheSupportLinkIsLeftOutForAnAddressThatMakesNoMail) {

@@ -103,6 +103,34 @@ TEST_F(SnippetDetailTest, UndoFollowsTheOrderTheUserWorkedIn) {
     EXPECT_EQ(draft(), QStringLiteral("Hello one"));
 }
 
+TEST_F(SnippetDetailTest, TabTypesATabAndCtrlTabLeavesTheEditorForTheButtonsUnderIt) {
+    type(QStringLiteral("!"));
+    SnippetTextEdit& editor = detail().textEditor();
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("Hello!\t"));
+    ASSERT_TRUE(editor.hasFocus());
+
+    // Forwards: out of the editor, then along the buttons under it.
+    QTest::keyClick(&editor, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("Hello!\t"));
+    EXPECT_EQ(QApplication::focusWidget(), &detail().copyButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &detail().testPasteButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &detail().saveVersionButton());
+
+    // Backwards: out of the editor to the control before it.
+    editor.setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(&editor, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("Hello!\t"));
+    EXPECT_FALSE(editor.hasFocus());
+    QWidget* before = QApplication::focusWidget();
+    ASSERT_NE(before, nullptr);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(editor.hasFocus());
+}
+
 TEST_F(SnippetDetailTest, CopyWritesPlainTextWithTheSourceMarkerAndTheEarliestTimerEndsCopied) {
     type(QStringLiteral(" <b>there</b>"));
     detail().copyButton().click();
