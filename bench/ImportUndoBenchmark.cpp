@@ -2,10 +2,10 @@
 #include "import_export/SnippetIO.h"
 #include "library/UuidText.h"
 #include "tests/snippets_window/SnippetsWindowViewRig.h"
+#include "transfer/ImportReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -14,10 +14,10 @@
 namespace {
 
 // A library of `size` snippets, a hundredth of them with an unsaved draft, and an export file of as many
-// rows: a hundredth change those snippets' texts, the rest are new. The rows are small so that 75,000 of them
-// stay under the import file's 5 MB limit.
+// rows: a hundredth change those snippets' texts, the rest are new. At 75,000 rows the file is larger than an
+// import file may be, so the preview is read from its bytes, as the open dialog's file would be.
 struct ImportScene {
-    explicit ImportScene(int size) : rig(TestLibrary::Options{.openAtOnce = false}) {
+    explicit ImportScene(int size) {
         const int changedCount = size / 100;
         QList<Snippet> library;
         library.reserve(size);
@@ -33,15 +33,12 @@ struct ImportScene {
             const QUuid id = i < changedCount ? library.at(i).id : QUuid::createUuid();
             if (i > 0)
                 file.append(',');
-            file.append(R"({"id":")" + UuidText::format(id).toLatin1() + R"(","label":"","text":"i)" +
-                        QByteArray::number(i, 36) + R"("})");
+            file.append(R"({"id":")" + UuidText::format(id).toLatin1() + R"(","label":"Imported )" +
+                        QByteArray::number(i) + R"(","text":"Imported text )" + QByteArray::number(i) +
+                        R"("})");
         }
         file.append("]}");
-        QFile exported(rig.pathOf(QStringLiteral("import.json")));
-        if (!exported.open(QIODevice::WriteOnly) || exported.write(file) != file.size())
-            std::abort();
 
-        rig.open();
         rig.store->setSnippets(library);
         for (int i = 0; i < changedCount; ++i)
             rig.store->setDraft(QStringLiteral("Draft %1").arg(i), library.at(i).id, true);
@@ -51,29 +48,28 @@ struct ImportScene {
         QCoreApplication::processEvents();
 
         io = std::make_unique<SnippetIO>(rig.scheduler, rig.board, true);
-        io->openPanel = [this] { return std::optional<QString>(rig.pathOf(QStringLiteral("import.json"))); };
         io->importAlert = [](const QString&, const QString& message) {
             std::fprintf(stderr, "%s\n", qPrintable(message));
             std::abort();
         };
         io->snippetsWindow = [this] { return rig.window.get(); };
         io->snippetsUndoManager = [this] { return rig.undo; };
+        selection = std::make_unique<ImportSelection>(
+            std::get<ImportPreview>(ImportReader::previewImportData(file, rig.store->snippets())),
+            QStringLiteral("import.json"), *rig.store, rig.board, rig.scheduler);
     }
 
-    void openSheet() {
-        io->beginImport(*rig.store);
-        QCoreApplication::processEvents();
-    }
-
-    // The Import button of the sheet.
-    void confirm() { io->confirmImport(*io->preview()); }
+    // The Import button of the preview sheet.
+    void confirm() { io->confirmImport(*selection); }
 
     SnippetsWindowViewRig rig;
     std::unique_ptr<SnippetIO> io;
+    std::unique_ptr<ImportSelection> selection;
 };
 
 // Runs `operation` and then the event loop until the library file is written; the longest time the program
-// spent without turning its event loop, in milliseconds, goes to `longest`.
+// spent without turning its event loop, in milliseconds, goes to `longest`. The pause before a debounced
+// save is skipped on the manual clock: the program answers during it.
 void runUntilWritten(ImportScene& scene, const std::function<void()>& operation, double& longest) {
     QElapsedTimer stretch;
     stretch.start();
@@ -82,6 +78,8 @@ void runUntilWritten(ImportScene& scene, const std::function<void()>& operation,
     while (scene.rig.store->isDirty()) {
         stretch.restart();
         QCoreApplication::processEvents();
+        if (scene.rig.store->isDirty())
+            scene.rig.scheduler.advance(SnippetStore::saveDebounce);
         longest = std::max(longest, double(stretch.nsecsElapsed()) / 1e6);
     }
 }
@@ -93,7 +91,6 @@ void measure(benchmark::State& state, Measured measured) {
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<ImportScene>(int(state.range(0)));
-        scene->openSheet();
         double ignored = 0;
         if (measured != Measured::apply)
             runUntilWritten(
@@ -117,8 +114,9 @@ void measure(benchmark::State& state, Measured measured) {
             break;
         }
         state.PauseTiming();
-        if (scene->rig.store->snippets().size() !=
-            (measured == Measured::undo ? 1 : 2) * state.range(0) - state.range(0) / 100)
+        const qint64 size = state.range(0);
+        const qint64 expected = measured == Measured::undo ? size : 2 * size - size / 100;
+        if (scene->rig.store->snippets().size() != expected)
             std::abort();
         scene.reset();
         state.ResumeTiming();
