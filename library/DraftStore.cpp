@@ -129,6 +129,16 @@ std::optional<QString> DraftStore::draft(const QUuid& id) const {
     return *entry;
 }
 
+QSet<QUuid> DraftStore::idsWithDraftEntries() const {
+    QSet<QUuid> ids;
+    for (auto entry = m_data.snippets.cbegin(); entry != m_data.snippets.cend(); ++entry) {
+        const QUuid id(entry.key());
+        if (!id.isNull())
+            ids.insert(id);
+    }
+    return ids;
+}
+
 void DraftStore::setDraft(const std::optional<QString>& text, const QUuid& id) {
     if (!m_file.writable() || m_data.pendingPurge.contains(id))
         return;
@@ -190,8 +200,14 @@ void DraftStore::dropDraftsEqualToSaved(const QList<Snippet>& snippets) {
 }
 
 void DraftStore::markPendingPurge(const QUuid& id) {
-    m_file.keepPending(id);
-    m_data.pendingPurge.insert(id);
+    markPendingPurge(QList<QUuid>{id});
+}
+
+void DraftStore::markPendingPurge(const QList<QUuid>& ids) {
+    for (const QUuid& id : ids) {
+        m_file.keepPending(id);
+        m_data.pendingPurge.insert(id);
+    }
     m_file.requestBackupScrub();
     m_file.markChanged();
 }

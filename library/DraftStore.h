@@ -48,6 +48,9 @@ public:
 
     // None while the id waits to be purged.
     std::optional<QString> draft(const QUuid& id) const;
+    // The ids with an entry among the drafts, pending purge or not: read from the few drafts, where asking
+    // for each snippet's id would format every one.
+    QSet<QUuid> idsWithDraftEntries() const;
     // Sets the draft, or removes it (with its imported-version number) when `text` is none.
     void setDraft(const std::optional<QString>& text, const QUuid& id);
     // Records the number of the imported version a draft is based on, or forgets it when `number` is none.
@@ -56,6 +59,8 @@ public:
     void dropDraftsEqualToSaved(const QList<Snippet>& snippets);
     // Hides the id's draft until it is purged. The caller has checked that the store is writable.
     void markPendingPurge(const QUuid& id);
+    // Marks them all and tells of the change once.
+    void markPendingPurge(const QList<QUuid>& ids);
     // Purges the drafts of pending ids that have left the library; the next save finishes the purge.
     void finishPurge(const QSet<QUuid>& idsInLibrary);
     // Ids of snippets in the list stop waiting to be purged.

@@ -267,8 +267,20 @@ DraftStore& SnippetStore::drafts() {
 }
 
 void SnippetStore::raiseDraftRevision() {
+    if (m_draftRevisionHolds > 0) {
+        m_draftRevisionHeldBack = true;
+        return;
+    }
     ++m_draftRevision;
     emit draftRevisionChanged();
+}
+
+void SnippetStore::raisingDraftRevisionOnce(const std::function<void()>& operation) {
+    ++m_draftRevisionHolds;
+    operation();
+    if (--m_draftRevisionHolds > 0 || !std::exchange(m_draftRevisionHeldBack, false))
+        return;
+    raiseDraftRevision();
 }
 
 std::optional<QString> SnippetStore::publicationNote(const QUuid& id) const {
@@ -350,10 +362,14 @@ bool SnippetStore::purgeHistoryAndDrafts(const QList<Snippet>& snippets) {
     VersionStore& versionStore = versions();
     DraftStore& draftStore = drafts();
     if (versionStore.writable() && draftStore.isWritable()) {
-        for (const Snippet& snippet : snippets) {
-            versionStore.markPendingPurge(snippet.id);
-            draftStore.markPendingPurge(snippet.id);
-        }
+        QList<QUuid> ids;
+        ids.reserve(snippets.size());
+        for (const Snippet& snippet : snippets)
+            ids.append(snippet.id);
+        raisingDraftRevisionOnce([&] {
+            versionStore.markPendingPurge(ids);
+            draftStore.markPendingPurge(ids);
+        });
         flushPendingSave();
         if (!m_isDirty && !versionStore.saveError() && !draftStore.saveError())
             return true;
@@ -435,11 +451,12 @@ void SnippetStore::setDraft(const std::optional<QString>& text, const QUuid& id,
 }
 
 QList<Snippet> SnippetStore::snippetsWithDrafts() {
-    const DraftStore::File& data = drafts().data();
+    const QSet<QUuid> drafted = drafts().idsWithDraftEntries() - drafts().data().pendingPurge;
     QList<Snippet> result;
+    if (drafted.isEmpty())
+        return result;
     for (const Snippet& snippet : std::as_const(m_snippets)) {
-        if (!data.pendingPurge.contains(snippet.id) &&
-            data.snippets.contains(DraftStore::uuidText(snippet.id)))
+        if (drafted.contains(snippet.id))
             result.append(snippet);
     }
     return result;

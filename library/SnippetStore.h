@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -68,6 +69,10 @@ public:
     qint64 draftRevision() const { return m_draftRevision; }
     // Tells everything that shows drafts to refresh.
     void raiseDraftRevision();
+    // Runs `operation`, holding back every raise of the draft revision inside it until it ends, and then
+    // raises the revision once if any was asked for: whatever shows drafts rescans the library, so one
+    // operation must not make it do so once per row.
+    void raisingDraftRevisionOnce(const std::function<void()>& operation);
     const QHash<QUuid, QString>& publicationNotes() const { return m_publicationNotes; }
     std::optional<QString> publicationNote(const QUuid& id) const;
     // Sets the note shown for a snippet, or removes it when `note` is none.
@@ -144,6 +149,8 @@ private:
     std::unique_ptr<UsageStore> m_usage;
     std::unique_ptr<VersionStore> m_versions;
     qint64 m_draftRevision = 0;
+    int m_draftRevisionHolds = 0;
+    bool m_draftRevisionHeldBack = false;
     QHash<QUuid, QString> m_publicationNotes;
     std::unique_ptr<DraftStore> m_drafts;
     QString m_fileURL;

@@ -513,10 +513,16 @@ void VersionStore::clearAll(const QList<UndoManager*>& undoManagers) {
 // Deleted snippets.
 
 void VersionStore::markPendingPurge(const QUuid& id) {
+    markPendingPurge(QList<QUuid>{id});
+}
+
+void VersionStore::markPendingPurge(const QList<QUuid>& ids) {
     if (!m_file.writable())
         return;
-    m_file.keepPending(id);
-    m_data.pendingPurge.insert(id);
+    for (const QUuid& id : ids) {
+        m_file.keepPending(id);
+        m_data.pendingPurge.insert(id);
+    }
     m_file.requestBackupScrub();
     emit dataChanged();
     markChanged();

@@ -129,6 +129,8 @@ public:
     // Deleted snippets: marked by the library's deletion, released when they return, emptied at the next
     // load.
     void markPendingPurge(const QUuid& id);
+    // Marks them all and tells of the change once.
+    void markPendingPurge(const QList<QUuid>& ids);
     void reconcile(const QList<Snippet>& oldSnippets, const QList<Snippet>& newSnippets);
     void finishPurge(const QSet<QUuid>& idsInLibrary);
 

@@ -162,27 +162,32 @@ ImportApplier::applyImport(const ImportPreview& preview, const std::optional<QSe
     ImportPreview result;
     result.added = working.size() - current.size();
     result.changed = changed;
-    if (result.added + changed > 0) {
-        // The histories first, so that the library's change handling sees the released ids.
-        if (histories.changed()) {
-            m_versions.setData(histories.file());
-            m_versions.markChanged();
-        }
-        m_store.setSnippets(working);
-    }
     const bool historyWritable = m_versions.writable();
-    for (const QUuid& id : std::as_const(touched)) {
-        // Only a snippet with a draft entry has a draft or a number to bring in line.
-        if (m_drafts.data().snippets.contains(DraftStore::uuidText(id))) {
-            m_store.setDraft(m_drafts.draft(id), id, true);
-            const auto number = importedNumbers.constFind(id);
-            m_drafts.setImportedVersion(
-                number == importedNumbers.cend() ? std::nullopt : std::optional<qint64>(*number), id);
+    // Whatever shows drafts rescans the library when told, so it is told once, not once a row.
+    m_store.raisingDraftRevisionOnce([&] {
+        if (result.added + changed > 0) {
+            // The histories first, so that the library's change handling sees the released ids.
+            if (histories.changed()) {
+                m_versions.setData(histories.file());
+                m_versions.markChanged();
+            }
+            m_store.setSnippets(working);
         }
-        m_store.setPublicationNote(id, historyWritable ? std::nullopt
-                                                       : std::optional<QString>(historyNotWritableNote));
-        m_store.raiseDraftRevision();
-    }
+        // Only a snippet with a draft entry has a draft or a number to bring in line.
+        const QSet<QUuid> drafted = m_drafts.idsWithDraftEntries();
+        for (const QUuid& id : std::as_const(touched)) {
+            if (drafted.contains(id)) {
+                m_store.setDraft(m_drafts.draft(id), id, true);
+                const auto number = importedNumbers.constFind(id);
+                m_drafts.setImportedVersion(
+                    number == importedNumbers.cend() ? std::nullopt : std::optional<qint64>(*number), id);
+            }
+            m_store.setPublicationNote(id, historyWritable ? std::nullopt
+                                                           : std::optional<QString>(historyNotWritableNote));
+        }
+        if (!touched.isEmpty())
+            m_store.raiseDraftRevision();
+    });
     if (result.added + changed > 0 && !historyWritable)
         m_statusCenter.setLastError(historyNotWritableNote);
     m_store.flushPendingSave();

@@ -18,8 +18,39 @@ QHash<QUuid, Snippet> byID(const QList<Snippet>& snippets) {
     return map;
 }
 
-QSet<QUuid> differingIDs(const QHash<QUuid, Snippet>& before, const QHash<QUuid, Snippet>& after) {
+// Whether `longer` begins with the snippets of `shorter`, id for id, and repeats no id of it: so it is
+// `shorter` with some snippets replaced in place and others appended, as an import leaves a library.
+bool extendsInPlace(const QList<Snippet>& shorter, const QList<Snippet>& longer) {
+    if (shorter.size() > longer.size())
+        return false;
     QSet<QUuid> ids;
+    ids.reserve(longer.size());
+    for (qsizetype index = 0; index < longer.size(); ++index) {
+        const QUuid& id = longer.at(index).id;
+        if ((index < shorter.size() && shorter.at(index).id != id) || ids.contains(id))
+            return false;
+        ids.insert(id);
+    }
+    return true;
+}
+
+// The ids whose snippets differ between the two lists, a missing snippet counting as different. The lists
+// around an import extend one another in place, so they are compared position by position rather than
+// keyed by id.
+QSet<QUuid> differingIDs(const QList<Snippet>& first, const QList<Snippet>& second) {
+    const bool firstShorter = first.size() <= second.size();
+    const QList<Snippet>& shorter = firstShorter ? first : second;
+    const QList<Snippet>& longer = firstShorter ? second : first;
+    QSet<QUuid> ids;
+    if (extendsInPlace(shorter, longer)) {
+        for (qsizetype index = 0; index < longer.size(); ++index) {
+            if (index >= shorter.size() || !(shorter.at(index) == longer.at(index)))
+                ids.insert(longer.at(index).id);
+        }
+        return ids;
+    }
+    const QHash<QUuid, Snippet> before = byID(first);
+    const QHash<QUuid, Snippet> after = byID(second);
     for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
         if (ImportUndo::snippetDiffers(entry.key(), before, after))
             ids.insert(entry.key());
@@ -31,15 +62,38 @@ QSet<QUuid> differingIDs(const QHash<QUuid, Snippet>& before, const QHash<QUuid,
     return ids;
 }
 
+// The snippets of `current` whose id is not in `target`, in library order.
+QList<Snippet> snippetsMissingFrom(const QList<Snippet>& current, const QList<Snippet>& target) {
+    if (extendsInPlace(target, current))
+        return current.mid(target.size());
+    const QSet<QUuid> kept = Snippet::idsOf(target);
+    QList<Snippet> missing;
+    for (const Snippet& snippet : current) {
+        if (!kept.contains(snippet.id))
+            missing.append(snippet);
+    }
+    return missing;
+}
+
 } // namespace
 
 QList<QPair<QUuid, DraftSnapshot>> ImportUndo::draftSnapshots(const QSet<QUuid>& ids) const {
     const DraftStore::File& data = m_drafts.data();
+    // Few snippets have a draft or an imported number, so the others need no lookup by formatted id.
+    QSet<QUuid> withEntries = m_drafts.idsWithDraftEntries();
+    if (data.importedVersions) {
+        for (auto number = data.importedVersions->cbegin(); number != data.importedVersions->cend(); ++number)
+            withEntries.insert(QUuid(number.key()));
+    }
     QList<QPair<QUuid, DraftSnapshot>> snapshots;
     snapshots.reserve(ids.size());
     for (const QUuid& id : ids) {
-        const QString key = DraftStore::uuidText(id);
         DraftSnapshot snapshot;
+        if (!withEntries.contains(id)) {
+            snapshots.append({id, snapshot});
+            continue;
+        }
+        const QString key = DraftStore::uuidText(id);
         if (!data.pendingPurge.contains(id) && data.snippets.contains(key))
             snapshot.text = data.snippets.value(key);
         if (data.importedVersions && data.importedVersions->contains(key))
@@ -80,8 +134,7 @@ ImportUndo::Capture ImportUndo::capture(const QSet<QUuid>& ids) const {
 
 std::optional<ImportUndoStep> ImportUndo::stepAfterImport(const Capture& before,
                                                           UndoManager* undoManager) const {
-    const QHash<QUuid, Snippet> previous = byID(before.library);
-    const QSet<QUuid> changed = differingIDs(previous, byID(m_store.snippets()));
+    const QSet<QUuid> changed = differingIDs(before.library, m_store.snippets());
     if (changed.isEmpty())
         return std::nullopt;
     ImportUndoStep step;
@@ -90,7 +143,6 @@ std::optional<ImportUndoStep> ImportUndo::stepAfterImport(const Capture& before,
     step.expectedHistories = historiesOf(changed, m_versions.data().snippets);
     step.changedIDs = changed;
     step.undoManager = undoManager;
-    step.targetByID = previous;
     step.draftsToRestore = before.drafts;
     step.libraryToRestore = before.library;
     step.historiesToRestore = historiesOf(changed, before.histories);
@@ -131,55 +183,55 @@ void ImportUndo::undoImport(const ImportUndoStep& step) const {
         return;
     }
     const QList<Snippet> current = m_store.snippets();
-    QList<Snippet> disappearing;
-    QSet<QUuid> snapshotIDs;
-    for (const Snippet& snippet : current) {
-        if (!step.targetByID.contains(snippet.id)) {
-            disappearing.append(snippet);
-            snapshotIDs.insert(snippet.id);
-        }
-    }
+    const QList<Snippet> disappearing = snippetsMissingFrom(current, step.libraryToRestore);
+    QSet<QUuid> snapshotIDs = Snippet::idsOf(disappearing);
     for (auto entry = step.draftsToRestore.cbegin(); entry != step.draftsToRestore.cend(); ++entry)
         snapshotIDs.insert(entry.key());
     QHash<QUuid, DraftSnapshot> currentDrafts;
+    currentDrafts.reserve(snapshotIDs.size());
     for (const auto& [id, snapshot] : draftSnapshots(snapshotIDs))
         currentDrafts.insert(id, snapshot);
 
-    if (!m_store.purgeHistoryAndDrafts(disappearing))
-        return;
+    // Whatever shows drafts rescans the library when told, so it is told once, not once a row.
+    m_store.raisingDraftRevisionOnce([&] {
+        if (!m_store.purgeHistoryAndDrafts(disappearing))
+            return;
 
-    if (step.undoManager) {
-        const QHash<QUuid, Snippet> currentByID = byID(current);
-        ImportUndoStep inverse;
-        inverse.generation = m_versions.clearGeneration();
-        inverse.expectedLibrary = step.libraryToRestore;
-        inverse.expectedHistories = step.historiesToRestore;
-        inverse.changedIDs = differingIDs(currentByID, byID(step.libraryToRestore));
-        inverse.undoManager = step.undoManager;
-        inverse.targetByID = currentByID;
-        inverse.draftsToRestore = currentDrafts;
-        inverse.libraryToRestore = current;
-        inverse.historiesToRestore = step.expectedHistories;
-        registerStep(std::move(inverse));
-    }
-
-    m_store.setSnippets(step.libraryToRestore);
-    if (step.historiesToRestore)
-        m_versions.replaceHistories(step.changedIDs, *step.historiesToRestore);
-    for (const QUuid& id : step.changedIDs) {
-        // Without a draft entry there is no draft or number to bring in line.
-        if (m_drafts.data().snippets.contains(DraftStore::uuidText(id))) {
-            m_store.setDraft(m_drafts.draft(id), id, false);
-            m_drafts.setImportedVersion(std::nullopt, id);
+        if (step.undoManager) {
+            ImportUndoStep inverse;
+            inverse.generation = m_versions.clearGeneration();
+            inverse.expectedLibrary = step.libraryToRestore;
+            inverse.expectedHistories = step.historiesToRestore;
+            inverse.changedIDs = differingIDs(current, step.libraryToRestore);
+            inverse.undoManager = step.undoManager;
+            inverse.draftsToRestore = currentDrafts;
+            inverse.libraryToRestore = current;
+            inverse.historiesToRestore = step.expectedHistories;
+            registerStep(std::move(inverse));
         }
-        m_store.setPublicationNote(id, std::nullopt);
-        m_store.raiseDraftRevision();
-    }
-    for (auto entry = step.draftsToRestore.cbegin(); entry != step.draftsToRestore.cend(); ++entry) {
+
+        m_store.setSnippets(step.libraryToRestore);
+        if (step.historiesToRestore)
+            m_versions.replaceHistories(step.changedIDs, *step.historiesToRestore);
+        // Without a draft entry there is no draft or number to bring in line. Each step of these loops
+        // changes only its own id's entry.
+        const QSet<QUuid> drafted = m_drafts.idsWithDraftEntries();
+        for (const QUuid& id : step.changedIDs) {
+            if (drafted.contains(id)) {
+                m_store.setDraft(m_drafts.draft(id), id, false);
+                m_drafts.setImportedVersion(std::nullopt, id);
+            }
+            m_store.setPublicationNote(id, std::nullopt);
+        }
+        if (!step.changedIDs.isEmpty())
+            m_store.raiseDraftRevision();
         // Putting back no draft where there is none changes nothing.
-        if (!entry->text && !m_drafts.data().snippets.contains(DraftStore::uuidText(entry.key())))
-            continue;
-        m_store.setDraft(entry->text, entry.key(), false);
-        m_drafts.setImportedVersion(entry->importedVersion, entry.key());
-    }
+        const QSet<QUuid> stillDrafted = m_drafts.idsWithDraftEntries();
+        for (auto entry = step.draftsToRestore.cbegin(); entry != step.draftsToRestore.cend(); ++entry) {
+            if (!entry->text && !stillDrafted.contains(entry.key()))
+                continue;
+            m_store.setDraft(entry->text, entry.key(), false);
+            m_drafts.setImportedVersion(entry->importedVersion, entry.key());
+        }
+    });
 }

@@ -32,7 +32,6 @@ struct ImportUndoStep {
     // Snippets whose content differs between the two states.
     QSet<QUuid> changedIDs;
     QPointer<UndoManager> undoManager;
-    QHash<QUuid, Snippet> targetByID;
     QHash<QUuid, DraftSnapshot> draftsToRestore;
     QList<Snippet> libraryToRestore;
     // None leaves the histories alone.

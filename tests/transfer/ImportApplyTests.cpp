@@ -199,7 +199,8 @@ TEST_F(ImportApply, DraftsKeptOrDropped) {
     EXPECT_EQ(fixture.store().importedVersion(TransferFixture::id(1)),
               fixture.versions().versions(TransferFixture::id(1)).last().number);
     EXPECT_FALSE(fixture.drafts().draft(TransferFixture::id(2)));
-    EXPECT_GE(fixture.store().draftRevision(), revision + 2);
+    // One import tells whatever shows drafts once, however many drafts it touched.
+    EXPECT_EQ(fixture.store().draftRevision(), revision + 1);
 }
 
 TEST_F(ImportApply, HistoryNotWritable) {

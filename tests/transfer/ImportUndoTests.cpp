@@ -2,6 +2,8 @@
 #include "tests/transfer/TransferFixture.h"
 #include "transfer/ImportPreviewBuilder.h"
 
+#include <QSignalSpy>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +27,17 @@ struct State {
 
     bool operator==(const State&) const = default;
 };
+
+// What one step told those that show drafts and history, each of which rescans the whole library.
+struct Signals {
+    qsizetype draftRevisions = 0;
+    qsizetype historyChanges = 0;
+    bool operator==(const Signals&) const = default;
+};
+
+void PrintTo(const Signals& told, std::ostream* out) {
+    *out << told.draftRevisions << " draft revisions, " << told.historyChanges << " history changes";
+}
 
 class ImportUndoRig {
 public:
@@ -84,6 +97,34 @@ TEST(ImportUndo, UndoRedoUndoRoundTrip) {
     rig.undoManager.undo();
     EXPECT_EQ(rig.state(), before);
     EXPECT_FALSE(rig.fixture.statusCenter.lastError());
+}
+
+TEST(ImportUndo, ImportUndoAndRedoEachTellObserversOnceWhateverTheirSize) {
+    // An import that changes A, takes B's draft as its text and adds `newRows` snippets; then undo and redo.
+    const auto signalsOf = [](int newRows) {
+        ImportUndoRig rig;
+        QList<Snippet> incoming{make(1, "A", "a2"), make(2, "B", "draft b")};
+        for (int number = 3; number < 3 + newRows; ++number)
+            incoming.append(make(number, "New", QStringLiteral("new %1").arg(number)));
+        const ImportPreview shown = ImportPreviewBuilder::buildImportPreview(
+            incoming, rig.fixture.store().snippets(), std::nullopt, false);
+        std::array<Signals, 3> counted;
+        const std::array<std::function<void()>, 3> steps{
+            [&] { rig.fixture.applyWithUndo(shown, rig.undoManager); }, [&] { rig.undoManager.undo(); },
+            [&] { rig.undoManager.redo(); }};
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            QSignalSpy revisions(&rig.fixture.store(), &SnippetStore::draftRevisionChanged);
+            QSignalSpy histories(&rig.fixture.versions(), &VersionStore::dataChanged);
+            steps[step]();
+            counted[step] = {revisions.count(), histories.count()};
+        }
+        EXPECT_EQ(rig.fixture.store().snippets().size(), 2 + newRows);
+        return counted;
+    };
+    const std::array<Signals, 3> small = signalsOf(1);
+    EXPECT_EQ(signalsOf(5), small);
+    for (const Signals& step : small)
+        EXPECT_EQ(step.draftRevisions, 1);
 }
 
 TEST(ImportUndo, RefusesWhenTheStateMovedOn) {
