@@ -331,7 +331,7 @@ QWidget* AppServices::makeStatistics(QWidget* parent) {
 
 QWidget* AppServices::makeHelp(QWidget* parent) {
     return new HelpView({*m_store, *m_statusBoard, *m_help, *m_preferences, *m_hotKeys, *m_pasteboard,
-                         *m_scheduler, *m_windowRequests, &PostEventPermission::check},
+                         *m_scheduler, *m_windowRequests, &PostEventPermission::check, m_announcer.get()},
                         {appShortVersion(), appBuildNumber(), HelpTexts::systemPrettyName(),
                          m_updater->isInstalled(), BuildInfo::supportAddress()},
                         parent);

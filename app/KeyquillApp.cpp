@@ -15,6 +15,7 @@
 #include "platform/AppUpdater.h"
 #include "platform/ui/AccessibleButton.h"
 #include "platform/ui/AccessibleComboBox.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/AccessibleWindowRole.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -67,6 +68,7 @@ KeyquillApp::KeyquillApp(AppServices& services, const LaunchMode& mode, bool sel
     AccessibleWindowRole::install();
     AccessibleButton::install();
     AccessibleComboBox::install();
+    AccessibleContainer::install();
     new HelpLinkHandler(services.windowRequests(), services.help(), this);
     m_saveVersion = addCommand(saveVersionTitle, QKeySequence(QStringLiteral("Ctrl+S")));
     m_revert = addCommand(revertTitle, {});

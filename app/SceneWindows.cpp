@@ -88,7 +88,7 @@ QWidget* SceneWindows::makeWindow(const QString& sceneIdentifier) {
              [&snippets = m_models.snippets, &windows = m_registry]() -> UndoManager* {
                  return windows.window(AppWindow::snippets) ? &snippets.undoManager() : nullptr;
              },
-             m_models.makeStatistics, m_models.makeHelp});
+             m_models.makeStatistics, m_models.makeHelp, &m_models.announcer});
         SettingsOpener* opener = makeOpener(root);
         auto* window = new SceneWindow(
             root, [opener, &preferences = m_models.preferences, &front = m_front](QWidget* shown) {

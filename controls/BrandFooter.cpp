@@ -3,6 +3,7 @@
 #include "controls/BrandEndorsement.h"
 #include "controls/BrandMarker.h"
 #include "controls/CopyrightLine.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/SystemColorBinding.h"
 #include "platform/ui/SystemColors.h"
 
@@ -32,7 +33,7 @@ BrandFooter::BrandFooter(bool showsCopyright, QWidget* parent, const QVariantMap
     icon->setPixmap(QApplication::windowIcon().pixmap(QSize(22, 22), devicePixelRatioF()));
     icon->setFixedSize(22, 22);
     icon->setScaledContents(true);
-    icon->setAccessibleName(QString());
+    AccessibleContainer::hide(icon);
 
     auto* name = new QLabel(QStringLiteral("Keyquill"), this);
     name->setFont(systemFont(12, QFont::DemiBold));

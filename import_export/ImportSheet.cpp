@@ -4,6 +4,7 @@
 #include "import_export/ImportRowModel.h"
 #include "import_export/ImportRowsView.h"
 #include "import_export/ImportSelection.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/SystemColorBinding.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemSymbols.h"
@@ -94,6 +95,7 @@ QWidget* ImportSheet::makeHeader() {
     auto* icon = new QLabel(header);
     icon->setFixedSize(iconSide, iconSide);
     icon->setPixmap(headerIcon(*this));
+    AccessibleContainer::hide(icon);
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);

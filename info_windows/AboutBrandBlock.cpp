@@ -2,6 +2,7 @@
 
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
+#include "platform/ui/AccessibleContainer.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -47,6 +48,7 @@ AboutBrandBlock::AboutBrandBlock(QWidget* parent) : QWidget(parent) {
         icon->setPixmap(applicationIcon.pixmap(QSize(96, 96), devicePixelRatioF()));
         icon->setFixedSize(96, 96);
         icon->setScaledContents(true);
+        AccessibleContainer::hide(icon);
         layout->addWidget(icon, 0, Qt::AlignHCenter);
     }
     layout->addWidget(whiteLabel(QStringLiteral("Keyquill"), 42, true, this));

@@ -10,12 +10,16 @@
 #include "library/StatusCenter.h"
 #include "platform/Pasteboard.h"
 #include "platform/Scheduler.h"
+#include "platform/desktop/AccessibilityAnnouncer.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemSymbols.h"
 #include "preferences/PreferencesModel.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowRequests.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -24,15 +28,29 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString copyTitle = QStringLiteral("Copy diagnostic report");
 const QString copiedTitle = QStringLiteral("Report copied");
 
+const QString runCheckName = QStringLiteral("help.check.again");
+
 QPushButton* fixedButton(const QString& title, QWidget* parent) {
     auto* button = new QPushButton(title, parent);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
+}
+
+// Names a control so that its counterpart in rebuilt content is found again.
+QString focusKeyOf(const QWidget* widget) {
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        text = button->text();
+    else if (const auto* label = qobject_cast<const QLabel*>(widget))
+        text = label->text();
+    return QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('\n') + widget->objectName() +
+           QLatin1Char('\n') + text;
 }
 } // namespace
 
@@ -118,6 +136,9 @@ void HelpView::setCopied(bool copied) {
 void HelpView::runCheckAgain() {
     m_services.status.setAccessibilityGranted(m_services.permissionCheck());
     m_services.hotKeys.registerSnippets(m_services.store.snippets());
+    // The button keeps the focus, so a reader would hear nothing of a card that changed or stayed.
+    if (m_services.announcer)
+        m_services.announcer->announce(check().message);
 }
 
 void HelpView::perform(HelpElement::Action action) {
@@ -141,6 +162,25 @@ void HelpView::render() {
     const HelpTopic topic = m_services.model.shownTopic();
     m_topicMenu->setCurrentIndex(static_cast<int>(topic));
 
+    const PreferenceValues& values = m_services.preferences.values();
+    const HelpContent::Inputs inputs{
+        {m_services.status.accessibilityGranted(), values.restoreClipboard, values.restoreDelay},
+        m_about.updaterInstalled,
+        MakerLinks::privacyPolicyURL()};
+    const QList<HelpElement> elements = HelpContent::elements(topic, inputs);
+    const bool showsCheck = std::any_of(elements.begin(), elements.end(), [](const HelpElement& element) {
+        return element.kind == HelpElement::Kind::checkCard;
+    });
+    // Content built anew would take the focus from the reader's place, for nothing.
+    const Shown shown{topic, elements, showsCheck ? check() : HelpCheck{}};
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    QString focusKey;
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && m_scrollArea->widget() && m_scrollArea->widget()->isAncestorOf(focused))
+        focusKey = focusKeyOf(focused);
+
     auto* content = new QWidget;
     // Its height is what its wrapped lines need at the width it gets, not the far taller height of every line
     // wrapped at its narrowest, which would give the scroll area a scroll bar the content does not need.
@@ -153,12 +193,6 @@ void HelpView::render() {
     title->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(title);
 
-    const PreferenceValues& values = m_services.preferences.values();
-    const HelpContent::Inputs inputs{
-        {m_services.status.accessibilityGranted(), values.restoreClipboard, values.restoreDelay},
-        m_about.updaterInstalled,
-        MakerLinks::privacyPolicyURL()};
-    const QList<HelpElement> elements = HelpContent::elements(topic, inputs);
     QGridLayout* problemGrid = nullptr;
     int problems = 0;
     QVBoxLayout* troubleshooting = nullptr;
@@ -194,6 +228,23 @@ void HelpView::render() {
     if (QWidget* old = m_scrollArea->takeWidget())
         old->deleteLater();
     m_scrollArea->setWidget(content);
+    if (!focusKey.isEmpty())
+        restoreFocus(focusKey);
+}
+
+void HelpView::restoreFocus(const QString& focusKey) {
+    QWidget* content = m_scrollArea->widget();
+    for (QWidget* widget : content->findChildren<QWidget*>()) {
+        if (widget->focusPolicy() != Qt::NoFocus && focusKeyOf(widget) == focusKey) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    // A fix button that went with its problem hands the focus to the check it came from.
+    if (auto* again = content->findChild<QPushButton*>(runCheckName))
+        again->setFocus(Qt::OtherFocusReason);
+    else
+        m_topicMenu->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* HelpView::renderElement(const HelpElement& element, QWidget* parent) {
@@ -254,6 +305,7 @@ QWidget* HelpView::renderCheckCard(QWidget* parent) {
 
     auto* icon = new QLabel(card);
     icon->setObjectName(QStringLiteral("help.check.icon"));
+    AccessibleContainer::hide(icon);
     icon->setPixmap(SystemSymbols::image(fine ? QStringLiteral("checkmark.circle.fill")
                                               : QStringLiteral("exclamationmark.triangle.fill"),
                                          QSize(20, 20), tint, devicePixelRatioF()));
@@ -271,6 +323,7 @@ QWidget* HelpView::renderCheckCard(QWidget* parent) {
         buttons->addWidget(change, 0, Qt::AlignRight);
     }
     QPushButton* again = fixedButton(QStringLiteral("Run check again"), card);
+    again->setObjectName(runCheckName);
     connect(again, &QPushButton::clicked, this, &HelpView::runCheckAgain);
     buttons->addWidget(again, 0, Qt::AlignRight);
     buttons->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "info_windows/HelpCheck.h"
 #include "info_windows/HelpElement.h"
+#include "info_windows/HelpTopic.h"
 #include "platform/ScheduledTask.h"
 
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <optional>
 
+class AccessibilityAnnouncer;
 class HelpWindowModel;
 class HotKeyManager;
 class Pasteboard;
@@ -42,6 +44,8 @@ public:
         WindowRequests& requests;
         // Answers whether Keyquill may post keystrokes now.
         std::function<bool()> permissionCheck;
+        // Tells screen readers the result of "Run check again".
+        AccessibilityAnnouncer* announcer = nullptr;
     };
     // What the build and the system say.
     struct About {
@@ -64,7 +68,17 @@ public:
     void perform(HelpElement::Action action);
 
 private:
+    // What the content shows; it is rebuilt only when this changes.
+    struct Shown {
+        HelpTopic::Kind topic;
+        QList<HelpElement> elements;
+        HelpCheck check;
+        bool operator==(const Shown&) const = default;
+    };
+
     void render();
+    // Puts the keyboard focus back on what held it in content that has been rebuilt.
+    void restoreFocus(const QString& focusKey);
     QWidget* renderElement(const HelpElement& element, QWidget* parent);
     QWidget* renderSection(const QString& title, const QString& body, QWidget* parent);
     QWidget* renderCheckCard(QWidget* parent);
@@ -76,6 +90,7 @@ private:
     std::optional<QUrl> m_supportURL;
     bool m_copied = false;
     ScheduledTask m_resetCopied;
+    std::optional<Shown> m_shown;
     QComboBox* m_topicMenu = nullptr;
     QScrollArea* m_scrollArea = nullptr;
     QPointer<QPushButton> m_copyButton;

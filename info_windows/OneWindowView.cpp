@@ -81,7 +81,7 @@ QWidget* OneWindowView::makeContent() {
             history = new HistorySettingsSection(m_services.store, m_services.snippetsWindowUndoManager,
                                                  m_undoManager, m_services.alerts);
         return new PreferencesView(pane, m_services.preferences, m_services.updater, m_services.hotKeys,
-                                   m_services.alerts, history, detail);
+                                   m_services.alerts, m_services.announcer, history, detail);
     }
     case SettingsPane::updates:
         return new UpdatesView(m_services.updater, detail);

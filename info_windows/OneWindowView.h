@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class AccessibilityAnnouncer;
 class AlertPresenter;
 class AppUpdater;
 class HotKeyManager;
@@ -38,6 +39,8 @@ public:
         // The Statistics and Help panes, made each time they are shown.
         std::function<QWidget*(QWidget* parent)> makeStatistics = {};
         std::function<QWidget*(QWidget* parent)> makeHelp = {};
+        // Where the panes' recorders speak to screen readers.
+        AccessibilityAnnouncer* announcer = nullptr;
     };
 
     explicit OneWindowView(Services services, QWidget* parent = nullptr);

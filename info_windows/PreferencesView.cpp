@@ -54,7 +54,8 @@ QString PreferencesView::restoreDelayLabel(double seconds) {
 
 PreferencesView::PreferencesView(SettingsPane pane, PreferencesModel& model, AppUpdater& updater,
                                  HotKeyManager& hotKeys, AlertPresenter& alerts,
-                                 HistorySettingsSection* history, QWidget* parent)
+                                 AccessibilityAnnouncer* announcer, HistorySettingsSection* history,
+                                 QWidget* parent)
     : QWidget(parent), m_model(model), m_alerts(alerts) {
     openLoginItems = [] {
         QDesktopServices::openUrl(
@@ -71,7 +72,7 @@ PreferencesView::PreferencesView(SettingsPane pane, PreferencesModel& model, App
     else if (pane == SettingsPane::pasting)
         addPastingForm(form);
     else
-        addShortcutsForm(form, hotKeys);
+        addShortcutsForm(form, hotKeys, announcer);
     layout->addLayout(form);
     layout->addSpacing(12);
 
@@ -168,7 +169,8 @@ void PreferencesView::addPastingForm(QVBoxLayout* form) {
     form->addWidget(section);
 }
 
-void PreferencesView::addShortcutsForm(QVBoxLayout* form, HotKeyManager& hotKeys) {
+void PreferencesView::addShortcutsForm(QVBoxLayout* form, HotKeyManager& hotKeys,
+                                       AccessibilityAnnouncer* announcer) {
     const ShortcutRowTexts rows[] = {
         {&PreferenceValues::windowShortcut, QStringLiteral("Open snippets window"),
          QStringLiteral("Open snippets window shortcut"),
@@ -191,7 +193,7 @@ void PreferencesView::addShortcutsForm(QVBoxLayout* form, HotKeyManager& hotKeys
                                            values.*field = shortcut;
                                            m_model.setValues(values);
                                        },
-                                       texts.recorderLabel, hotKeys, section);
+                                       texts.recorderLabel, hotKeys, announcer, section);
         recorder->onRefused = [this](const QString& sentence) { m_model.setShortcutError(sentence); };
         recorder->setFixedSize(140, 30);
         row->addWidget(recorder);

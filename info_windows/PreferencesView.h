@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+class AccessibilityAnnouncer;
 class AppUpdater;
 class HistorySettingsSection;
 class HotKeyManager;
@@ -42,10 +43,10 @@ public:
 
     // `pane` is general, pasting or shortcuts (any other pane shows the Shortcuts form). The General pane
     // shows `history` between its Startup and Tray sections; the Shortcuts pane records through
-    // `hotKeys`.
+    // `hotKeys`, and its recorders tell readers through `announcer` when they start.
     PreferencesView(SettingsPane pane, PreferencesModel& model, AppUpdater& updater, HotKeyManager& hotKeys,
-                    AlertPresenter& alerts, HistorySettingsSection* history = nullptr,
-                    QWidget* parent = nullptr);
+                    AlertPresenter& alerts, AccessibilityAnnouncer* announcer = nullptr,
+                    HistorySettingsSection* history = nullptr, QWidget* parent = nullptr);
 
     // The "Show icon in tray" toggle's setter: turning it off asks first, turning it on applies at once.
     void setShowMenuIcon(bool show);
@@ -74,7 +75,7 @@ protected:
 private:
     void addGeneralForm(QVBoxLayout* form, HistorySettingsSection* history);
     void addPastingForm(QVBoxLayout* form);
-    void addShortcutsForm(QVBoxLayout* form, HotKeyManager& hotKeys);
+    void addShortcutsForm(QVBoxLayout* form, HotKeyManager& hotKeys, AccessibilityAnnouncer* announcer);
     void refresh();
 
     PreferencesModel& m_model;

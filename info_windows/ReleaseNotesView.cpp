@@ -2,6 +2,7 @@
 
 #include "info_windows/InfoStyle.h"
 #include "info_windows/MakerLinks.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/ApplicationPaletteWatch.h"
 #include "platform/ui/SystemSymbols.h"
 #include "window_requests/WindowMarker.h"
@@ -46,6 +47,7 @@ ReleaseNotesView::ReleaseNotesView(std::optional<QList<ReleaseNotes::Block>> blo
             rowLayout->setSpacing(8);
             if (block.bullet) {
                 auto* dot = new QLabel(row);
+                AccessibleContainer::hide(dot);
                 const auto drawDot = [dot] {
                     dot->setPixmap(SystemSymbols::image(QStringLiteral("circle.fill"), QSize(5, 5),
                                                         QGuiApplication::palette().color(QPalette::Text),

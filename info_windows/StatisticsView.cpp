@@ -10,7 +10,9 @@
 #include "library/SnippetStore.h"
 #include "library/UsageStore.h"
 #include "platform/Scheduler.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/DesktopStyle.h"
+#include "platform/ui/SearchClearButton.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemSymbols.h"
 
@@ -47,7 +49,6 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(18);
     outer->addLayout(column, 1);
-    outer->addWidget(new BrandFooter(true, this));
 
     // Header.
     auto* header = new QWidget(this);
@@ -59,6 +60,7 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
     icon->setFixedSize(40, 40);
     icon->setPixmap(QApplication::windowIcon().pixmap(QSize(40, 40)));
     icon->setScaledContents(true);
+    AccessibleContainer::hide(icon);
     headerLayout->addWidget(icon);
     auto* names = new QVBoxLayout;
     QLabel* product = InfoStyle::text(QStringLiteral("Keyquill"), header);
@@ -77,7 +79,7 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
     m_searchField = new QLineEdit(m_search, this);
     m_searchField->setPlaceholderText(QStringLiteral("Search snippets or shortcuts"));
     m_searchField->setAccessibleName(QStringLiteral("Search snippets or shortcuts"));
-    m_searchField->setClearButtonEnabled(true);
+    SearchClearButton::enable(*m_searchField);
     connect(m_searchField, &QLineEdit::textChanged, this, &StatisticsView::setSearch);
     column->addWidget(m_searchField);
 
@@ -154,6 +156,7 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
     banner->setContentsMargins(0, 0, 0, 0);
     banner->setSpacing(6);
     auto* warning = new QLabel(m_saveErrorBanner);
+    AccessibleContainer::hide(warning);
     warning->setPixmap(SystemSymbols::image(QStringLiteral("exclamationmark.triangle.fill"), QSize(14, 14),
                                             SystemColors::red(), devicePixelRatioF()));
     banner->addWidget(warning, 0, Qt::AlignTop);
@@ -165,6 +168,9 @@ StatisticsView::StatisticsView(SnippetStore& store, UsageStore& usage, Scheduler
         captionText(QStringLiteral("Stored only on this computer. Snippet names, counts and dates, "
                                    "never your snippet text. Deleted snippets stay here for a year."),
                     this));
+
+    // Made last, so readers meet it after the content, where it is drawn.
+    outer->addWidget(new BrandFooter(true, this));
 
     connect(&m_store, &SnippetStore::snippetsChanged, this, &StatisticsView::refresh);
     connect(&m_usage, &UsageStore::dataChanged, this, &StatisticsView::refresh);
@@ -204,6 +210,7 @@ void StatisticsView::buildTiles(QVBoxLayout* column) {
         InfoStyle::setColor(subtitle, SystemColors::secondaryLabel);
         layout->addWidget(subtitle);
         BrandMarker::attach(tile, QStringLiteral("statistics.tile.") + title);
+        AccessibleContainer::makeOneElement(tile);
         row->addWidget(tile, 1);
         m_tileWidgets.append(tile);
         m_tileValues.append(value);

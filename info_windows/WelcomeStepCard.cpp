@@ -1,6 +1,7 @@
 #include "info_windows/WelcomeStepCard.h"
 
 #include "info_windows/InfoStyle.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/SystemColors.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -22,6 +23,7 @@ WelcomeStepCard::WelcomeStepCard(int number, const QString& title, QWidget* pare
     m_numberLabel->setObjectName(QStringLiteral("number"));
     m_numberLabel->setFixedSize(26, 26);
     m_numberLabel->setAlignment(Qt::AlignCenter);
+    AccessibleContainer::hide(m_numberLabel);
     InfoStyle::setPointSize(m_numberLabel, 10, QFont::DemiBold);
     layout->addWidget(m_numberLabel, 0, Qt::AlignTop);
     m_content = new QVBoxLayout;

@@ -6,6 +6,7 @@
 #include "info_windows/WelcomeWindowModel.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/SystemColorBinding.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemSymbols.h"
@@ -34,6 +35,7 @@ WelcomeView::WelcomeView(WelcomeWindowModel& model, SnippetsWindowModel& snippet
     icon->setFixedSize(64, 64);
     icon->setScaledContents(true);
     icon->setPixmap(QApplication::windowIcon().pixmap(QSize(64, 64)));
+    AccessibleContainer::hide(icon);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel* title = InfoStyle::text(QStringLiteral("Welcome to Keyquill"), this);
     InfoStyle::setPointSize(title, 15, QFont::Bold);
@@ -61,6 +63,7 @@ WelcomeView::WelcomeView(WelcomeWindowModel& model, SnippetsWindowModel& snippet
     status->setSpacing(6);
     m_statusDot = new QLabel(m_permissionStep);
     m_statusDot->setFixedSize(7, 7);
+    AccessibleContainer::hide(m_statusDot);
     status->addWidget(m_statusDot);
     m_statusText = InfoStyle::secondaryText({}, m_permissionStep);
     status->addWidget(m_statusText, 1);

@@ -9,9 +9,9 @@
 WindowShortcutRecorder::WindowShortcutRecorder(
     std::function<std::optional<WindowShortcut>()> shortcut,
     std::function<void(const std::optional<WindowShortcut>&)> setShortcut, const QString& label,
-    HotKeyManager& manager, QWidget* parent)
+    HotKeyManager& manager, AccessibilityAnnouncer* announcer, QWidget* parent)
     : QWidget(parent), m_shortcut(std::move(shortcut)), m_setShortcut(std::move(setShortcut)),
-      m_capture(std::make_shared<ShortcutSearchRecorder::Coordinator>(manager, nullptr)) {
+      m_capture(std::make_shared<ShortcutSearchRecorder::Coordinator>(manager, announcer)) {
     const QPointer<WindowShortcutRecorder> self(this);
     m_capture->onCombo = [self](int keyCode, int modifiers) {
         if (self.isNull())

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class AccessibilityAnnouncer;
 class HotKeyManager;
 class RecorderField;
 
@@ -22,9 +23,11 @@ public:
     static inline const QString help = QStringLiteral("Press to record a key combination. Escape cancels.");
 
     // `shortcut` reads the bound shortcut and `setShortcut` writes it; `label` is the accessible name.
+    // `announcer` tells readers what to press when a recording starts.
     WindowShortcutRecorder(std::function<std::optional<WindowShortcut>()> shortcut,
                            std::function<void(const std::optional<WindowShortcut>&)> setShortcut,
-                           const QString& label, HotKeyManager& manager, QWidget* parent = nullptr);
+                           const QString& label, HotKeyManager& manager, AccessibilityAnnouncer* announcer,
+                           QWidget* parent = nullptr);
     ~WindowShortcutRecorder() override;
 
     // Called with the sentence that refuses a paste chord; the recording goes on.

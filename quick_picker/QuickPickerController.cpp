@@ -3,6 +3,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "platform/WindowActivation.h"
+#include "platform/ui/SearchClearButton.h"
 #include "platform/ui/SystemColorBinding.h"
 #include "platform/ui/SystemColors.h"
 #include "quick_picker/QuickPickerRowDelegate.h"
@@ -50,7 +51,7 @@ void QuickPickerController::buildPanel() {
     m_searchField = new QLineEdit(m_panel);
     m_searchField->setPlaceholderText(searchPlaceholder);
     m_searchField->setAccessibleName(searchPlaceholder);
-    m_searchField->setClearButtonEnabled(true);
+    SearchClearButton::enable(*m_searchField);
     if (auto* clearButton = m_searchField->findChild<QToolButton*>())
         clearButton->setAccessibleName(clearSearchLabel);
     m_searchField->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "snippets_window/FindByShortcutControls.h"
 
 #include "library/Snippet.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "snippets_window/SnippetsWindowSymbols.h"
 
@@ -41,7 +42,7 @@ FindByShortcutControls::FindByShortcutControls(SnippetsWindowModel& model, Recor
     caption.setPointSizeF(caption.pointSizeF() * 0.85);
     m_escapeHint->setFont(caption);
     // Only a hint for the eye; the recorder itself tells screen readers what to do.
-    m_escapeHint->setAccessibleName(QString());
+    AccessibleContainer::hide(m_escapeHint);
     m_chipLayout->addWidget(m_filterButton);
     m_chipLayout->addWidget(m_escapeHint);
     m_chipLayout->addStretch(1);

@@ -1,10 +1,13 @@
 #include "snippets_window/HistoryRow.h"
 
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/SystemColorBinding.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemSymbols.h"
+#include "snippets_window/HistoryRowAccessible.h"
 #include "snippets_window/WindowFonts.h"
 
+#include <QAccessible>
 #include <QEasingCurve>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -30,6 +33,7 @@ QColor faded(QColor colour, qreal opacity) {
 
 HistoryRow::HistoryRow(const QString& identifier, bool dashed, QWidget* parent)
     : QWidget(parent), m_dashed(dashed), m_animation(new QVariantAnimation(this)) {
+    HistoryRowAccessible::install();
     setObjectName(identifier);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -46,6 +50,9 @@ HistoryRow::HistoryRow(const QString& identifier, bool dashed, QWidget* parent)
     m_titleNote = new QLabel(this);
     m_titleNote->setTextFormat(Qt::PlainText);
     m_titleNote->setFont(WindowFonts::system(11));
+    // The row's accessible name speaks its lines.
+    AccessibleContainer::hide(m_title);
+    AccessibleContainer::hide(m_titleNote);
     titleLine->addWidget(m_title, 0, Qt::AlignBaseline);
     titleLine->addWidget(m_titleNote, 0, Qt::AlignBaseline);
     titleLine->addStretch(1);
@@ -64,7 +71,14 @@ HistoryRow::HistoryRow(const QString& identifier, bool dashed, QWidget* parent)
 void HistoryRow::setStyle(Style style, bool animated) {
     if (style == m_style)
         return;
+    const bool wasSelected = m_style == Style::selected;
     m_style = style;
+    if (wasSelected != (style == Style::selected)) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     const qreal target = style == Style::restored ? 1 : 0;
     m_animation->stop();
     if (animated && target != m_restoredStrength) {
@@ -89,6 +103,7 @@ void HistoryRow::setLines(const QString& title, const QString& titleNote, const 
         label->setTextFormat(Qt::PlainText);
         label->setFont(WindowFonts::system(11));
         label->setWordWrap(true);
+        AccessibleContainer::hide(label);
         m_text->addWidget(label);
         label->show();
         m_details.append(label);

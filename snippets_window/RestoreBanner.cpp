@@ -1,5 +1,6 @@
 #include "snippets_window/RestoreBanner.h"
 
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemSymbols.h"
 #include "snippets_window/FittingArrangement.h"
@@ -26,6 +27,7 @@ RestoreBanner::RestoreBanner(QWidget* parent)
     m_icon->setPixmap(SystemSymbols::image(QStringLiteral("checkmark.circle"), QSize(side, side),
                                            SystemColors::accent(), devicePixelRatioF()));
     m_icon->setFixedSize(side, side);
+    AccessibleContainer::hide(m_icon);
     m_message->setObjectName(QStringLiteral("versions.restore.message"));
     m_message->setTextFormat(Qt::PlainText);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);

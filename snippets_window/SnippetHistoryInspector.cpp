@@ -227,10 +227,11 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
     if (showCurrent) {
         const qint64 count = UnicodeText::characterCount(m_snippet.text);
         const qint64 difference = count - UnicodeText::characterCount(versions.back().text);
-        m_currentRow->setLines(QStringLiteral("Current text"), {},
-                               {QStringLiteral("Not saved as a version · %1 characters · %2")
-                                    .arg(count)
-                                    .arg(VersionHistoryTexts::signedCountText(difference))});
+        const QString detail = QStringLiteral("Not saved as a version · %1 characters · %2")
+                                   .arg(count)
+                                   .arg(VersionHistoryTexts::signedCountText(difference));
+        m_currentRow->setLines(QStringLiteral("Current text"), {}, {detail});
+        m_currentRow->setAccessibleName(QStringLiteral("Current text. ") + detail);
         m_currentRow->setStyle(
             side && !side->version ? HistoryRow::Style::compared : HistoryRow::Style::plain, animated);
     }
@@ -258,6 +259,7 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
     const std::optional<qint64> currentNumber = m_model.versionActions().savedVersionNumber(
         m_snippet.id, savedText.value_or(m_snippet.text), versions);
     const double now = m_scheduler.now();
+    QList<HistoryRow*> added;
     int position = 1;
     for (const VersionStore::Version& version : rows) {
         HistoryRow* row = m_rows.value(version.number);
@@ -266,7 +268,7 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
             row = new HistoryRow(QStringLiteral("versions.row.%1").arg(number), false, m_listContent);
             connect(row, &HistoryRow::clicked, this, [this, number] { selectVersion(number); });
             m_rows.insert(number, row);
-            row->show();
+            added.append(row);
         }
         m_list->insertWidget(position++, row);
         const bool isCurrent = currentNumber == number;
@@ -296,6 +298,13 @@ void SnippetHistoryInspector::rebuildList(const QList<VersionStore::Version>& ve
         }
     }
     m_empty->setVisible(versions.isEmpty());
+    // Readers list a widget's children in the order they were made; a version saved later is drawn first.
+    for (int index = 0; index < m_list->count(); ++index) {
+        if (QWidget* widget = m_list->itemAt(index)->widget())
+            widget->raise();
+    }
+    for (HistoryRow* row : std::as_const(added))
+        row->show();
 }
 
 void SnippetHistoryInspector::showBaselineCard(const VersionStore::Version& version,

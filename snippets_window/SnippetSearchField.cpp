@@ -1,5 +1,6 @@
 #include "snippets_window/SnippetSearchField.h"
 
+#include "platform/ui/SearchClearButton.h"
 #include "snippets_window/SnippetsWindowModel.h"
 #include "snippets_window/SnippetsWindowSymbols.h"
 
@@ -8,7 +9,7 @@ SnippetSearchField::SnippetSearchField(SnippetsWindowModel& model, QWidget* pare
     setObjectName(QStringLiteral("snippets.search"));
     setPlaceholderText(QStringLiteral("Search"));
     setAccessibleName(QStringLiteral("Search"));
-    setClearButtonEnabled(true);
+    SearchClearButton::enable(*this);
     addAction(SnippetsWindowSymbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     setText(model.list().searchText());
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {

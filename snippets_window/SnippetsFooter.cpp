@@ -2,6 +2,7 @@
 
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/SystemColorBinding.h"
 #include "platform/ui/SystemColors.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -48,6 +49,7 @@ SnippetsFooter::SnippetsFooter(SnippetsWindowModel& model, QWidget* parent)
     m_dot = new QWidget(this);
     m_dot->setFixedSize(dotSide, dotSide);
     m_dot->installEventFilter(this);
+    AccessibleContainer::hide(m_dot);
     m_statusLabel = new QLabel(this);
     m_statusLabel->setFont(small);
     m_statusLabel->setTextFormat(Qt::PlainText);
@@ -123,7 +125,6 @@ void SnippetsFooter::update() {
     m_statusLabel->setToolTip(button                                       ? permissionTooltip
                               : m_form == StatusForm::registrationFailures ? text
                                                                            : QString());
-    m_dot->setAccessibleName(QString());
     m_dot->update();
     m_count->setText(m_model.list().footerText());
 }

@@ -1,5 +1,6 @@
 #include "snippets_window/SymbolLabel.h"
 
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/SystemSymbols.h"
 
 #include <QEvent>
@@ -14,7 +15,7 @@ SymbolLabel::SymbolLabel(QWidget* parent)
     layout->addWidget(m_icon, 0, Qt::AlignTop);
     layout->addWidget(m_text, 1);
     m_text->setTextFormat(Qt::PlainText);
-    m_icon->setAccessibleName({});
+    AccessibleContainer::hide(m_icon);
 }
 
 void SymbolLabel::setSymbol(const QString& symbol, const QColor& colour) {

@@ -1,6 +1,7 @@
 #include "snippets_window/VersionCompareView.h"
 
 #include "library/VersionDiff.h"
+#include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/SystemColorBinding.h"
 #include "platform/ui/SystemColors.h"
 #include "snippets_window/DiffLineDelegate.h"
@@ -212,6 +213,8 @@ QWidget* VersionCompareView::buildComparisonRow() {
     auto* row = new FittingArrangement(this);
     auto* label = plainLabel(QStringLiteral("Compare with"), WindowFonts::caption(11, 0.66), row);
     WindowFonts::makeSecondary(*label);
+    // The picker carries the words for readers.
+    AccessibleContainer::hide(label);
     m_picker = new VersionComparisonPicker(row);
     m_picker->setObjectName(QStringLiteral("versions.compare.picker"));
     connect(m_picker, &VersionComparisonPicker::selected, this, &VersionCompareView::targetRequested);

@@ -33,8 +33,10 @@ QComboBox* AccessibleComboBox::comboBox() const {
 }
 
 QString AccessibleComboBox::text(QAccessible::Text type) const {
-    if (type == QAccessible::Value)
+    if (type == QAccessible::Name || type == QAccessible::Value)
         return comboBox()->currentText();
+    if (type == QAccessible::Description && comboBox()->accessibleDescription().isEmpty())
+        return comboBox()->accessibleName();
     return QAccessibleWidget::text(type);
 }
 

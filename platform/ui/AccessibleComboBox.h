@@ -4,9 +4,10 @@
 
 class QComboBox;
 
-// What screen readers see of a picker that has an accessible name: Qt on Linux reads a combo box by its
-// current item and drops the name ("Getting Started" where the picker is "Help topic"). This one is read by
-// its name, with the current item as its value; its list stays its child and ShowMenu opens it.
+// What screen readers see of a picker that has an accessible name. As Qt reads a combo box on Linux, and as
+// readers expect there, its name is its current item, so a change by the arrow keys is heard as the new item;
+// the picker's own name ("Help topic") is its description. The current item is its value too; its list stays
+// its child and ShowMenu opens it.
 class AccessibleComboBox : public QAccessibleWidget {
 public:
     explicit AccessibleComboBox(QComboBox* comboBox);

@@ -18,6 +18,9 @@ const QString nullPath = QStringLiteral("/org/a11y/atspi/null");
 constexpr int maximumNodes = 2000;
 // Bits of the first word of an AT-SPI state set.
 constexpr int checkedState = 4;
+constexpr int focusedState = 12;
+constexpr int selectableState = 22;
+constexpr int selectedState = 23;
 constexpr int showingState = 25;
 
 } // namespace
@@ -175,6 +178,21 @@ QList<uint> AccessibilityTreeReader::states(const Node& node) const {
 bool AccessibilityTreeReader::isChecked(const Node& node) const {
     const QList<uint> words = states(node);
     return !words.isEmpty() && (words.first() & (1u << checkedState)) != 0;
+}
+
+bool AccessibilityTreeReader::isFocused(const Node& node) const {
+    const QList<uint> words = states(node);
+    return !words.isEmpty() && (words.first() & (1u << focusedState)) != 0;
+}
+
+bool AccessibilityTreeReader::isSelectable(const Node& node) const {
+    const QList<uint> words = states(node);
+    return !words.isEmpty() && (words.first() & (1u << selectableState)) != 0;
+}
+
+bool AccessibilityTreeReader::isSelected(const Node& node) const {
+    const QList<uint> words = states(node);
+    return !words.isEmpty() && (words.first() & (1u << selectedState)) != 0;
 }
 
 bool AccessibilityTreeReader::isShowing(const Node& node) const {

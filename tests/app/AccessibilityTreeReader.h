@@ -35,6 +35,9 @@ public:
     QString roleName(const Node& node) const;
     bool isChecked(const Node& node) const;
     bool isShowing(const Node& node) const;
+    bool isFocused(const Node& node) const;
+    bool isSelectable(const Node& node) const;
+    bool isSelected(const Node& node) const;
     // The number of children the node reports, and its child at an index, asked for one by one as readers
     // walk a list or a table (a null node where it has none).
     int childCount(const Node& node) const;

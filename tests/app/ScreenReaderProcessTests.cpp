@@ -3,6 +3,7 @@
 #include "tests/app/AccessibilityBusService.h"
 #include "tests/app/AccessibilityTreeReader.h"
 #include "tests/app/AnnouncementListener.h"
+#include "tests/app/AtSpiEventRegistry.h"
 #include "tests/app/KeyquillDesktopTest.h"
 #include "tests/app/KeyquillProcess.h"
 #include "tests/app/TrayHostOnTheBus.h"
@@ -39,6 +40,7 @@ protected:
     void SetUp() override {
         KeyquillDesktopTest::SetUp();
         ASSERT_TRUE(accessibilityBus.isRegistered());
+        ASSERT_TRUE(eventRegistry.isRegistered());
         ASSERT_TRUE(announcements.isListening());
     }
 
@@ -98,6 +100,36 @@ protected:
 
     std::string tree() { return reader->dumpAll().toStdString(); }
 
+    // The program's window whose title starts with `title` (the desktop may add " — Keyquill").
+    AccessibilityTreeReader::Node window(const QString& title) {
+        for (const AccessibilityTreeReader::Node& candidate : reader->windows()) {
+            if (reader->name(candidate).startsWith(title))
+                return candidate;
+        }
+        return {};
+    }
+
+    // Gives the node the keyboard as a reader does; asked again while a pane that has just come up still
+    // settles its own focus.
+    bool focus(const AccessibilityTreeReader::Node& node) {
+        return waitUntil([&] { return reader->doAction(node, "SetFocus") && reader->isFocused(node); });
+    }
+
+    // The pictures shown in the window.
+    QList<AccessibilityTreeReader::Node> pictures(const QString& windowTitle) {
+        return shown(windowTitle, "graphic") + shown(windowTitle, "image");
+    }
+
+    // The shown nodes of the window with this role.
+    QList<AccessibilityTreeReader::Node> shown(const QString& windowTitle, const QString& role) {
+        QList<AccessibilityTreeReader::Node> found;
+        for (const AccessibilityTreeReader::Node& node : reader->findAll(window(windowTitle), role)) {
+            if (reader->isShowing(node))
+                found.append(node);
+        }
+        return found;
+    }
+
     // Walks every shown list and table of the window as readers do: child by child, and cell by cell with
     // the row and column headers. Answers how many views it read.
     int readListsAndTables(const QString& windowTitle) {
@@ -141,6 +173,8 @@ protected:
     }
 
     const AccessibilityBusService accessibilityBus{QDBusConnection::sessionBus()};
+    // A screen reader listens to the objects' events.
+    const AtSpiEventRegistry eventRegistry{QDBusConnection::sessionBus(), {QStringLiteral("Object:")}};
     AnnouncementListener announcements{QDBusConnection::sessionBus()};
     std::optional<KeyquillProcess> keyquill;
     std::optional<AccessibilityTreeReader> reader;
@@ -242,13 +276,168 @@ TEST_F(ScreenReaderProcessTest, WhatIsShownIsInTheTree) {
     ASSERT_TRUE(reader->doAction(recorder, "Press"));
     ASSERT_TRUE(waitUntil([&] { return reader->description(recorder).startsWith("Press keys"); }))
         << reader->description(recorder).toStdString();
+    // Starting to record is heard, as in the Snippets window.
+    EXPECT_TRUE(waitUntil([&] {
+        return announcements.texts().contains("Press a shortcut. Escape to cancel.");
+    })) << announcements.texts().join(" | ").toStdString();
     ASSERT_TRUE(xdotool({"key", "ctrl+alt+p"}));
     EXPECT_TRUE(waitUntil([&] { return reader->description(recorder).startsWith("Ctrl+Alt+P"); }))
         << reader->description(recorder).toStdString();
 
     ASSERT_TRUE(act(settingsTitle, "Help", "Toggle")) << tree();
-    const AccessibilityTreeReader::Node topics = waitForNode(settingsTitle, "Help topic", "combo box");
-    EXPECT_FALSE(topics.isNull()) << tree();
+    const AccessibilityTreeReader::Node topics = waitForNode(settingsTitle, "Getting started", "combo box");
+    ASSERT_FALSE(topics.isNull()) << tree();
+    EXPECT_EQ(reader->description(topics), "Help topic");
+    expectNoUnreadableWarnings(quitKeyquill());
+}
+
+TEST_F(ScreenReaderProcessTest, HelpIsHeardWhereTheKeyboardIs) {
+    writeLibrary({labelled("Kept")});
+    writeSettings(false);
+    launch("Kept");
+    ASSERT_TRUE(act("Kept", "Settings…", "Press")) << tree();
+    ASSERT_NE(waitForFocusedWindow(settingsTitle), 0ul) << tree();
+    ASSERT_TRUE(act(settingsTitle, "Help", "Toggle")) << tree();
+
+    // The topic picker is read by its topic; a change by the arrow keys renames it, which readers speak.
+    const AccessibilityTreeReader::Node topics = waitForNode(settingsTitle, "Getting started", "combo box");
+    ASSERT_FALSE(topics.isNull()) << tree();
+    ASSERT_TRUE(focus(topics)) << tree();
+    ASSERT_TRUE(xdotool({"key", "Down"}));
+    EXPECT_TRUE(waitUntil([&] {
+        return reader->name(topics) == "Choosing shortcuts" &&
+               announcements.renamedObjects().contains(topics.path);
+    })) << reader->name(topics).toStdString()
+        << " " << announcements.renamedObjects().join(" ").toStdString();
+    ASSERT_TRUE(xdotool({"key", "Down", "Down", "Down"}));
+    ASSERT_TRUE(waitUntil([&] { return reader->name(topics) == "Troubleshooting"; }))
+        << reader->name(topics).toStdString();
+
+    // "Run check again" keeps the keyboard, the same button stays, and the result is heard.
+    const AccessibilityTreeReader::Node again = waitForNode(settingsTitle, "Run check again", "push button");
+    ASSERT_FALSE(again.isNull()) << tree();
+    ASSERT_TRUE(focus(again)) << tree();
+    const qsizetype heardBefore = announcements.texts().size();
+    ASSERT_TRUE(reader->doAction(again, "Press"));
+    EXPECT_TRUE(waitUntil([&] {
+        const QStringList heard = announcements.texts().mid(heardBefore);
+        return !heard.isEmpty() && heard.constFirst().startsWith("Everything looks good.");
+    })) << announcements.texts().join(" | ").toStdString();
+    EXPECT_TRUE(reader->isFocused(again)) << tree();
+    EXPECT_EQ(reader->name(again), "Run check again");
+    expectNoUnreadableWarnings(quitKeyquill());
+}
+
+TEST_F(ScreenReaderProcessTest, HistoryRowsArePressedAndListedNewestFirst) {
+    writeLibrary({labelled("Kept")});
+    writeSettings(false);
+    launch("Kept");
+    ASSERT_TRUE(act("Kept", "History", "Toggle")) << tree();
+    ASSERT_TRUE(treeHas("No saved versions yet")) << tree();
+    const auto versionRows = [&] {
+        QList<AccessibilityTreeReader::Node> rows;
+        for (const AccessibilityTreeReader::Node& button : shown("Kept", "push button")) {
+            if (reader->name(button).startsWith("Version "))
+                rows.append(button);
+        }
+        return rows;
+    };
+    const auto rowNumbers = [&] {
+        QStringList numbers;
+        for (const AccessibilityTreeReader::Node& row : versionRows())
+            numbers.append(reader->name(row).section(QLatin1Char('.'), 0, 0));
+        return numbers;
+    };
+    // The first save keeps the text before it too; the second adds the newest version after the others.
+    for (const char* typed : {"1", "2"}) {
+        ASSERT_TRUE(focus(waitForNode("Kept", "Text to paste", "text"))) << tree();
+        ASSERT_TRUE(xdotool({"key", "ctrl+End"}));
+        ASSERT_TRUE(xdotool({"type", typed}));
+        ASSERT_TRUE(xdotool({"key", "ctrl+s"}));
+        ASSERT_TRUE(waitUntil([&] {
+            return rowNumbers().contains(typed[0] == '1' ? "Version 2" : "Version 3");
+        })) << tree();
+    }
+    EXPECT_EQ(rowNumbers(), (QStringList{"Version 3", "Version 2", "Version 1"})) << tree();
+
+    // Press selects the row, as a click does: the comparison opens and the row reads selected.
+    const QList<AccessibilityTreeReader::Node> rows = versionRows();
+    ASSERT_EQ(rows.size(), 3) << tree();
+    for (const AccessibilityTreeReader::Node& row : rows) {
+        EXPECT_TRUE(reader->isSelectable(row));
+        EXPECT_FALSE(reader->isSelected(row));
+    }
+    ASSERT_TRUE(reader->doAction(rows.at(1), "Press"));
+    ASSERT_TRUE(treeHas("Back to Editing")) << tree();
+    EXPECT_TRUE(waitUntil([&] { return reader->isSelected(rows.at(1)); })) << tree();
+    EXPECT_FALSE(reader->isSelected(rows.at(0)));
+    // The picker names itself; its caption is for the eye only.
+    EXPECT_FALSE(waitForNode("Kept", "Compare with").isNull()) << tree();
+    EXPECT_FALSE(reader->dump(window("Kept")).contains("label: Compare with")) << tree();
+    expectNoUnreadableWarnings(quitKeyquill());
+}
+
+TEST_F(ScreenReaderProcessTest, DecorationsAreLeftOutAndTheTreeFollowsTheDrawing) {
+    writeLibrary({labelled("Kept")});
+    writeSettings(false);
+    launch("Kept");
+
+    // The search field's clear button has a name.
+    const AccessibilityTreeReader::Node search = waitForNode("Kept", "Search", "text");
+    ASSERT_FALSE(search.isNull()) << tree();
+    ASSERT_TRUE(reader->setText(search, "zzz"));
+    EXPECT_FALSE(waitForNode({}, "Clear search", "push button").isNull()) << tree();
+    ASSERT_TRUE(reader->setText(search, ""));
+
+    // Find by Shortcut's Esc hint is for the eye; the recorder tells readers what to press.
+    ASSERT_TRUE(act({}, "Find by Shortcut", "Press")) << tree();
+    ASSERT_TRUE(waitUntil([&] {
+        return announcements.texts().contains("Press a shortcut. Escape to cancel.");
+    })) << announcements.texts().join(" | ").toStdString();
+    EXPECT_FALSE(reader->dumpAll().contains("label: Esc")) << tree();
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+
+    // Settings' panes show no picture to readers.
+    ASSERT_TRUE(act({}, "Settings…", "Press")) << tree();
+    ASSERT_NE(waitForFocusedWindow(settingsTitle), 0ul) << tree();
+    ASSERT_TRUE(act(settingsTitle, "Statistics", "Toggle")) << tree();
+    ASSERT_FALSE(waitForNode(settingsTitle, "Usage").isNull()) << tree();
+    EXPECT_EQ(pictures(settingsTitle).size(), 0) << reader->dump(window(settingsTitle)).toStdString();
+
+    // Each tile is one text; the brand footer comes after the content, as drawn.
+    const AccessibilityTreeReader::Node tile =
+        waitForNode(settingsTitle, "Last 7 days, 0 pastes · 0 snippets.");
+    ASSERT_FALSE(tile.isNull()) << tree();
+    EXPECT_EQ(reader->roleName(tile), "label");
+    EXPECT_EQ(reader->childCount(tile), 0);
+    const QString statistics = reader->dump(window(settingsTitle));
+    EXPECT_LT(statistics.indexOf("Stored only on this computer"), statistics.lastIndexOf("Ostrevane"))
+        << statistics.toStdString();
+    EXPECT_NE(statistics.indexOf("Stored only on this computer"), -1) << statistics.toStdString();
+
+    for (const char* pane : {"About", "Help"}) {
+        SCOPED_TRACE(pane);
+        ASSERT_TRUE(act(settingsTitle, pane, "Toggle")) << tree();
+        ASSERT_TRUE(waitUntil([&] {
+            return reader->dump(window(settingsTitle))
+                .contains(pane == QString("About") ? "Privacy Policy" : "Help topic");
+        })) << tree();
+        EXPECT_EQ(pictures(settingsTitle).size(), 0) << reader->dump(window(settingsTitle)).toStdString();
+    }
+    const AccessibilityTreeReader::Node topics = waitForNode(settingsTitle, "Getting started", "combo box");
+    ASSERT_FALSE(topics.isNull()) << tree();
+    ASSERT_TRUE(focus(topics)) << tree();
+    ASSERT_TRUE(xdotool({"key", "Down", "Down", "Down", "Down"}));
+    ASSERT_FALSE(waitForNode(settingsTitle, "Run check again").isNull()) << tree();
+    EXPECT_EQ(pictures(settingsTitle).size(), 0) << reader->dump(window(settingsTitle)).toStdString();
+
+    // Welcome: no icon, status dot or step number.
+    ASSERT_TRUE(xdotool({"key", "Up", "Up", "Up", "Up"}));
+    ASSERT_TRUE(act(settingsTitle, "Show welcome again", "Press")) << tree();
+    ASSERT_FALSE(waitForNode("Welcome to Keyquill", "Step 1").isNull()) << tree();
+    const QString welcome = reader->dump(window("Welcome to Keyquill"));
+    EXPECT_EQ(pictures("Welcome to Keyquill").size(), 0) << welcome.toStdString();
+    EXPECT_FALSE(welcome.contains("label: 1\n") || welcome.contains("label: 2\n")) << welcome.toStdString();
     expectNoUnreadableWarnings(quitKeyquill());
 }
 

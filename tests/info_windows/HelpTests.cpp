@@ -5,6 +5,7 @@
 #include "info_windows/HelpView.h"
 #include "info_windows/HelpWindowModel.h"
 #include "library/SnippetStore.h"
+#include "platform/desktop/AccessibilityAnnouncer.h"
 #include "preferences/PreferencesModel.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
@@ -14,7 +15,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -269,12 +273,12 @@ protected:
 
     HelpView& view() {
         if (!m_view)
-            m_view = std::make_unique<HelpView>(HelpView::Services{*store, board, model, preferences, hotKeys,
-                                                                   pasteboard, scheduler, requests,
-                                                                   [this] { return permissionNow; }},
-                                                HelpView::About{QStringLiteral("1.0.0"), QStringLiteral("7"),
-                                                                QStringLiteral("Debian GNU/Linux 12"), false,
-                                                                QStringLiteral("support@ostrevane.com")});
+            m_view = std::make_unique<HelpView>(
+                HelpView::Services{*store, board, model, preferences, hotKeys, pasteboard, scheduler,
+                                   requests, [this] { return permissionNow; }, &announcer},
+                HelpView::About{QStringLiteral("1.0.0"), QStringLiteral("7"),
+                                QStringLiteral("Debian GNU/Linux 12"), false,
+                                QStringLiteral("support@ostrevane.com")});
         return *m_view;
     }
     QString clipboardText() const {
@@ -301,6 +305,7 @@ protected:
     FakePasteboard pasteboard;
     WindowRequests requests;
     bool permissionNow = true;
+    AccessibilityAnnouncer announcer;
 
 private:
     std::unique_ptr<HelpView> m_view;
@@ -354,6 +359,36 @@ TEST_F(HelpViewTest, TheCheckCardFollowsTheStatusBoardAndRunCheckAgainReadsThePe
     EXPECT_EQ(button(QStringLiteral("Change shortcuts…")), nullptr);
     button(QStringLiteral("Run check again"))->click();
     EXPECT_EQ(view().check().fix, HelpCheck::Fix::none);
+}
+
+TEST_F(HelpViewTest, RunCheckAgainKeepsTheKeyboardWhereItWasAndIsHeard) {
+    model.setSelectedTopic(HelpTopic::troubleshooting);
+    view().show();
+    view().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view()));
+    const QPointer<QPushButton> again = button(QStringLiteral("Run check again"));
+    ASSERT_FALSE(again.isNull());
+    again->setFocus();
+    QSignalSpy heard(&announcer, &AccessibilityAnnouncer::announced);
+
+    // Nothing the card shows changes: the same button keeps the focus, and the result is spoken.
+    again->click();
+    EXPECT_EQ(button(QStringLiteral("Run check again")), again.data());
+    EXPECT_TRUE(again->hasFocus());
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(
+        heard[0][0].toString(),
+        QStringLiteral("Everything looks good. Pasting permission is on and all 1 shortcut is registered."));
+
+    // A result that changes the card: the card's button takes the focus again.
+    permissionNow = false;
+    again->click();
+    QPushButton* rebuilt = button(QStringLiteral("Run check again"));
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(rebuilt->hasFocus());
+    EXPECT_EQ(checkResult(), QStringLiteral("Paste permission off"));
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard[1][0].toString(), QStringLiteral("Paste permission off"));
 }
 
 TEST_F(HelpViewTest, NoTopicShowsGettingStartedAndButtonsPostTheirWindows) {

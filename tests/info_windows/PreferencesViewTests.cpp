@@ -1,6 +1,7 @@
 #include "controls/RecorderField.h"
 #include "info_windows/PreferencesView.h"
 #include "info_windows/WindowShortcutRecorder.h"
+#include "platform/desktop/AccessibilityAnnouncer.h"
 #include "snippets_window/HistorySettingsSection.h"
 #include "tests/controls/KeyPresses.h"
 #include "tests/info_windows/SettingsRig.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -50,7 +52,7 @@ struct FakeLoginItem {
 class PreferencesViewTest : public testing::Test, protected SettingsRig {
 protected:
     std::unique_ptr<PreferencesView> view(SettingsPane pane) {
-        return std::make_unique<PreferencesView>(pane, preferences, updater, hotKeys, alerts);
+        return std::make_unique<PreferencesView>(pane, preferences, updater, hotKeys, alerts, &announcer);
     }
     void setValues(const std::function<void(PreferenceValues&)>& change) {
         PreferenceValues values = preferences.values();
@@ -66,6 +68,8 @@ protected:
         QTest::mouseClick(&field, Qt::LeftButton);
         ASSERT_TRUE(field.isRecording());
     }
+
+    AccessibilityAnnouncer announcer;
 };
 
 TEST_F(PreferencesViewTest, TheLoginToggleFollowsTheItemsStatusAndTheApprovalButtonNeverShowsHere) {
@@ -173,10 +177,10 @@ TEST_F(PreferencesViewTest, HidingTheMenuIconAsksFirstAndOnlyHideIconHidesIt) {
 }
 
 TEST_F(PreferencesViewTest, TheSoundToggleAndTheHistorySectionAreOnGeneral) {
-    const auto general =
-        std::make_unique<PreferencesView>(SettingsPane::general, preferences, updater, hotKeys, alerts,
-                                          new HistorySettingsSection(
-                                              *store, [] { return nullptr; }, nullptr, alerts));
+    const auto general = std::make_unique<PreferencesView>(
+        SettingsPane::general, preferences, updater, hotKeys, alerts, nullptr,
+        new HistorySettingsSection(
+            *store, [] { return nullptr; }, nullptr, alerts));
     general->soundToggle()->click();
     EXPECT_TRUE(preferences.values().playSound);
     EXPECT_EQ(general->findChildren<HistorySettingsSection*>().size(), 1);
@@ -297,7 +301,11 @@ TEST_F(PreferencesViewTest, ARecordedShortcutIsStoredAtOnce) {
     shortcuts->show();
     RecorderField& field = *shortcuts->quickPickerRecorder()->field();
     EXPECT_EQ(field.displayString(), "Click to set");
+    QSignalSpy heard(&announcer, &AccessibilityAnnouncer::announced);
     startRecording(*shortcuts, field);
+    // Readers hear what to do once it records.
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0][0].toString(), "Press a shortcut. Escape to cancel.");
     field.acceptCombo(keyK, control | option);
     EXPECT_EQ(preferences.values().quickPickerShortcut, ctrlAltK);
     EXPECT_EQ(field.displayString(), "Ctrl+Alt+K");

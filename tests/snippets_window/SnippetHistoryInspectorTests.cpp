@@ -12,8 +12,10 @@
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -170,6 +172,45 @@ TEST_F(HistoryTest, VersionsAreListedNewestFirstWithTrashButtonsOnlyWhileNothing
     area->comparison()->backButton().click();
     EXPECT_FALSE(model.versionActions().selectedVersionNumber());
     EXPECT_EQ(area->comparison(), nullptr);
+}
+
+TEST_F(HistoryTest, ReadersMeetTheRowsAsDrawnAndPressingOneSelectsIt) {
+    const Snippet snippet = addSnippet(QStringLiteral("Plain"), QStringLiteral("zero"));
+    showArea(snippet);
+    // Each save after the first adds the newest row after the rows made before it.
+    saveVersions({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    const QList<qint64> drawn = inspector().shownVersionNumbers();
+    ASSERT_GE(drawn.size(), 3);
+    QAccessibleInterface* list =
+        QAccessible::queryAccessibleInterface(inspector().versionRow(drawn.front())->parentWidget());
+    ASSERT_NE(list, nullptr);
+    QList<qint64> read;
+    QList<QAccessibleInterface*> rows;
+    for (int index = 0; index < list->childCount(); ++index) {
+        QAccessibleInterface* child = list->child(index);
+        for (qint64 number : drawn) {
+            if (child && child->object() == inspector().versionRow(number)) {
+                read.append(number);
+                rows.append(child);
+            }
+        }
+    }
+    EXPECT_EQ(read, drawn);
+
+    // Each row is a selectable button read by its label alone; Press does what a click does.
+    QAccessibleInterface* second = rows.value(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->role(), QAccessible::Button);
+    EXPECT_TRUE(second->state().selectable);
+    EXPECT_FALSE(second->state().selected);
+    EXPECT_TRUE(second->text(QAccessible::Name).startsWith(QStringLiteral("Version %1.").arg(drawn[1])));
+    ASSERT_NE(second->actionInterface(), nullptr);
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitUntil([&] { return model.versionActions().selectedVersionNumber() == drawn[1]; }));
+    EXPECT_TRUE(second->state().selected);
+    // Its lines are in its name, not its children.
+    for (int index = 0; index < second->childCount(); ++index)
+        EXPECT_EQ(qobject_cast<QLabel*>(second->child(index)->object()), nullptr) << index;
 }
 
 TEST_F(HistoryTest, UndoingTheSaveOfTheComparedVersionBringsTheEditorBack) {
