@@ -6,11 +6,10 @@
 
 void SearchClearButton::enable(QLineEdit& field) {
     field.setClearButtonEnabled(true);
-    // Qt's own name for the action behind the button.
+    // Qt's own name for the action behind the button. The button stays a picture: a name, not a text.
     auto* clear = field.findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"));
     if (clear == nullptr)
         return;
-    clear->setText(title);
     clear->setToolTip(title);
     for (QToolButton* button : field.findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
         if (button->defaultAction() == clear)
