@@ -300,9 +300,14 @@ TEST_F(ScreenReaderProcessTest, HelpIsHeardWhereTheKeyboardIs) {
     ASSERT_TRUE(act(settingsTitle, "Help", "Toggle")) << tree();
 
     // The topic picker is read by its topic; a change by the arrow keys renames it, which readers speak.
-    const AccessibilityTreeReader::Node topics = waitForNode(settingsTitle, "Getting started", "combo box");
-    ASSERT_FALSE(topics.isNull()) << tree();
-    ASSERT_TRUE(focus(topics)) << tree();
+    // Found anew and the window given the keyboard on every try: on a busy machine the pane that has just
+    // come up may still replace its controls, and the window may not have the keyboard yet.
+    AccessibilityTreeReader::Node topics;
+    ASSERT_TRUE(waitUntil([&] {
+        topics = reader->findInWindow(settingsTitle, "Getting started", "combo box");
+        return !topics.isNull() && waitForFocusedWindow(settingsTitle) != 0 &&
+               reader->doAction(topics, "SetFocus") && reader->isFocused(topics);
+    })) << tree();
     ASSERT_TRUE(xdotool({"key", "Down"}));
     EXPECT_TRUE(waitUntil([&] {
         return reader->name(topics) == "Choosing shortcuts" &&
