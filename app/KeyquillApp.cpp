@@ -16,6 +16,7 @@
 #include "platform/ui/AccessibleButton.h"
 #include "platform/ui/AccessibleComboBox.h"
 #include "platform/ui/AccessibleContainer.h"
+#include "platform/ui/AccessibleTableHeaderCell.h"
 #include "platform/ui/AccessibleWindowRole.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -69,6 +70,7 @@ KeyquillApp::KeyquillApp(AppServices& services, const LaunchMode& mode, bool sel
     AccessibleButton::install();
     AccessibleComboBox::install();
     AccessibleContainer::install();
+    AccessibleTableHeaderCell::install();
     new HelpLinkHandler(services.windowRequests(), services.help(), this);
     m_saveVersion = addCommand(saveVersionTitle, QKeySequence(QStringLiteral("Ctrl+S")));
     m_revert = addCommand(revertTitle, {});

@@ -7,9 +7,10 @@
 
 StatisticsTableModel::StatisticsTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void StatisticsTableModel::setRows(QList<StatisticsReport::Row> rows) {
+void StatisticsTableModel::setRows(QList<StatisticsReport::Row> rows, StatisticsReport::SortKey sortedBy) {
     beginResetModel();
     m_rows = std::move(rows);
+    m_sortedBy = sortedBy;
     endResetModel();
 }
 
@@ -71,8 +72,14 @@ QVariant StatisticsTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant StatisticsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+    if (orientation != Qt::Horizontal || section < 0 ||
         section >= static_cast<int>(StatisticsReport::allColumns.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
-    return StatisticsReport::columnTitle(StatisticsReport::allColumns[static_cast<size_t>(section)]);
+    const StatisticsReport::Column column = StatisticsReport::allColumns[static_cast<size_t>(section)];
+    if (role == Qt::DisplayRole)
+        return StatisticsReport::columnTitle(column);
+    // The arrow tells the eye; this tells readers.
+    if (role == Qt::AccessibleDescriptionRole && column == m_sortedBy.column)
+        return m_sortedBy.reverse ? QStringLiteral("Sorted descending") : QStringLiteral("Sorted ascending");
+    return QAbstractTableModel::headerData(section, orientation, role);
 }

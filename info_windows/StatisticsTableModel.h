@@ -13,7 +13,8 @@ public:
 
     explicit StatisticsTableModel(QObject* parent = nullptr);
 
-    void setRows(QList<StatisticsReport::Row> rows);
+    // The rows in the order of `sortedBy`, whose column's header tells readers which way it sorts.
+    void setRows(QList<StatisticsReport::Row> rows, StatisticsReport::SortKey sortedBy);
     const QList<StatisticsReport::Row>& rows() const { return m_rows; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -23,4 +24,5 @@ public:
 
 private:
     QList<StatisticsReport::Row> m_rows;
+    StatisticsReport::SortKey m_sortedBy;
 };

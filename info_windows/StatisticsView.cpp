@@ -311,7 +311,7 @@ void StatisticsView::refresh() {
 }
 
 void StatisticsView::refilter() {
-    m_model->setRows(StatisticsReport::filtered(m_allRows, m_search, m_filter, m_sort));
+    m_model->setRows(StatisticsReport::filtered(m_allRows, m_search, m_filter, m_sort), m_sort.first());
     m_noMatches->setVisible(m_model->rows().isEmpty());
     m_countLine->setText(
         QStringLiteral("Showing %1 of %2").arg(m_model->rows().size()).arg(m_allRows.size()));

@@ -1,13 +1,31 @@
 #include "platform/ui/AccessibleComboBox.h"
 
+#include "platform/ui/AccessibleComboBoxItem.h"
+#include "platform/ui/AccessibleItemView.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 
 namespace {
 
+// The open list of a picker that is not editable: its items are chosen by their Press.
+QAccessibleInterface* listInterface(QObject* object) {
+    auto* list = qobject_cast<QAbstractItemView*>(object);
+    // The list sits in the popup frame the picker owns.
+    QWidget* frame = list != nullptr ? list->parentWidget() : nullptr;
+    auto* comboBox = qobject_cast<QComboBox*>(frame != nullptr ? frame->parentWidget() : nullptr);
+    if (comboBox == nullptr || comboBox->isEditable())
+        return nullptr;
+    return AccessibleItemView::wrap(list, [comboBox](int, QAccessibleInterface* qtItem) {
+        return new AccessibleComboBoxItem(comboBox, qtItem);
+    });
+}
+
 QAccessibleInterface* comboBoxInterface(const QString& className, QObject* object) {
     if (object == nullptr || className != QLatin1String(object->metaObject()->className()))
         return nullptr;
+    if (className == QLatin1String("QComboBoxListView"))
+        return listInterface(object);
     auto* comboBox = qobject_cast<QComboBox*>(object);
     // An editable combo box reads its text field; an unnamed one keeps Qt's reading.
     if (comboBox == nullptr || comboBox->isEditable() || comboBox->accessibleName().isEmpty())

@@ -333,6 +333,50 @@ TEST_F(ScreenReaderProcessTest, HelpIsHeardWhereTheKeyboardIs) {
     expectNoUnreadableWarnings(quitKeyquill());
 }
 
+TEST_F(ScreenReaderProcessTest, AColumnHeadersPressSortsAndADropDownItemsPressChoosesIt) {
+    writeLibrary({labelled("Beta"), labelled("Alpha")});
+    writeSettings(false);
+    launch("Beta");
+    ASSERT_TRUE(act({}, "Settings…", "Press")) << tree();
+    ASSERT_NE(waitForFocusedWindow(settingsTitle), 0ul) << tree();
+
+    // Statistics: the Snippet header's Press sorts by name, and a second Press turns the order around.
+    ASSERT_TRUE(act(settingsTitle, "Statistics", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node table = waitForNode(settingsTitle, "", "table");
+    ASSERT_FALSE(table.isNull()) << tree();
+    const auto names = [&] {
+        QStringList read;
+        for (int row = 0; row < reader->rowCount(table); ++row)
+            read.append(reader->name(reader->cellAt(table, row, 0)));
+        return read;
+    };
+    for (const QStringList& order : {QStringList{"Alpha", "Beta"}, QStringList{"Beta", "Alpha"}}) {
+        SCOPED_TRACE(order.join(", ").toStdString());
+        // Found anew: a new order makes the table's children anew.
+        const AccessibilityTreeReader::Node header = reader->find(table, "Snippet", "column header");
+        ASSERT_FALSE(header.isNull()) << reader->dump(table).toStdString();
+        ASSERT_TRUE(reader->doAction(header, "Press")) << reader->dump(table).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return names() == order; })) << names().join(", ").toStdString();
+    }
+
+    // Pasting: an item of the open delay list is chosen by its Press, as by a click, and the list closes.
+    ASSERT_TRUE(act(settingsTitle, "Pasting", "Toggle")) << tree();
+    const AccessibilityTreeReader::Node delay = waitForNode(settingsTitle, "0.35 s", "combo box");
+    ASSERT_FALSE(delay.isNull()) << tree();
+    const AccessibilityTreeReader::Node longer = reader->find(delay, "0.5 s", "list item");
+    ASSERT_FALSE(longer.isNull()) << reader->dump(delay).toStdString();
+    ASSERT_TRUE(reader->doAction(delay, "ShowMenu"));
+    ASSERT_TRUE(waitUntil([&] { return reader->isShowing(longer); })) << reader->dump(delay).toStdString();
+    ASSERT_TRUE(reader->doAction(longer, "Press")) << reader->dump(delay).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return storedPreferences().value("restoreDelay").toDouble() == 0.5; }))
+        << QJsonDocument(storedPreferences()).toJson().toStdString();
+    const AccessibilityTreeReader::Node list = reader->find(delay, "", "list");
+    ASSERT_FALSE(list.isNull()) << reader->dump(delay).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return reader->name(delay) == "0.5 s" && !reader->isShowing(list); }))
+        << reader->dump(delay).toStdString();
+    expectNoUnreadableWarnings(quitKeyquill());
+}
+
 TEST_F(ScreenReaderProcessTest, HistoryRowsArePressedAndListedNewestFirst) {
     writeLibrary({labelled("Kept")});
     writeSettings(false);

@@ -6,13 +6,18 @@
 #include "info_windows/HelpWindowModel.h"
 #include "library/SnippetStore.h"
 #include "platform/desktop/AccessibilityAnnouncer.h"
+#include "platform/ui/AccessibleComboBox.h"
 #include "preferences/PreferencesModel.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowRequests.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -413,6 +418,27 @@ TEST_F(HelpViewTest, ChoosingATopicInTheMenuWritesTheModel) {
     menu->setCurrentIndex(5);
     emit menu->activated(5);
     EXPECT_EQ(model.selectedTopic(), HelpTopic(HelpTopic::privacy));
+}
+
+// A screen reader's Press on a topic in the open menu chooses it, as a click does.
+TEST_F(HelpViewTest, AReadersPressOnATopicOfTheOpenMenuChoosesIt) {
+    AccessibleComboBox::install();
+    view().show();
+    QComboBox* menu = view().findChild<QComboBox*>();
+    ASSERT_NE(menu, nullptr);
+    menu->showPopup();
+    ASSERT_TRUE(waitUntil([menu] { return menu->view()->isVisible(); }));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu)->child(0);
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* privacy = list->child(5);
+    ASSERT_NE(privacy, nullptr);
+    ASSERT_NE(privacy->actionInterface(), nullptr);
+    ASSERT_TRUE(
+        privacy->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    privacy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitUntil([this] { return model.selectedTopic() == HelpTopic(HelpTopic::privacy); }));
+    EXPECT_EQ(menu->currentIndex(), 5);
+    EXPECT_FALSE(menu->view()->isVisible());
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 #include "info_windows/PreferencesView.h"
 #include "info_windows/WindowShortcutRecorder.h"
 #include "platform/desktop/AccessibilityAnnouncer.h"
+#include "platform/ui/AccessibleComboBox.h"
 #include "snippets_window/HistorySettingsSection.h"
 #include "tests/controls/KeyPresses.h"
 #include "tests/info_windows/SettingsRig.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,6 +210,31 @@ TEST_F(PreferencesViewTest, TheDelayPickerOffersFourDelaysAndIsDisabledButKeptWh
     EXPECT_EQ(picker.currentText(), "0.5 s");
     pasting->restoreToggle()->click();
     EXPECT_TRUE(picker.isEnabled());
+}
+
+// A screen reader chooses from the open list through an item's Press, as a click on it does: the picker
+// shows the item, the delay is stored and the list closes.
+TEST_F(PreferencesViewTest, AReadersPressOnAnItemOfTheOpenDelayListChoosesIt) {
+    AccessibleComboBox::install();
+    const auto pasting = view(SettingsPane::pasting);
+    pasting->show();
+    QComboBox& picker = *pasting->delayPicker();
+    QSignalSpy activated(&picker, &QComboBox::activated);
+    picker.showPopup();
+    ASSERT_TRUE(waitUntil([&picker] { return picker.view()->isVisible(); }));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&picker)->child(0);
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* item = list->child(2);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(QAccessible::Name), "0.5 s");
+    ASSERT_NE(item->actionInterface(), nullptr);
+    ASSERT_TRUE(item->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitUntil([&activated] { return activated.count() == 1; }));
+    EXPECT_EQ(activated.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(picker.currentIndex(), 2);
+    EXPECT_EQ(preferences.values().restoreDelay, 0.5);
+    EXPECT_FALSE(picker.view()->isVisible());
 }
 
 TEST_F(PreferencesViewTest, ClearRemovesOnlyItsShortcutAndIsDisabledWithoutOne) {

@@ -6,15 +6,18 @@
 #include "library/SnippetStore.h"
 #include "library/UsageStore.h"
 #include "library/UsageWriteQueue.h"
+#include "platform/ui/AccessibleTableHeaderCell.h"
 #include "platform/ui/DesktopStyle.h"
 #include "tests/support/DarkDesktopPalette.h"
 #include "tests/support/HighlightShare.h"
 #include "tests/support/PaintedTextRecorder.h"
+#include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -401,6 +404,70 @@ TEST_F(StatisticsFixture, TheColumnsAreSortedFromTheKeyboard) {
     EXPECT_EQ(header->sortIndicatorSection(), 0);
     const QModelIndex top = table->model()->index(0, 0);
     EXPECT_EQ(top.data().toString(), QStringLiteral("alpha"));
+}
+
+// A screen reader's Press on a column header sorts by that column, as a click does, and the sorted
+// column's header says which way it sorts.
+TEST_F(StatisticsFixture, AReadersPressOnAColumnHeaderSortsByItAndTheHeaderSaysHow) {
+    AccessibleTableHeaderCell::install();
+    StatisticsView view(*store, usage(), scheduler);
+    view.show();
+    auto* table = view.findChild<QTableView*>();
+    ASSERT_NE(table, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(accessible, nullptr);
+    // Found anew each time: a new order makes the table's children anew.
+    const auto header = [accessible](const QString& name) -> QAccessibleInterface* {
+        for (int index = 0; index < accessible->childCount(); ++index) {
+            QAccessibleInterface* child = accessible->child(index);
+            if (child != nullptr && child->role() == QAccessible::ColumnHeader &&
+                child->text(QAccessible::Name) == name)
+                return child;
+        }
+        return nullptr;
+    };
+    const auto descriptions = [&header] {
+        QStringList read;
+        for (const char* name : {"Snippet", "Lifetime", "Last used"}) {
+            QAccessibleInterface* cell = header(QString::fromLatin1(name));
+            read.append(cell != nullptr ? cell->text(QAccessible::Description) : QStringLiteral("missing"));
+        }
+        return read;
+    };
+    const QString ascending = QStringLiteral("Sorted ascending");
+    const QString descending = QStringLiteral("Sorted descending");
+    EXPECT_EQ(descriptions(), (QStringList{QString(), descending, QString()}));
+
+    const struct {
+        const char* pressed;
+        StatisticsReport::SortKey sort;
+        QString topRow;
+        QStringList descriptions;
+    } presses[] = {
+        {"Snippet", {Column::snippet, false}, QStringLiteral("alpha"), {ascending, QString(), QString()}},
+        {"Snippet",
+         {Column::snippet, true},
+         QStringLiteral("Untitled snippet"),
+         {descending, QString(), QString()}},
+        {"Last used",
+         {Column::lastUsed, true},
+         QStringLiteral("Café Menu"),
+         {QString(), QString(), descending}},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.pressed);
+        QAccessibleInterface* cell = header(QString::fromLatin1(press.pressed));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(cell->actionInterface(), nullptr);
+        ASSERT_TRUE(
+            cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        const StatisticsReport::SortKey before = view.sort().first();
+        cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(waitUntil([&] { return !(view.sort().first() == before); }));
+        EXPECT_TRUE(view.sort().first() == press.sort);
+        EXPECT_EQ(table->model()->index(0, 0).data().toString(), press.topRow);
+        EXPECT_EQ(descriptions(), press.descriptions);
+    }
 }
 
 // Every usage write fails with the same sentence.
