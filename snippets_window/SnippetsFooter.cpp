@@ -30,7 +30,9 @@ QColor statusGreen() {
 SnippetsFooter::SnippetsFooter(SnippetsWindowModel& model, QWidget* parent)
     : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("snippets.footer"));
-    setFixedHeight(height);
+    // The bar's height, or what a status wrapped over more lines needs (a narrow sidebar, a large font).
+    setMinimumHeight(height);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

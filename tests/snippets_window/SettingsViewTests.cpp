@@ -1,3 +1,4 @@
+#include "controls/BrandFooter.h"
 #include "library/StatusCenter.h"
 #include "library/UnicodeText.h"
 #include "snippets_window/EmptyStateOverlay.h"
@@ -565,6 +566,39 @@ TEST_F(SettingsViewTest, TitleAndPlaceholderFollowTheSelectionTheLibraryAndTheMo
     store->setSnippets({renamed});
     model->list().setSelectedID(renamed.id);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Greeting"));
+}
+
+// In both modes, with and without a selection, the detail column ends with the maker credit and no copyright,
+// under the editor area (and, in the table, under its scrolling pane rather than inside it).
+TEST_F(SettingsViewTest, TheDetailColumnEndsWithTheBrandFooterWithoutTheCopyright) {
+    const Snippet one = addSnippet(QStringLiteral("One"), QStringLiteral("1"));
+    build();
+    showWindow();
+    for (const SnippetListState::ViewMode mode :
+         {SnippetListState::ViewMode::list, SnippetListState::ViewMode::table}) {
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(mode == SnippetListState::ViewMode::list ? "list" : "table") +
+                         (selected ? " with a selection" : " without"));
+            model->list().setViewMode(mode);
+            model->list().setSelectedID(selected ? std::optional<QUuid>(one.id) : std::nullopt);
+            BrandFooter* footer = view->brandFooter();
+            ASSERT_NE(footer, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return footer->isVisible() && view->editorArea()->isVisible(); }));
+            QWidget* column = view->findChild<QWidget*>(QStringLiteral("snippets.detail"));
+            ASSERT_NE(column, nullptr);
+            EXPECT_EQ(footer->parentWidget(), column);
+            EXPECT_EQ(footer->copyright(), nullptr);
+            const QRect footerArea(footer->mapTo(window.get(), QPoint(0, 0)), footer->size());
+            const QRect columnArea(column->mapTo(window.get(), QPoint(0, 0)), column->size());
+            EXPECT_EQ(footerArea.bottom(), columnArea.bottom());
+            EXPECT_EQ(footerArea.width(), columnArea.width());
+            EXPECT_EQ(footerArea.height(), BrandFooter::barHeight);
+            QWidget* area = view->editorArea();
+            const QRect shown = area->visibleRegion().boundingRect();
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_LT(area->mapTo(window.get(), shown.bottomLeft()).y(), footerArea.top());
+        }
+    }
 }
 
 TEST_F(SettingsViewTest, RowsDescribeThemselvesForScreenReaders) {
