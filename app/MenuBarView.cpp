@@ -326,7 +326,9 @@ void MenuBarView::keepNotesReadable() {
     const QPalette themed = QApplication::palette(m_menu.get());
     const QColor note = ReadableColour::textOn(
         themed.color(QPalette::Disabled, QPalette::Text), themed.color(QPalette::Active, QPalette::Text),
-        {themed.color(QPalette::Window), themed.color(QPalette::Base)});
+        // Fusion draws the menu a shade lighter than the palette's window and base colours.
+        {themed.color(QPalette::Window), themed.color(QPalette::Base),
+         themed.color(QPalette::Window).lighter(110), themed.color(QPalette::Base).lighter(110)});
     QPalette own;
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         own.setColor(QPalette::Disabled, role, note);

@@ -30,9 +30,7 @@ QColor statusGreen() {
 SnippetsFooter::SnippetsFooter(SnippetsWindowModel& model, QWidget* parent)
     : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("snippets.footer"));
-    // The bar's height, or what a status wrapped over more lines needs (a narrow sidebar, a large font).
-    setMinimumHeight(height);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(height);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

@@ -593,10 +593,13 @@ TEST_F(SettingsViewTest, TheDetailColumnEndsWithTheBrandFooterWithoutTheCopyrigh
             EXPECT_EQ(footerArea.bottom(), columnArea.bottom());
             EXPECT_EQ(footerArea.width(), columnArea.width());
             EXPECT_EQ(footerArea.height(), BrandFooter::barHeight);
-            QWidget* area = view->editorArea();
-            const QRect shown = area->visibleRegion().boundingRect();
-            ASSERT_FALSE(shown.isEmpty());
-            EXPECT_LT(area->mapTo(window.get(), shown.bottomLeft()).y(), footerArea.top());
+            // Right above the footer lies the editor area, or in the table the pane it scrolls in.
+            QWidget* above = column->childAt(footer->x() + footer->width() / 2, footer->y() - 1);
+            ASSERT_NE(above, nullptr);
+            EXPECT_TRUE(
+                view->editorArea()->isAncestorOf(above) || above == view->editorArea() ||
+                (mode == SnippetListState::ViewMode::table && above->isAncestorOf(view->editorArea())))
+                << above->metaObject()->className();
         }
     }
 }
