@@ -502,6 +502,30 @@ TEST_F(SettingsViewTest, TheFooterShowsPermissionFailuresOrReadinessWithTheUnsav
     EXPECT_EQ(opened, 1);
 }
 
+// A status wrapped over more lines than the bar holds (the narrow sidebar of a window at its minimum size, a
+// wide font) makes the footer taller rather than cut its lines.
+TEST_F(SettingsViewTest, TheFooterGrowsToHoldAStatusWrappedOverMoreLinesThanItsBarHolds) {
+    const Snippet greeting = addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello"));
+    build();
+    model->list().setViewMode(SnippetListState::ViewMode::list);
+    showWindow();
+    store->setDraft(QStringLiteral("Hello there"), greeting.id, true);
+    SnippetsFooter* footer = view->sidebar()->footer();
+    QLabel* status = footer->statusLabel();
+    QFont wide = status->font();
+    wide.setPointSizeF(wide.pointSizeF() * 1.5);
+    status->setFont(wide);
+    window->resize(window->minimumSizeHint());
+    const auto linesShown = [&] {
+        return status->height() >= status->heightForWidth(status->width()) &&
+               footer->geometry().bottom() == view->sidebar()->rect().bottom();
+    };
+    ASSERT_TRUE(waitUntil([&] { return status->isVisible() && linesShown(); }))
+        << status->width() << "x" << status->height() << ", its lines need "
+        << status->heightForWidth(status->width());
+    EXPECT_GT(footer->size().height(), SnippetsFooter::height);
+}
+
 TEST_F(SettingsViewTest, TheOverlayExplainsAnEmptyList) {
     addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlAlt);
     build();
