@@ -7,6 +7,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "platform/AppUpdater.h"
+#include "platform/ui/ReadableColour.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemSymbols.h"
 #include "snippets_window/SnippetsWindowModel.h"
@@ -14,6 +15,7 @@
 #include "window_requests/WindowRequests.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QPainter>
@@ -58,6 +60,7 @@ MenuBarView::MenuBarView(SnippetStore& store, StatusCenter& status, SnippetsWind
         connect(&m_model.list(), change, this, &MenuBarView::requestRebuild);
     connect(&m_updater, &AppUpdater::changed, this, &MenuBarView::requestRebuild);
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        keepNotesReadable();
         ++m_openings;
         keepRows();
         rebuildIfPending();
@@ -205,6 +208,7 @@ void MenuBarView::rebuild() {
         m_entries.push_back({Entry::Kind::item, updateItem, checkForUpdatesTitle, {}, {}});
     }
     connect(addItem(quitTitle, quitKeys), &QAction::triggered, this, &MenuBarView::quit);
+    keepNotesReadable();
     emit rebuilt();
 }
 
@@ -314,6 +318,21 @@ QIcon MenuBarView::rowIcon(bool hasConflict, bool hasDraft) {
     icon.addPixmap(combined, QIcon::Normal);
     icon.addPixmap(combined, QIcon::Disabled);
     return icon;
+}
+
+void MenuBarView::keepNotesReadable() {
+    // The notes (drafts, status, messages) are disabled rows that must still read: their grey is the theme's
+    // disabled text, deepened where it is too faint on the menu. Only these roles are the menu's own.
+    const QPalette themed = QApplication::palette(m_menu.get());
+    const QColor note = ReadableColour::textOn(
+        themed.color(QPalette::Disabled, QPalette::Text), themed.color(QPalette::Active, QPalette::Text),
+        // Fusion draws the menu a shade lighter than the palette's window and base colours.
+        {themed.color(QPalette::Window), themed.color(QPalette::Base),
+         themed.color(QPalette::Window).lighter(110), themed.color(QPalette::Base).lighter(110)});
+    QPalette own;
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        own.setColor(QPalette::Disabled, role, note);
+    m_menu->setPalette(own);
 }
 
 void MenuBarView::addDraftsNote() {

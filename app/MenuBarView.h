@@ -141,6 +141,7 @@ private:
     void addMessage(const std::optional<QString>& message);
     void addStatus();
     void addDraftsNote();
+    void keepNotesReadable();
     void addImportExportItems();
     QAction* addItem(const QString& title, const QKeySequence& keys = {});
 

@@ -137,7 +137,7 @@ QList<HelpElement> troubleshooting(const HelpTexts::Pasting& pasting) {
 QList<HelpElement> privacy(const HelpContent::Inputs& inputs) {
     QList<HelpElement> elements{
         section(QStringLiteral("Storage, clipboard and exports"),
-                HelpTexts::privacyStorageBody(inputs.updaterInstalled)),
+                HelpTexts::privacyStorageBody(inputs.updaterInstalled, inputs.dataFolder)),
         section(
             QStringLiteral("Statistics"),
             QStringLiteral("Statistics stores snippet ids, last known names, paste counts and dates only on "

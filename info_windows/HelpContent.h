@@ -15,6 +15,8 @@ public:
         HelpTexts::Pasting pasting;
         bool updaterInstalled = false;
         std::optional<QUrl> privacyPolicyURL;
+        // Where the library is kept, as Privacy names it.
+        QString dataFolder;
     };
 
     static QList<HelpElement> elements(HelpTopic topic, const Inputs& inputs);

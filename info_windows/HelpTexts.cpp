@@ -86,12 +86,13 @@ QString HelpTexts::clipboardChangedBody(const Pasting& pasting) {
                "clipboard.");
 }
 
-QString HelpTexts::privacyStorageBody(bool updaterInstalled) {
-    QString text = QStringLiteral(
-        "Keyquill saves snippets in your data folder (~/.local/share/Keyquill). It makes no "
-        "network requests and sends no usage data. When Keyquill pastes a snippet or you click Copy, that "
-        "clipboard copy stays on this computer. Keyquill doesn't share it with other devices. Exported files "
-        "aren't encrypted. You choose where to save them.");
+QString HelpTexts::privacyStorageBody(bool updaterInstalled, const QString& dataFolder) {
+    QString text =
+        QStringLiteral("Keyquill saves snippets in your data folder (") + dataFolder +
+        QStringLiteral(
+            "). It makes no network requests and sends no usage data. When Keyquill pastes a snippet or you "
+            "click Copy, that clipboard copy stays on this computer. Keyquill doesn't share it with other "
+            "devices. Exported files aren't encrypted. You choose where to save them.");
     if (!updaterInstalled)
         return text;
     text.replace(QStringLiteral("This development build"), QStringLiteral("Keyquill"));
@@ -99,6 +100,17 @@ QString HelpTexts::privacyStorageBody(bool updaterInstalled) {
                  QStringLiteral("no network requests except to check for Keyquill updates, which sends no "
                                 "snippet data. It sends no usage data."));
     return text;
+}
+
+QString HelpTexts::shownFolder(const QString& folder, const QString& home) {
+    const QString trimmedHome = home.endsWith(u'/') ? home.chopped(1) : home;
+    if (trimmedHome.isEmpty())
+        return folder;
+    if (folder == trimmedHome)
+        return QStringLiteral("~");
+    if (folder.startsWith(trimmedHome + u'/'))
+        return u'~' + folder.mid(trimmedHome.size());
+    return folder;
 }
 
 std::optional<QUrl> HelpTexts::mailtoURL(const std::optional<QString>& address) {

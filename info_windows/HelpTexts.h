@@ -24,8 +24,11 @@ public:
     static std::optional<QString> largePicturesBody(const Pasting& pasting);
     // The Troubleshooting card "My clipboard changed".
     static QString clipboardChangedBody(const Pasting& pasting);
-    // The first Privacy section, in the wording of a build with or without the update service.
-    static QString privacyStorageBody(bool updaterInstalled);
+    // The first Privacy section, in the wording of a build with or without the update service, naming the
+    // folder the library is kept in.
+    static QString privacyStorageBody(bool updaterInstalled, const QString& dataFolder);
+    // A folder as the user writes it: the home folder as "~".
+    static QString shownFolder(const QString& folder, const QString& home);
 
     // "mailto:" and the address, percent-encoded but for letters, digits and "-._~@"; none without an
     // address.

@@ -21,6 +21,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -166,7 +168,8 @@ void HelpView::render() {
     const HelpContent::Inputs inputs{
         {m_services.status.accessibilityGranted(), values.restoreClipboard, values.restoreDelay},
         m_about.updaterInstalled,
-        MakerLinks::privacyPolicyURL()};
+        MakerLinks::privacyPolicyURL(),
+        HelpTexts::shownFolder(QFileInfo(m_services.store.fileURL()).absolutePath(), QDir::homePath())};
     const QList<HelpElement> elements = HelpContent::elements(topic, inputs);
     const bool showsCheck = std::any_of(elements.begin(), elements.end(), [](const HelpElement& element) {
         return element.kind == HelpElement::Kind::checkCard;

@@ -11,8 +11,12 @@
 QLabel* InfoStyle::text(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
+    // A label keeps its wrapping in its size policy: a policy set anew must say so again, or layouts measure
+    // the label at a guessed width of their own and leave holes round its lines.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return label;
 }
 

@@ -85,8 +85,7 @@ QWidget* UpdatesView::makeDevelopmentNotice() {
     notice->setTextFormat(Qt::PlainText);
     section->addRow(notice);
     section->addCaption(QStringLiteral(
-        "Updates are off in this build; the downloaded version updates itself, packaged ones through the "
-        "package manager."));
+        "Updates are off in this build; Keyquill never updates itself, so install newer versions yourself."));
     return section;
 }
 

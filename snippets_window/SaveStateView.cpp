@@ -64,8 +64,6 @@ SaveStateView::Form SaveStateView::formFor(const SnippetsWindowModel::SaveState&
                                            const std::optional<QString>& versionStatus) {
     if (state.detail)
         return Form::failure;
-    if (versionStatus && *versionStatus == historyNotWrittenNote)
-        return Form::warning;
     if (versionStatus && !versionStatus->startsWith(QStringLiteral("Saved")))
         return Form::edited;
     if (!versionStatus && state.text == savingText)
@@ -94,10 +92,6 @@ void SaveStateView::refresh() {
     case Form::edited:
         m_editedText->setText(*m_versionStatus);
         m_edited->setAccessibleName(DraftMark::accessibilityLabel + QStringLiteral(", ") + *m_versionStatus);
-        break;
-    case Form::warning:
-        m_plain->setSymbol(QStringLiteral("exclamationmark.triangle.fill"), SystemColors::orange());
-        m_plain->setText(*m_versionStatus);
         break;
     case Form::saving:
         m_plain->setSymbol(QStringLiteral("clock"), SystemColors::secondaryLabel());

@@ -16,12 +16,7 @@ class SymbolLabel;
 class SaveStateView : public QWidget {
     Q_OBJECT
 public:
-    enum class Form { failure, edited, warning, saving, saved };
-
-    // The note of a Save Version whose history could not be written. It begins with "Saved" but reports a
-    // problem, so it shows as a warning.
-    static inline const QString historyNotWrittenNote =
-        QStringLiteral("Saved without a version: History can't be written.");
+    enum class Form { failure, edited, saving, saved };
 
     SaveStateView(StatusCenter& status, AlertPresenter& alerts, QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "snippets_window/SnippetHistoryArea.h"
 
+#include "controls/BrandFooter.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "library/VersionStore.h"
@@ -86,23 +87,31 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRegistry& windows, 
     m_tablePane = new SnippetsTablePane(model, *m_rows, *m_rowActions, m_tableSplit);
     m_tablePane->setMinimumHeight(tablePaneMinimumHeight);
     m_tableSplit->addWidget(m_tablePane);
-    m_tableDetail = new QScrollArea(m_tableSplit);
+    m_layouts->addWidget(m_listSplit);
+    m_layouts->addWidget(m_tableSplit);
+
+    // The detail column: the editor area (scrolling in the table mode) above the brand footer.
+    m_detailColumn = new QWidget;
+    m_detailColumn->setObjectName(QStringLiteral("snippets.detail"));
+    m_detailColumnLayout = new QVBoxLayout(m_detailColumn);
+    m_detailColumnLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailColumnLayout->setSpacing(0);
+    m_tableDetail = new QScrollArea(m_detailColumn);
     m_tableDetail->setWidgetResizable(true);
     m_tableDetail->setFrameShape(QFrame::NoFrame);
     // The pane is as wide as the editor needs; only its height scrolls.
     m_tableDetail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tableSplit->addWidget(m_tableDetail);
-    m_layouts->addWidget(m_listSplit);
-    m_layouts->addWidget(m_tableSplit);
+    m_detailColumnLayout->addWidget(m_tableDetail, 1);
+    m_brandFooter = new BrandFooter(false, m_detailColumn);
+    m_detailColumnLayout->addWidget(m_brandFooter);
 
-    m_detailColumn = new QWidget;
-    m_detailColumn->setObjectName(QStringLiteral("snippets.detail"));
-    m_detailColumn->installEventFilter(this);
-    m_detailLayout = new QVBoxLayout(m_detailColumn);
-    m_detailLayout->setContentsMargins(0, 0, 0, 0);
-    m_detailLayout->setSpacing(0);
-    m_placeholder = new NoSelectionPlaceholder(model, m_detailColumn);
-    m_detailLayout->addWidget(m_placeholder, 1);
+    m_editorColumn = new QWidget;
+    m_editorColumn->installEventFilter(this);
+    m_editorLayout = new QVBoxLayout(m_editorColumn);
+    m_editorLayout->setContentsMargins(0, 0, 0, 0);
+    m_editorLayout->setSpacing(0);
+    m_placeholder = new NoSelectionPlaceholder(model, m_editorColumn);
+    m_editorLayout->addWidget(m_placeholder, 1);
 
     m_sidebar->footer()->openAccessibilitySettings = [this] { m_requests.post(AppWindow(AppWindow::help)); };
     m_tablePane->footer()->openAccessibilitySettings = m_sidebar->footer()->openAccessibilitySettings;
@@ -129,6 +138,8 @@ SettingsView::SettingsView(SnippetsWindowModel& model, WindowRegistry& windows, 
 
 SettingsView::~SettingsView() {
     // The detail column lives in whichever layout shows it; make sure it goes with the view.
+    if (!m_editorColumn->parent())
+        delete m_editorColumn;
     if (!m_detailColumn->parent())
         delete m_detailColumn;
 }
@@ -148,7 +159,7 @@ QSize SettingsView::minimumSizeHint() const {
 }
 
 bool SettingsView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_detailColumn && event->type() == QEvent::LayoutRequest) {
+    if (watched == m_editorColumn && event->type() == QEvent::LayoutRequest) {
         fitTableDetail();
         // Opening History or a comparison may have grown the window past the screen's edge.
         QMetaObject::invokeMethod(this, &SettingsView::keepWindowOnScreen, Qt::QueuedConnection);
@@ -159,7 +170,7 @@ bool SettingsView::eventFilter(QObject* watched, QEvent* event) {
 void SettingsView::fitTableDetail() {
     // A scroll area does not pass on its content's width; the table's detail pane needs it to stay whole.
     const int width =
-        m_detailColumn->minimumSizeHint().width() + m_tableDetail->verticalScrollBar()->sizeHint().width();
+        m_editorColumn->minimumSizeHint().width() + m_tableDetail->verticalScrollBar()->sizeHint().width();
     if (m_tableDetail->minimumWidth() != width)
         m_tableDetail->setMinimumWidth(width);
 }
@@ -240,7 +251,9 @@ void SettingsView::showEvent(QShowEvent* event) {
     m_listSplit->setStretchFactor(0, 0);
     m_listSplit->setStretchFactor(1, 1);
     const int half = m_layouts->height() / 2;
-    m_tableSplit->setSizes({half, m_layouts->height() - half});
+    m_tableSplitSizes = {half, m_layouts->height() - half};
+    if (m_tableSplit->indexOf(m_detailColumn) >= 0)
+        m_tableSplit->setSizes(m_tableSplitSizes);
 }
 
 void SettingsView::showViewMode() {
@@ -250,15 +263,28 @@ void SettingsView::showViewMode() {
         m_findControls->chip()->setContentsMargins(0, 0, 0, 0);
         tableItem->addWidget(m_findControls->chip());
         tableItem->addWidget(m_findControls->findButton());
-        if (m_tableDetail->widget() != m_detailColumn)
-            m_tableDetail->setWidget(m_detailColumn);
+        if (m_tableDetail->widget() != m_editorColumn)
+            m_tableDetail->setWidget(m_editorColumn);
+        m_editorColumn->show();
+        m_tableDetail->show();
+        if (m_tableSplit->indexOf(m_detailColumn) < 0) {
+            m_tableSplit->insertWidget(1, m_detailColumn);
+            if (!m_tableSplitSizes.isEmpty())
+                m_tableSplit->setSizes(m_tableSplitSizes);
+        }
         m_detailColumn->show();
         m_layouts->setCurrentWidget(m_tableSplit);
         fitTableDetail();
     } else {
         m_sidebar->placeFindControls(*m_findControls);
-        if (m_tableDetail->widget() == m_detailColumn)
+        // The table's split keeps its sizes for the next time the table shows.
+        if (m_tableSplit->indexOf(m_detailColumn) >= 0 && m_sizedSplits)
+            m_tableSplitSizes = m_tableSplit->sizes();
+        if (m_tableDetail->widget() == m_editorColumn)
             m_tableDetail->takeWidget();
+        m_tableDetail->hide();
+        m_detailColumnLayout->insertWidget(0, m_editorColumn, 1);
+        m_editorColumn->show();
         m_listSplit->insertWidget(1, m_detailColumn);
         m_detailColumn->show();
         m_layouts->setCurrentWidget(m_listSplit);
@@ -291,13 +317,14 @@ void SettingsView::showSelection() {
         m_editorID = id;
         if (snippet && m_makeEditor) {
             m_editor = m_makeEditor(snippet->id);
-            m_detailLayout->insertWidget(0, m_editor, 1);
+            m_editorLayout->insertWidget(0, m_editor, 1);
         }
         m_placeholder->setVisible(!snippet);
     }
     const int detailMinimum = snippet ? detailPaneMinimumHeightWithSelection : detailPaneMinimumHeight;
-    m_tableDetail->setMinimumHeight(detailMinimum);
-    m_detailColumn->setMinimumHeight(snippet ? editorMinimumHeight : 0);
+    // The footer under the scrolling editor area counts towards the pane's minimum.
+    m_tableDetail->setMinimumHeight(detailMinimum - BrandFooter::barHeight);
+    m_editorColumn->setMinimumHeight(snippet ? editorMinimumHeight : 0);
     showTitleAndSaveState();
 }
 

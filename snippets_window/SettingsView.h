@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class BrandFooter;
 class NoSelectionPlaceholder;
 class QAction;
 class QScrollArea;
@@ -74,6 +75,7 @@ public:
     SnippetsTablePane* tablePane() const { return m_tablePane; }
     FindByShortcutControls& findControls() const { return *m_findControls; }
     NoSelectionPlaceholder* placeholder() const { return m_placeholder; }
+    BrandFooter* brandFooter() const { return m_brandFooter; }
     // The table's rows; the sidebar list has the same rows with the name column only.
     SnippetRowsModel& rows() const { return *m_rows; }
     // The detail column's editor area: the placeholder, or the editor of the selected snippet.
@@ -107,12 +109,18 @@ private:
     QSplitter* m_tableSplit;
     SnippetsSidebar* m_sidebar;
     SnippetsTablePane* m_tablePane;
-    QScrollArea* m_tableDetail;
+    // The detail column: the editor column, inside `m_tableDetail` in the table mode, over the brand footer.
     QWidget* m_detailColumn;
-    QVBoxLayout* m_detailLayout;
+    QVBoxLayout* m_detailColumnLayout;
+    QScrollArea* m_tableDetail;
+    BrandFooter* m_brandFooter;
+    // The editor area's holder: the placeholder or the selected snippet's editor.
+    QWidget* m_editorColumn;
+    QVBoxLayout* m_editorLayout;
     NoSelectionPlaceholder* m_placeholder;
     EditorFactory m_makeEditor;
     QPointer<QWidget> m_editor;
     std::optional<QUuid> m_editorID;
     bool m_sizedSplits = false;
+    QList<int> m_tableSplitSizes;
 };

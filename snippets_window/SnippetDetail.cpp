@@ -16,6 +16,7 @@
 #include "snippets_window/SaveVersionButton.h"
 #include "snippets_window/ShortcutRow.h"
 #include "snippets_window/SnippetActionRow.h"
+#include "snippets_window/SnippetNameField.h"
 #include "snippets_window/SnippetTextEdit.h"
 #include "snippets_window/SymbolLabel.h"
 #include "snippets_window/TypingUndo.h"
@@ -202,7 +203,7 @@ QWidget* SnippetDetail::buildNameAndShortcut() {
     auto* nameColumn = new QVBoxLayout;
     nameColumn->setSpacing(7);
     nameColumn->addWidget(sectionCaption(QStringLiteral("Name"), row));
-    m_name = new QLineEdit(row);
+    m_name = new SnippetNameField(row);
     m_name->setAccessibleName(QStringLiteral("Snippet name"));
     m_name->setPlaceholderText(QStringLiteral("Enter name here"));
     m_name->setMinimumHeight(28);

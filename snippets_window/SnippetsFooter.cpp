@@ -30,7 +30,10 @@ QColor statusGreen() {
 SnippetsFooter::SnippetsFooter(SnippetsWindowModel& model, QWidget* parent)
     : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("snippets.footer"));
-    setFixedHeight(height);
+    // The bar's height, or more where the status wraps to more lines than it holds (a narrow sidebar, a wide
+    // font): the status is never cut. A fixed policy would hold it at the bar's height.
+    setMinimumHeight(height);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

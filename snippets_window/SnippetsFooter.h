@@ -15,6 +15,7 @@ public:
     // The three forms of the status.
     enum class StatusForm { permissionOff, registrationFailures, ready };
 
+    // The footer's height, unless its wrapped status needs more.
     static constexpr int height = 36;
     static inline const QString permissionTooltip = QStringLiteral(
         "Keyquill can't send the paste keystroke on this display. Open Keyquill Help for how to fix it.");

@@ -1,5 +1,6 @@
 #include "platform/ui/DesktopStyle.h"
 
+#include "platform/ui/ReadableColour.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/SystemSymbols.h"
 
@@ -51,14 +52,19 @@ QIcon highlightedIcon(const QIcon& icon, const QSize& size, const QPalette& pale
 }
 
 // The option's palette and state as a chosen segment is drawn: highlight instead of button, highlighted text
-// instead of button text, raised rather than checked.
+// instead of button text, raised rather than checked. The highlight is deepened where the theme's is too
+// light for its text to read.
 template <typename Option> Option chosenSegment(const Option& option) {
     Option chosen(option);
     chosen.state &= ~QStyle::State_On;
     const QPalette::ColorGroup group =
         option.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled;
-    chosen.palette.setColor(QPalette::Button, option.palette.color(group, QPalette::Highlight));
-    chosen.palette.setColor(QPalette::ButtonText, option.palette.color(group, QPalette::HighlightedText));
+    const QColor text = option.palette.color(group, QPalette::HighlightedText);
+    const QColor highlight = option.palette.color(group, QPalette::Highlight);
+    chosen.palette.setColor(QPalette::Button, group == QPalette::Active
+                                                  ? ReadableColour::groundUnder(highlight, text)
+                                                  : highlight);
+    chosen.palette.setColor(QPalette::ButtonText, text);
     return chosen;
 }
 
@@ -190,11 +196,14 @@ void DesktopStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         return;
     }
     if (element == PE_PanelButtonCommand && isChosenSegment(option, widget)) {
-        // A plain option: the button's own kind (default, flat) plays no part in a segment.
-        QStyleOption plain = chosenSegment(*option);
-        plain.type = QStyleOption::SO_Default;
-        plain.version = QStyleOption::Version;
-        QProxyStyle::drawPrimitive(element, &plain, painter, widget);
+        // One flat fill: Fusion's gradient would lighten the top of the segment, under its text.
+        const QColor fill = chosenSegment(*option).palette.color(QPalette::Button);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(fill.darker(125), 1));
+        painter->setBrush(fill);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        painter->restore();
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);

@@ -1,3 +1,4 @@
+#include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/WindowOpenDispatcher.h"
 #include "hotkeys/HotKeyManager.h"
@@ -13,7 +14,7 @@
 #include "platform/ui/SystemColors.h"
 #include "preferences/PreferencesModel.h"
 #include "snippets_window/SnippetsWindowModel.h"
-#include "tests/support/DarkDesktopPalette.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/IconInkCheck.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/support/PrivateDesktop.h"
@@ -34,6 +35,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLocale>
+#include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -66,7 +69,7 @@ protected:
                                      AppWindow(AppWindow::whatsNew).sceneIdentifier(),
                                      AppWindow(AppWindow::welcome).sceneIdentifier()})
             delete scenes.window(scene);
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        themes.front().apply();
     }
 
     QWidget& open(AppWindow::Kind kind) {
@@ -137,18 +140,19 @@ protected:
         return needless;
     }
 
-    // The window's state at its default size and at its minimum, light and dark: what the audit finds, and
-    // a picture of each. The switch to dark happens while the window is open, as on a desktop whose theme
-    // follows the time of day.
+    // The window's state at its default size and at its minimum, in each look (Fusion light and dark, or the
+    // GTK theme's): what the audit finds, and a picture of each. The switch to dark happens while the window
+    // is open, as on a desktop whose theme follows the time of day.
     void expectWhole(QWidget& window, const QString& name) {
         const QSize defaultSize = window.size();
         QList<QColor> lightOnly;
-        for (const bool dark : {false, true}) {
-            QApplication::setPalette(dark ? darkDesktopPalette() : QApplication::style()->standardPalette());
+        for (const ScreenshotTheme& theme : themes) {
+            const bool dark = theme.isDark;
+            theme.apply();
             QCoreApplication::processEvents();
             if (!dark) {
                 lightOnly = namedColours();
-            } else {
+            } else if (!lightOnly.isEmpty()) {
                 for (const QColor& colour : namedColours())
                     lightOnly.removeAll(colour);
                 const QStringList left = lightColoursLeft(window, lightOnly);
@@ -168,7 +172,7 @@ protected:
                 const QString state =
                     QStringLiteral("%1-%2-%3")
                         .arg(name, minimum ? QStringLiteral("minimum") : QStringLiteral("default"),
-                             dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                             theme.name);
                 const QStringList problems = audit.problems(&window) + needlessScrollBars(window);
                 EXPECT_TRUE(problems.isEmpty())
                     << state.toStdString() << " at " << wanted.width() << "x" << wanted.height() << ":\n"
@@ -178,7 +182,7 @@ protected:
                 std::printf("window: %s\n", qPrintable(path));
             }
         }
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        themes.front().apply();
         window.resize(defaultSize);
     }
 
@@ -199,6 +203,7 @@ protected:
         ADD_FAILURE() << "no button " << text.toStdString();
     }
 
+    const std::vector<ScreenshotTheme> themes = screenshotThemes();
     TestSnippetsWindow snippetsWindow{*store, scheduler, board, pathOf(QStringLiteral("defaults.ini"))};
     WelcomeWindowModel welcome;
     PreferencesModel preferences;
@@ -267,6 +272,52 @@ TEST_F(WindowLayoutTest, WhatsNewAndWelcome) {
         << "notes " << area->widget()->height() << " high in " << area->viewport()->height();
     expectWhole(notes, QStringLiteral("whats-new"));
     expectWhole(open(AppWindow::welcome), QStringLiteral("welcome"));
+}
+
+// The texts drawn in a colour of their own read in every look: measured on the pixels drawn, at least 4.5:1.
+TEST_F(WindowLayoutTest, TheTrayMenusDraftsNoteAndTheChosenSegmentRead) {
+    store->drafts().setDraft(QStringLiteral("Unsaved words"), store->snippets()[0].id);
+    MenuBarView tray(*store, board, snippetsWindow.model, updater, requests);
+    QWidget& window = open(AppWindow::preferences);
+    click(window, SettingsPane(SettingsPane::statistics).rawValue());
+    QPushButton* chosen = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QPushButton* segment : window.findChildren<QPushButton*>())
+            if (segment->isVisible() && segment->property("keyquillSegment").toBool() && segment->isChecked())
+                chosen = segment;
+        return chosen != nullptr;
+    }));
+    for (const ScreenshotTheme& theme : themes) {
+        SCOPED_TRACE(theme.name.toStdString());
+        theme.apply();
+        QMenu& menu = tray.content();
+        // Opening it is when the menu takes the look in force.
+        menu.popup(QPoint(20, 20));
+        ASSERT_TRUE(waitUntil([&] { return menu.windowHandle() && menu.windowHandle()->isExposed(); }));
+        QAction* note = nullptr;
+        for (QAction* action : menu.actions())
+            if (action->text().startsWith(QStringLiteral("1 snippet has unsaved changes.")))
+                note = action;
+        ASSERT_NE(note, nullptr);
+        const QImage menuPicture = menu.grab().toImage();
+        menu.hide();
+        const qreal noteContrast = ColourContrast::ofTextIn(menuPicture, menu.actionGeometry(note));
+        EXPECT_GE(noteContrast, 4.5) << "the drafts note";
+        const QString menuPath =
+            QDir(shotFolder()).filePath(QStringLiteral("tray-menu-%1.png").arg(theme.name));
+        EXPECT_TRUE(menuPicture.save(menuPath));
+        std::printf("tray menu: %s (drafts note %.2f:1)\n", qPrintable(menuPath), noteContrast);
+
+        LayoutAudit::settle(&window);
+        const QImage segment = chosen->grab().toImage();
+        const qreal segmentContrast =
+            ColourContrast::ofTextIn(segment, segment.rect().adjusted(4, 4, -4, -4));
+        EXPECT_GE(segmentContrast, 4.5) << "the chosen segment \"" << chosen->text().toStdString() << "\"";
+        const QString segmentPath =
+            QDir(shotFolder()).filePath(QStringLiteral("chosen-segment-%1.png").arg(theme.name));
+        EXPECT_TRUE(segment.save(segmentPath));
+        std::printf("chosen segment: %s (%.2f:1)\n", qPrintable(segmentPath), segmentContrast);
+    }
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -201,7 +203,8 @@ TEST(HelpTextsTest, PastingTextsFollowPermissionRestoreAndTheNormalisedDelay) {
         EXPECT_EQ(HelpTexts::largePicturesBody(row.pasting).has_value(), row.largePictures);
         EXPECT_EQ(HelpTexts::clipboardChangedBody(row.pasting), row.clipboardCard);
         // The topic shows the pictures section only while the clipboard is restored.
-        const QList<HelpElement> topic = HelpContent::elements(HelpTopic::pasting, {row.pasting, false, {}});
+        const QList<HelpElement> topic =
+            HelpContent::elements(HelpTopic::pasting, {row.pasting, false, {}, {}});
         EXPECT_EQ(topic.size(), row.largePictures ? 4 : 3);
         EXPECT_EQ(topic[0].title, row.title);
     }
@@ -233,15 +236,39 @@ TEST(HelpTextsTest, MailtoAddressesEncodeAllButLettersDigitsAndFiveMarks) {
 
 TEST(HelpTextsTest, ThePrivacyTextHasTwoWordings) {
     // Neither calls the program a development build.
-    const QString withoutUpdater = HelpTexts::privacyStorageBody(false);
-    EXPECT_TRUE(withoutUpdater.startsWith(QStringLiteral("Keyquill saves snippets")));
+    const QString folder = QStringLiteral("/srv/data/Keyquill");
+    const QString withoutUpdater = HelpTexts::privacyStorageBody(false, folder);
+    EXPECT_TRUE(withoutUpdater.startsWith(
+        QStringLiteral("Keyquill saves snippets in your data folder (/srv/data/Keyquill). It makes")));
     EXPECT_TRUE(
         withoutUpdater.contains(QStringLiteral("It makes no network requests and sends no usage data.")));
-    const QString released = HelpTexts::privacyStorageBody(true);
-    EXPECT_TRUE(released.startsWith(QStringLiteral("Keyquill saves snippets")));
+    const QString released = HelpTexts::privacyStorageBody(true, folder);
+    EXPECT_TRUE(released.startsWith(
+        QStringLiteral("Keyquill saves snippets in your data folder (/srv/data/Keyquill). It makes")));
     EXPECT_TRUE(
         released.contains(QStringLiteral("It makes no network requests except to check for Keyquill updates, "
                                          "which sends no snippet data. It sends no usage data.")));
+}
+
+TEST(HelpTextsTest, AFolderInsideTheHomeFolderIsWrittenFromTilde) {
+    struct Case {
+        QString folder;
+        QString home;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"/home/sam/.local/share/Keyquill", "/home/sam", "~/.local/share/Keyquill"},
+        {"/home/sam/.local/share/Keyquill", "/home/sam/", "~/.local/share/Keyquill"},
+        {"/home/sam", "/home/sam", "~"},
+        {"/data/xdg/Keyquill", "/home/sam", "/data/xdg/Keyquill"},
+        // Another user's home that begins with the same letters is not this one's.
+        {"/home/samuel/.local/share/Keyquill", "/home/sam", "/home/samuel/.local/share/Keyquill"},
+        {"/home/sam/Keyquill", "", "/home/sam/Keyquill"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE((row.folder + " in " + row.home).toStdString());
+        EXPECT_EQ(HelpTexts::shownFolder(row.folder, row.home), row.shown);
+    }
 }
 
 TEST(HelpContentTest, EveryTopicHasATitledSectionAndPrivacyLinksToThePolicyWhenThereIsOne) {
@@ -258,8 +285,8 @@ TEST(HelpContentTest, EveryTopicHasATitledSectionAndPrivacyLinksToThePolicyWhenT
         }
     }
     const QUrl policy(QStringLiteral("https://ostrevane.com/keyquill/privacy/"));
-    EXPECT_EQ(HelpContent::elements(HelpTopic::privacy, {{}, false, policy}).last().url, policy);
-    EXPECT_NE(HelpContent::elements(HelpTopic::privacy, {{}, false, std::nullopt}).last().kind,
+    EXPECT_EQ(HelpContent::elements(HelpTopic::privacy, {{}, false, policy, {}}).last().url, policy);
+    EXPECT_NE(HelpContent::elements(HelpTopic::privacy, {{}, false, std::nullopt, {}}).last().kind,
               HelpElement::Kind::link);
 }
 
@@ -410,6 +437,17 @@ TEST_F(HelpViewTest, NoTopicShowsGettingStartedAndButtonsPostTheirWindows) {
     EXPECT_EQ(posted, (QList<AppWindow::Kind>{AppWindow::snippets, AppWindow::welcome}));
     button(QStringLiteral("How to turn on pasting…"))->click();
     EXPECT_EQ(model.selectedTopic(), HelpTopic(HelpTopic::troubleshooting));
+}
+
+TEST_F(HelpViewTest, PrivacyNamesTheFolderTheLibraryIsKeptIn) {
+    model.setSelectedTopic(HelpTopic::privacy);
+    const QString folder = QFileInfo(store->fileURL()).absolutePath();
+    ASSERT_FALSE(folder.startsWith(QDir::homePath() + u'/'));
+    QStringList texts;
+    for (const QLabel* label : view().findChildren<QLabel*>())
+        texts.append(label->text());
+    const QString named = QStringLiteral("Keyquill saves snippets in your data folder (%1).").arg(folder);
+    EXPECT_EQ(texts.filter(named).size(), 1) << texts.join('\n').toStdString();
 }
 
 TEST_F(HelpViewTest, ChoosingATopicInTheMenuWritesTheModel) {

@@ -67,8 +67,8 @@ TEST_F(UpdatesAndAboutTest, WithoutAnUpdaterTheUpdatesPaneOnlySaysUpdatesAreOff)
     for (const QLabel* label : view.developmentNotice()->findChildren<QLabel*>())
         texts.append(label->text());
     EXPECT_EQ(texts, QStringList({"Keyquill " + appShortVersion() + " (" + appBuildNumber() + ").",
-                                  "Updates are off in this build; the downloaded version updates itself, "
-                                  "packaged ones through the package manager."}));
+                                  "Updates are off in this build; Keyquill never updates itself, so install "
+                                  "newer versions yourself."}));
 }
 
 TEST_F(UpdatesAndAboutTest,

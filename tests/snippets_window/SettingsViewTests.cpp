@@ -1,3 +1,4 @@
+#include "controls/BrandFooter.h"
 #include "library/StatusCenter.h"
 #include "library/UnicodeText.h"
 #include "snippets_window/EmptyStateOverlay.h"
@@ -501,6 +502,30 @@ TEST_F(SettingsViewTest, TheFooterShowsPermissionFailuresOrReadinessWithTheUnsav
     EXPECT_EQ(opened, 1);
 }
 
+// A status wrapped over more lines than the bar holds (the narrow sidebar of a window at its minimum size, a
+// wide font) makes the footer taller rather than cut its lines.
+TEST_F(SettingsViewTest, TheFooterGrowsToHoldAStatusWrappedOverMoreLinesThanItsBarHolds) {
+    const Snippet greeting = addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello"));
+    build();
+    model->list().setViewMode(SnippetListState::ViewMode::list);
+    showWindow();
+    store->setDraft(QStringLiteral("Hello there"), greeting.id, true);
+    SnippetsFooter* footer = view->sidebar()->footer();
+    QLabel* status = footer->statusLabel();
+    QFont wide = status->font();
+    wide.setPointSizeF(wide.pointSizeF() * 1.5);
+    status->setFont(wide);
+    window->resize(window->minimumSizeHint());
+    const auto linesShown = [&] {
+        return status->height() >= status->heightForWidth(status->width()) &&
+               footer->geometry().bottom() == view->sidebar()->rect().bottom();
+    };
+    ASSERT_TRUE(waitUntil([&] { return status->isVisible() && linesShown(); }))
+        << status->width() << "x" << status->height() << ", its lines need "
+        << status->heightForWidth(status->width());
+    EXPECT_GT(footer->size().height(), SnippetsFooter::height);
+}
+
 TEST_F(SettingsViewTest, TheOverlayExplainsAnEmptyList) {
     addSnippet(QStringLiteral("Greeting"), QStringLiteral("Hello"), keyG, controlAlt);
     build();
@@ -565,6 +590,42 @@ TEST_F(SettingsViewTest, TitleAndPlaceholderFollowTheSelectionTheLibraryAndTheMo
     store->setSnippets({renamed});
     model->list().setSelectedID(renamed.id);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Greeting"));
+}
+
+// In both modes, with and without a selection, the detail column ends with the maker credit and no copyright,
+// under the editor area (and, in the table, under its scrolling pane rather than inside it).
+TEST_F(SettingsViewTest, TheDetailColumnEndsWithTheBrandFooterWithoutTheCopyright) {
+    const Snippet one = addSnippet(QStringLiteral("One"), QStringLiteral("1"));
+    build();
+    showWindow();
+    for (const SnippetListState::ViewMode mode :
+         {SnippetListState::ViewMode::list, SnippetListState::ViewMode::table}) {
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(mode == SnippetListState::ViewMode::list ? "list" : "table") +
+                         (selected ? " with a selection" : " without"));
+            model->list().setViewMode(mode);
+            model->list().setSelectedID(selected ? std::optional<QUuid>(one.id) : std::nullopt);
+            BrandFooter* footer = view->brandFooter();
+            ASSERT_NE(footer, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return footer->isVisible() && view->editorArea()->isVisible(); }));
+            QWidget* column = view->findChild<QWidget*>(QStringLiteral("snippets.detail"));
+            ASSERT_NE(column, nullptr);
+            EXPECT_EQ(footer->parentWidget(), column);
+            EXPECT_EQ(footer->copyright(), nullptr);
+            const QRect footerArea(footer->mapTo(window.get(), QPoint(0, 0)), footer->size());
+            const QRect columnArea(column->mapTo(window.get(), QPoint(0, 0)), column->size());
+            EXPECT_EQ(footerArea.bottom(), columnArea.bottom());
+            EXPECT_EQ(footerArea.width(), columnArea.width());
+            EXPECT_EQ(footerArea.height(), BrandFooter::barHeight);
+            // Right above the footer lies the editor area, or in the table the pane it scrolls in.
+            QWidget* above = column->childAt(footer->x() + footer->width() / 2, footer->y() - 1);
+            ASSERT_NE(above, nullptr);
+            EXPECT_TRUE(
+                view->editorArea()->isAncestorOf(above) || above == view->editorArea() ||
+                (mode == SnippetListState::ViewMode::table && above->isAncestorOf(view->editorArea())))
+                << above->metaObject()->className();
+        }
+    }
 }
 
 TEST_F(SettingsViewTest, RowsDescribeThemselvesForScreenReaders) {

@@ -243,13 +243,14 @@ TEST_F(SnippetDetailTest, ARestoreMovesTheFocusIntoTheEditorOnceItShowsTheText) 
     EXPECT_EQ(detail().textEditor().textCursor().position(), 0);
 }
 
-TEST(SaveStateViewTest, PicksTheFormAndTheHistoryNoteIsAWarning) {
+TEST(SaveStateViewTest, PicksTheFormAndEverySavedNoteCarriesTheGreenCheck) {
     struct Case {
         const char* name;
         SnippetsWindowModel::SaveState state;
         std::optional<QString> versionStatus;
         SaveStateView::Form form;
     };
+    const QString historyNotWritten = QStringLiteral("Saved without a version: History can't be written.");
     const std::vector<Case> cases = {
         {"failure",
          {QStringLiteral("Couldn't save"), QStringLiteral("Disk full")},
@@ -262,8 +263,8 @@ TEST(SaveStateViewTest, PicksTheFormAndTheHistoryNoteIsAWarning) {
          SaveStateView::Form::saved},
         {"history not written",
          {QStringLiteral("Saved"), std::nullopt},
-         SaveStateView::historyNotWrittenNote,
-         SaveStateView::Form::warning},
+         historyNotWritten,
+         SaveStateView::Form::saved},
         {"saving", {QStringLiteral("Saving…"), std::nullopt}, std::nullopt, SaveStateView::Form::saving},
         {"saved", {QStringLiteral("Saved"), std::nullopt}, std::nullopt, SaveStateView::Form::saved},
     };
@@ -274,10 +275,11 @@ TEST(SaveStateViewTest, PicksTheFormAndTheHistoryNoteIsAWarning) {
     StatusCenter status([] { return true; });
     FakeAlertPresenter alerts;
     SaveStateView view(status, alerts);
-    view.setState({QStringLiteral("Saved"), std::nullopt}, SaveStateView::historyNotWrittenNote);
-    EXPECT_EQ(view.shownSymbol(), QStringLiteral("exclamationmark.triangle.fill"));
-    EXPECT_EQ(view.shownSymbolColour(), SystemColors::orange());
-    EXPECT_EQ(view.shownText(), SaveStateView::historyNotWrittenNote);
+    // A save without a version still saved the text: the note says what was lost, the check that it saved.
+    view.setState({QStringLiteral("Saved"), std::nullopt}, historyNotWritten);
+    EXPECT_EQ(view.shownSymbol(), QStringLiteral("checkmark.circle.fill"));
+    EXPECT_EQ(view.shownSymbolColour(), SystemColors::green());
+    EXPECT_EQ(view.shownText(), historyNotWritten);
     status.setPasteError(QStringLiteral("Couldn't paste."));
     EXPECT_EQ(view.pasteErrorText(), QStringLiteral("Couldn't paste."));
 }

@@ -1,9 +1,9 @@
 #include "library/StatusCenter.h"
-#include "platform/ui/DesktopStyle.h"
 #include "snippets_window/HistoryRow.h"
 #include "snippets_window/NoSelectionPlaceholder.h"
 #include "snippets_window/SaveFailureButton.h"
 #include "snippets_window/SaveStateView.h"
+#include "snippets_window/SegmentedPicker.h"
 #include "snippets_window/SnippetDetail.h"
 #include "snippets_window/SnippetRowsModel.h"
 #include "snippets_window/SnippetSearchField.h"
@@ -13,10 +13,11 @@
 #include "snippets_window/SnippetsToolbar.h"
 #include "snippets_window/VersionCompareView.h"
 #include "tests/snippets_window/SnippetsWindowViewRig.h"
-#include "tests/support/DarkDesktopPalette.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/IconInkCheck.h"
 #include "tests/support/LayoutAudit.h"
 #include "tests/support/PrivateDesktop.h"
+#include "tests/support/ScreenshotThemes.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
@@ -31,15 +32,16 @@
 #include <gtest/gtest.h>
 
 // The real Snippets window on a private X server, driven with clicks and keys into each state a user meets,
-// at its default and minimum size, light and dark: no text is cut, nothing overlaps, Qt says nothing.
-// Pictures of every state are kept next to the test's output for review.
+// at its default and minimum size, light and dark, under Fusion and (in the *_gtk_* runs) the GTK theme: no
+// text is cut, nothing overlaps, Qt says nothing. Pictures of every state are kept next to the test's output
+// for review.
 namespace {
 
 class SnippetsWindowLayoutTest : public testing::Test, protected SnippetsWindowViewRig {
 protected:
     void SetUp() override {
         // The style the program runs with: Fusion with its edges kept visible on dark windows.
-        QApplication::setStyle(new DesktopStyle);
+        drawAsTheProgramDoes();
         greeting = addSnippet(QStringLiteral("Greeting"),
                               QStringLiteral("Hello, and thanks for writing!\nBest,\nSam"), 5,
                               Snippet::controlModifier | Snippet::optionModifier);
@@ -48,7 +50,7 @@ protected:
         build();
     }
 
-    void TearDown() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
+    void TearDown() override { themes.front().apply(); }
 
     void show(SnippetListState::ViewMode mode) {
         model->list().setViewMode(mode);
@@ -125,10 +127,11 @@ protected:
         }));
     }
 
-    // The state at the default and the minimum size, light and dark, and a picture of each.
+    // The state at the default and the minimum size, in each look (Fusion light and dark, or the GTK
+    // theme's), and a picture of each.
     void expectWhole(const QString& name) {
-        for (const bool dark : {false, true}) {
-            QApplication::setPalette(dark ? darkDesktopPalette() : QApplication::style()->standardPalette());
+        for (const ScreenshotTheme& theme : themes) {
+            theme.apply();
             for (const bool minimum : {false, true}) {
                 LayoutAudit audit;
                 LayoutAudit::settle(window.get());
@@ -138,7 +141,7 @@ protected:
                 const QString state =
                     QStringLiteral("%1-%2-%3")
                         .arg(name, minimum ? QStringLiteral("minimum") : QStringLiteral("default"),
-                             dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                             theme.name);
                 // The symbols of its buttons are drawn in the scheme switched to while the window is open.
                 const QStringList problems = audit.problems(window.get()) + IconInkCheck::faintIcons(*window);
                 EXPECT_TRUE(problems.isEmpty())
@@ -150,7 +153,7 @@ protected:
                 std::printf("window: %s\n", qPrintable(path));
             }
         }
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        themes.front().apply();
         window->resize(defaultSize());
     }
 
@@ -159,6 +162,7 @@ protected:
     }
 
     Snippet greeting;
+    const std::vector<ScreenshotTheme> themes = screenshotThemes();
 };
 
 constexpr SnippetListState::ViewMode bothModes[] = {SnippetListState::ViewMode::list,
@@ -219,6 +223,27 @@ TEST_F(SnippetsWindowLayoutTest, ASaveProblemBesideTheEditor) {
         board.setLastError(QStringLiteral("The library file could not be written."));
         expectWhole(modeName(mode) + QStringLiteral("-editor-save-problem"));
         board.setLastError(std::nullopt);
+    }
+}
+
+// The chosen sort order's text reads on its highlight in every look, measured on the pixels drawn.
+TEST_F(SnippetsWindowLayoutTest, TheChosenSortSegmentReads) {
+    show(SnippetListState::ViewMode::list);
+    auto* picker = window->findChild<SegmentedPicker*>(QStringLiteral("snippets.sort"));
+    ASSERT_NE(picker, nullptr);
+    QToolButton* chosen = picker->button(picker->current());
+    ASSERT_NE(chosen, nullptr);
+    for (const ScreenshotTheme& theme : themes) {
+        SCOPED_TRACE(theme.name.toStdString());
+        theme.apply();
+        LayoutAudit::settle(window.get());
+        const QImage segment = chosen->grab().toImage();
+        const qreal contrast = ColourContrast::ofTextIn(segment, segment.rect().adjusted(4, 4, -4, -4));
+        EXPECT_GE(contrast, 4.5) << chosen->text().toStdString();
+        const QString path = QDir(QStringLiteral(KEYQUILL_SNIPPETS_SHOTS))
+                                 .filePath(QStringLiteral("chosen-sort-%1.png").arg(theme.name));
+        EXPECT_TRUE(segment.save(path));
+        std::printf("chosen segment: %s (%.2f:1)\n", qPrintable(path), contrast);
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRect>
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +17,28 @@ public:
         return QColor::fromRgbF(top.redF() * alpha + ground.redF() * (1 - alpha),
                                 top.greenF() * alpha + ground.greenF() * (1 - alpha),
                                 top.blueF() * alpha + ground.blueF() * (1 - alpha));
+    }
+
+    // How a text drawn in `area` of the picture reads: its ground is the commonest colour there, its ink the
+    // pixel that stands out from the ground most (the core of a glyph rather than its smoothed edge).
+    static qreal ofTextIn(const QImage& image, const QRect& area) {
+        QHash<QRgb, int> counts;
+        const QRect inside = area & image.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                ++counts[image.pixel(x, y) | 0xff000000u];
+        QRgb ground = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                ground = it.key();
+            }
+        }
+        qreal best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, ratio(QColor::fromRgb(it.key()), QColor::fromRgb(ground)));
+        return best;
     }
 
     static qreal ratio(const QColor& one, const QColor& other) {

@@ -16,6 +16,8 @@
 #include <QMutexLocker>
 #include <QRubberBand>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QWidget>
 #include <cstdio>
@@ -121,6 +123,46 @@ QRect shownRect(const QWidget* widget) {
     return shown;
 }
 
+// A word-wrapped label a line or more taller than its lines need, whose text floats in the middle of a hole
+// (its lines measured for a narrower width than it got, as layouts do with a label whose size policy lost its
+// height-for-width flag).
+void checkNoHole(const QLabel* label, QStringList& problems) {
+    if (!label->wordWrap() || (label->alignment() & Qt::AlignTop))
+        return;
+    const int needed = label->heightForWidth(label->width());
+    const int hole = label->height() - needed;
+    if (needed > 0 && hole >= label->fontMetrics().lineSpacing())
+        problems << QStringLiteral("%1 is %2, %3 px taller than the %4 px its lines need")
+                        .arg(describe(label), sizeText(label->size()))
+                        .arg(hole)
+                        .arg(needed);
+}
+
+// The width the field leaves its text: what it shows of its prompt must be the whole prompt.
+void checkPromptFits(const QLineEdit* edit, QStringList& problems) {
+    if (edit->placeholderText().isEmpty())
+        return;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    // Qt's line edit keeps two pixels either side of its text.
+    const int room = contents.width() - margins.left() - margins.right() - 2 * 2;
+    const int needed = edit->fontMetrics().horizontalAdvance(edit->placeholderText());
+    if (room < needed)
+        problems << QStringLiteral("%1 leaves %2 px to its prompt \"%3\", which needs %4 px")
+                        .arg(describe(edit))
+                        .arg(room)
+                        .arg(edit->placeholderText())
+                        .arg(needed);
+}
+
 void checkFit(const QWidget* widget, QStringList& problems) {
     const QSize minimum = widget->minimumSizeHint();
     if (!minimum.isValid())
@@ -173,6 +215,10 @@ void checkOverlaps(const QWidget* parent, QStringList& problems) {
 void audit(const QWidget* widget, QStringList& problems) {
     if (bearsText(widget) && !isPartOfOwner(widget))
         checkFit(widget, problems);
+    if (const auto* label = qobject_cast<const QLabel*>(widget); label != nullptr && !label->text().isEmpty())
+        checkNoHole(label, problems);
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget); edit != nullptr && !isPartOfOwner(edit))
+        checkPromptFits(edit, problems);
     checkOverlaps(widget, problems);
     for (const QObject* object : widget->children()) {
         const auto* child = qobject_cast<const QWidget*>(object);

@@ -5,8 +5,9 @@
 
 class QWidget;
 
-// Looks at a window in one state the way a user would: a text that does not fit its widget, widgets drawn
-// over each other, and Qt warnings printed meanwhile. Construct it before the window state is shown: it
+// Looks at a window in one state the way a user would: a text that does not fit its widget (a field's prompt
+// included), a wrapped text floating in a hole far taller than its lines, widgets drawn over each other, and
+// Qt warnings printed meanwhile. Construct it before the window state is shown: it
 // records every Qt warning and critical message until it is destroyed (and passes them on to the handler
 // before it).
 class LayoutAudit {

@@ -86,6 +86,50 @@ TEST(LayoutAuditTests, aWrappedLabelShorterThanItsLinesFails) {
     EXPECT_EQ(audit.problems(&window).size(), 1);
 }
 
+// A wrapped label given room for twice its lines shows its text floating in a hole; one aligned to the top
+// of its room, or a line or less taller, leaves no hole.
+TEST(LayoutAuditTests, aWrappedLabelFarTallerThanItsLinesFails) {
+    struct Case {
+        const char* name;
+        int extraLines;
+        Qt::Alignment alignment;
+        qsizetype problems;
+    };
+    for (const Case& row : {Case{"two lines more", 2, Qt::AlignLeft | Qt::AlignVCenter, 1},
+                            Case{"less than a line more", 0, Qt::AlignLeft | Qt::AlignVCenter, 0},
+                            Case{"top aligned", 2, Qt::AlignLeft | Qt::AlignTop, 0}}) {
+        SCOPED_TRACE(row.name);
+        LayoutAudit audit;
+        QWidget window;
+        auto* note =
+            new QLabel(QStringLiteral("Unsaved changes · the shortcut pastes the saved text"), &window);
+        note->setWordWrap(true);
+        note->setAlignment(row.alignment);
+        const int lines = note->heightForWidth(160);
+        note->setGeometry(0, 0, 160, lines + row.extraLines * note->fontMetrics().lineSpacing() + 2);
+        window.resize(200, 300);
+        window.show();
+        const QStringList problems = audit.problems(&window);
+        EXPECT_EQ(problems.size(), row.problems) << joined(problems).toStdString();
+    }
+}
+
+// A text field narrower than its prompt shows the prompt cut; its own text may scroll, as fields do.
+TEST(LayoutAuditTests, aFieldNarrowerThanItsPromptFails) {
+    for (const int width : {60, 240}) {
+        SCOPED_TRACE(width);
+        LayoutAudit audit;
+        QWidget window;
+        auto* field = new QLineEdit(QStringLiteral("A name much longer than the field is wide"), &window);
+        field->setPlaceholderText(QStringLiteral("Enter name here"));
+        field->setGeometry(0, 0, width, field->sizeHint().height());
+        window.resize(300, 60);
+        window.show();
+        const QStringList problems = audit.problems(&window);
+        EXPECT_EQ(problems.size(), width < 100 ? 1 : 0) << joined(problems).toStdString();
+    }
+}
+
 TEST(LayoutAuditTests, aButtonCutByItsContainerFails) {
     LayoutAudit audit;
     QWidget window;
