@@ -321,10 +321,19 @@ void DBusMenuExporter::forEachRowProperty(
     if (!row.isEnabled)
         take(enabled, false);
     if (row.shortcut)
-        take(shortcut, QVariant::fromValue(shortcutOf(
-                           QKeySequence(QKeyCombination(row.shortcut->modifiers, row.shortcut->key)))));
+        take(shortcut, rowShortcut(*row.shortcut));
     if (row.hasConflict || row.hasDraft)
         take(iconData, rowIconData(row.hasConflict, row.hasDraft));
+}
+
+QVariant DBusMenuExporter::rowShortcut(const MenuBarModel::KeyboardShortcut& keys) const {
+    // Many rows share a few combinations, and naming the keys is a good part of writing a row.
+    const quint64 key = (quint64(keys.modifiers.toInt()) << 32) | quint32(keys.key);
+    auto made = m_rowShortcuts.find(key);
+    if (made == m_rowShortcuts.end())
+        made = m_rowShortcuts.insert(
+            key, QVariant::fromValue(shortcutOf(QKeySequence(QKeyCombination(keys.modifiers, keys.key)))));
+    return *made;
 }
 
 QByteArray DBusMenuExporter::rowIconData(bool hasConflict, bool hasDraft) const {

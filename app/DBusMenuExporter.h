@@ -84,6 +84,7 @@ private:
     forEachRowProperty(const TrayMenuRows::Row& row,
                        const std::function<void(const QString& name, const QVariant& value)>& take) const;
     QByteArray rowIconData(bool hasConflict, bool hasDraft) const;
+    QVariant rowShortcut(const MenuBarModel::KeyboardShortcut& keys) const;
     // The properties of an item, none when there is no such item.
     std::optional<QVariantMap> propertiesOf(int id);
     const Node* nodeOf(int id, const Node& from) const;
@@ -99,6 +100,8 @@ private:
     uint m_revision = 1;
     // By colour and marks.
     mutable QHash<quint64, QByteArray> m_rowIcons;
+    // By key and modifiers.
+    mutable QHash<quint64, QVariant> m_rowShortcuts;
     QDBusConnection m_connection{QString()};
     QString m_path;
 };

@@ -11,9 +11,8 @@
 #include "snippets_window/SnippetTextEdit.h"
 #include "snippets_window/SnippetsSidebar.h"
 #include "snippets_window/SnippetsWindowModel.h"
-#include "tests/support/PrivateBus.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/ScreenshotThemes.h"
-#include "tests/support/XvfbServer.h"
 #include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 #include "tests/support/fakes/FakePasteboard.h"
@@ -208,21 +207,11 @@ BENCHMARK(quickPickerFirstKeystroke)
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    XvfbServer server;
-    PrivateBus bus(home.path());
-    if (!home.isValid() || server.display().isEmpty() || bus.address().isEmpty()) {
-        std::fprintf(stderr, "bench_real_windows: could not start Xvfb or dbus-daemon.\n");
-        return 1;
-    }
-    qputenv("DISPLAY", server.display());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    QApplication application(argc, argv);
-    drawAsTheProgramDoes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return PrivateDesktop("bench_real_windows").withSessionBus().withXServer().run(argc, argv, [&] {
+        drawAsTheProgramDoes();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    });
 }

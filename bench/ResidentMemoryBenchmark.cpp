@@ -1,18 +1,14 @@
 #include "library/Snippet.h"
 #include "library/SnippetJSON.h"
 #include "platform/desktop/SingleInstance.h"
-#include "tests/support/PrivateBus.h"
-#include "tests/support/PrivateFolders.h"
-#include "tests/support/StatusNotifierWatcherProcess.h"
-#include "tests/support/XvfbServer.h"
+#include "tests/support/PrivateDesktop.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
 #include <csignal>
@@ -104,32 +100,26 @@ void measure(const QString& home, const QProcessEnvironment& environment, int co
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    QTemporaryDir home;
-    XvfbServer server({"-noreset"});
-    PrivateBus bus(home.path());
-    if (!home.isValid() || server.display().isEmpty() || bus.address().isEmpty()) {
-        std::fprintf(stderr, "bench_resident_memory: could not start Xvfb or dbus-daemon.\n");
-        return 1;
-    }
-    StatusNotifierWatcherProcess tray(KEYQUILL_FAKE_WATCHER, bus.address());
-    if (!tray.isReady() ||
-        !writeFile(home.filePath("config/Keyquill/Keyquill.conf"), "[General]\nhasShownWelcome=true\n")) {
-        std::fprintf(stderr, "bench_resident_memory: could not start the tray host or write the settings.\n");
-        return 1;
-    }
-    usePrivateFolders(home.path());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* desktop : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME"})
-        environment.remove(QString::fromLatin1(desktop));
-    environment.insert("DISPLAY", QString::fromUtf8(server.display()));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.address()));
-    environment.insert("DBUS_SYSTEM_BUS_ADDRESS", QString::fromUtf8(bus.address()));
-    std::printf("Keyquill's resident memory %lld s after start, beside a tray host\n",
-                qint64(idleAfterStart.count()));
-    for (int count : {1000, 10000, 75000})
-        measure(home.path(), environment, count);
-    return 0;
+    return PrivateDesktop("bench_resident_memory")
+        .withFolders()
+        .withBuses()
+        .withXServer()
+        .withTrayHost(KEYQUILL_FAKE_WATCHER)
+        .withoutWidgets()
+        .run(argc, argv, [] {
+            const QString home = QFileInfo(qEnvironmentVariable("XDG_DATA_HOME")).absolutePath();
+            if (!writeFile(home + QStringLiteral("/config/Keyquill/Keyquill.conf"),
+                           "[General]\nhasShownWelcome=true\n")) {
+                std::fprintf(stderr, "bench_resident_memory: could not write the settings.\n");
+                return 1;
+            }
+            // The program gets the same desktop; this process's own connection to the X server keeps it
+            // from resetting between launches.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            std::printf("Keyquill's resident memory %lld s after start, beside a tray host\n",
+                        qint64(idleAfterStart.count()));
+            for (int count : {1000, 10000, 75000})
+                measure(home, environment, count);
+            return 0;
+        });
 }

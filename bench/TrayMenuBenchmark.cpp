@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDBusInterface>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -24,8 +25,9 @@
 // The tray menu as a desktop's tray reads it: the program's tray icon on a private X server and session bus
 // beside a tray host, and a D-Bus client that announces an opening (AboutToShow) and reads the whole menu
 // (GetLayout), at 1,000, 10,000 and 75,000 snippets. The first opening comes after the library loaded, as in
-// the program; later openings follow one another. `filledMenu` reports the resident memory the tray menu
-// adds to a loaded library once the tray has read it.
+// the program; later openings follow one another. Each is timed until the layout has reached the tray, as the
+// program's part of an opening; the tray host's reading of it is reported beside (`hostReadingMs`).
+// `filledMenu` reports the resident memory the tray menu adds to a loaded library once the tray has read it.
 
 namespace {
 
@@ -92,12 +94,30 @@ struct TrayMenu {
         return true;
     }
 
-    // One opening as a tray does it; the number of items read.
-    qsizetype open() {
+    // One opening as a tray does it, until the layout has reached the tray; the host's own reading of the
+    // reply, which runs in the host's process and not in the program's, is left out of the timing and counted
+    // in `hostReading`. The number of items read.
+    // `timed`, when given, is paused while the host reads.
+    qsizetype open(benchmark::State* timed = nullptr) {
         client->aboutToShow(0);
-        const std::optional<DBusMenuClient::Node> layout = client->layout();
+        const std::optional<QDBusMessage> reply = client->layoutReply();
         client->closed(0);
+        if (timed)
+            timed->PauseTiming();
+        QElapsedTimer reading;
+        reading.start();
+        const std::optional<DBusMenuClient::Node> layout =
+            reply ? DBusMenuClient::readLayout(*reply) : std::nullopt;
+        hostReading += reading.nsecsElapsed();
+        if (timed)
+            timed->ResumeTiming();
         return layout ? layout->children.size() : 0;
+    }
+
+    // Reports the host's reading per opening in milliseconds.
+    static void countHostReading(benchmark::State& state, qint64 nanoseconds) {
+        state.counters["hostReadingMs"] =
+            benchmark::Counter(double(nanoseconds) / 1e6, benchmark::Counter::kAvgIterations);
     }
 
     QTemporaryDir folder;
@@ -112,10 +132,12 @@ struct TrayMenu {
     std::optional<MenuBarView> view;
     std::optional<MenuBarExtra> extra;
     std::optional<DBusMenuClient> client;
+    qint64 hostReading = 0;
 };
 
 void firstOpen(benchmark::State& state) {
     const QList<Snippet> library = libraryOf(state.range(0));
+    qint64 hostReading = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto menu = std::make_unique<TrayMenu>(library);
@@ -124,12 +146,14 @@ void firstOpen(benchmark::State& state) {
             return;
         }
         state.ResumeTiming();
-        benchmark::DoNotOptimize(menu->open());
+        benchmark::DoNotOptimize(menu->open(&state));
         state.PauseTiming();
+        hostReading += menu->hostReading;
         menu.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
+    TrayMenu::countHostReading(state, hostReading);
 }
 BENCHMARK(firstOpen)->Arg(1000)->Arg(10000)->Arg(75000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -140,8 +164,10 @@ void laterOpen(benchmark::State& state) {
         return;
     }
     menu.open();
+    menu.hostReading = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(menu.open());
+        benchmark::DoNotOptimize(menu.open(&state));
+    TrayMenu::countHostReading(state, menu.hostReading);
 }
 BENCHMARK(laterOpen)->Arg(1000)->Arg(10000)->Arg(75000)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -21,10 +21,41 @@ bool contains(QStringView text, QStringView query) {
     return false;
 }
 
+// Qt's folding, with runs of ASCII folded here: Qt looks up every character in its tables, which made the
+// first search of a large library noticeably slow. Folding goes character by character, so each run of other
+// characters can go to Qt alone (a run never splits a surrogate pair).
+QString foldedCase(const QString& text) {
+    QString folded;
+    folded.reserve(text.size());
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size) {
+        qsizetype end = start;
+        if (units[start] < 0x80) {
+            while (end < size && units[end] < 0x80)
+                ++end;
+            const qsizetype at = folded.size();
+            folded.resize(at + end - start);
+            char16_t* out = reinterpret_cast<char16_t*>(folded.data()) + at;
+            for (qsizetype index = start; index < end; ++index) {
+                const char16_t unit = units[index];
+                *out++ = char16_t(unsigned(unit - u'A') < 26u ? unit | 0x20 : unit);
+            }
+        } else {
+            while (end < size && units[end] >= 0x80)
+                ++end;
+            folded.append(QStringView(text).sliced(start, end - start).toString().toCaseFolded());
+        }
+        start = end;
+    }
+    return folded;
+}
+
 } // namespace
 
 QString QuickPickerFilter::searchForm(const QString& text) {
-    return text.normalized(QString::NormalizationForm_C).toCaseFolded();
+    return foldedCase(text.normalized(QString::NormalizationForm_C));
 }
 
 void QuickPickerFilter::update(const QList<Snippet>& snippets) {

@@ -308,7 +308,9 @@ void SettingsView::showSelection() {
             // (it would build a second editor for it, which could take the new snippet's name focus).
             m_editor->hide();
             for (const QObject* sender :
-                 {static_cast<const QObject*>(&m_model), static_cast<const QObject*>(&m_model.store()),
+                 {static_cast<const QObject*>(&m_model), static_cast<const QObject*>(&m_model.list()),
+                  static_cast<const QObject*>(&m_model.versionActions()),
+                  static_cast<const QObject*>(&m_model.store()),
                   static_cast<const QObject*>(&m_model.store().versions())})
                 QObject::disconnect(sender, nullptr, m_editor, nullptr);
             m_editor->deleteLater();

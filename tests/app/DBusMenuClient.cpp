@@ -41,13 +41,21 @@ DBusMenuClient::DBusMenuClient(QDBusConnection connection, QString service, QStr
     : m_connection(std::move(connection)), m_service(std::move(service)), m_path(std::move(path)) {}
 
 std::optional<DBusMenuClient::Node> DBusMenuClient::layout() const {
+    const std::optional<QDBusMessage> reply = layoutReply();
+    return reply ? readLayout(*reply) : std::nullopt;
+}
+
+std::optional<QDBusMessage> DBusMenuClient::layoutReply() const {
     QDBusMessage message = QDBusMessage::createMethodCall(m_service, m_path, menuInterface, "GetLayout");
     message << 0 << -1 << QStringList();
     QDBusConnection connection = m_connection;
-    const std::optional<QDBusMessage> reply = callAndWait(connection, message);
-    if (!reply || reply->arguments().size() != 2)
+    return callAndWait(connection, message);
+}
+
+std::optional<DBusMenuClient::Node> DBusMenuClient::readLayout(const QDBusMessage& reply) {
+    if (reply.arguments().size() != 2)
         return std::nullopt;
-    return readNode(reply->arguments().at(1).value<QDBusArgument>());
+    return readNode(reply.arguments().at(1).value<QDBusArgument>());
 }
 
 bool DBusMenuClient::click(int id) const {

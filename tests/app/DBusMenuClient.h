@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ public:
 
     // The whole menu; none when the call failed.
     std::optional<Node> layout() const;
+    // The same in two steps: the reply as it arrives, then the menu read from it as a tray host does.
+    std::optional<QDBusMessage> layoutReply() const;
+    static std::optional<Node> readLayout(const QDBusMessage& reply);
     bool click(int id) const;
     bool aboutToShow(int id) const;
     bool closed(int id) const;

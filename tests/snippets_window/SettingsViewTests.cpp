@@ -92,6 +92,30 @@ TEST_F(SettingsViewTest, ClicksAndArrowKeysSelectWhatTheyHighlightAndDeleteRemov
     }
 }
 
+// The editor of the snippet left behind goes without building one for the newly selected snippet: a second
+// editor would cost the selection its speed and could take the new snippet's focus.
+TEST_F(SettingsViewTest, ASelectionBuildsOneEditorForTheNewSnippet) {
+    const Snippet one = addSnippet(QStringLiteral("One"), QStringLiteral("1"));
+    const Snippet two = addSnippet(QStringLiteral("Two"), QStringLiteral("2"));
+    build();
+    for (const SnippetListState::ViewMode mode :
+         {SnippetListState::ViewMode::list, SnippetListState::ViewMode::table}) {
+        SCOPED_TRACE(mode == SnippetListState::ViewMode::list ? "list" : "table");
+        model->list().setViewMode(mode);
+        showWindow();
+        ASSERT_TRUE(waitUntil([&] { return rowsView()->isVisible(); }));
+        clickRow(one);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QTest::keyClick(rowsView(), Qt::Key_Down);
+        ASSERT_EQ(model->list().selectedID(), two.id);
+        qsizetype editorsOfTwo = 0;
+        for (SnippetDetail* detail : window->findChildren<SnippetDetail*>())
+            editorsOfTwo += detail->nameField().text() == QStringLiteral("Two") ? 1 : 0;
+        EXPECT_EQ(editorsOfTwo, 1);
+    }
+}
+
 // Ctrl+click on the highlighted row takes its highlight away: then no snippet is selected, the placeholder
 // shows, and Delete removes nothing.
 TEST_F(SettingsViewTest, ControlClickOnTheSelectedRowSelectsNothingAndDeleteThenRemovesNothing) {
