@@ -38,6 +38,7 @@ public:
 
 private:
     void offerWelcome();
+    void openWelcome();
     void install();
 
     WindowOpenDispatcher& m_dispatcher;
