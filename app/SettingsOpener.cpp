@@ -9,6 +9,7 @@
 #include "window_requests/WindowRegistry.h"
 
 #include <QFile>
+#include <QPointer>
 
 namespace {
 const QString menuBarIconPath = QStringLiteral(":/MenuBarIcon.png");
@@ -39,6 +40,15 @@ void SettingsOpener::offerWelcome() {
     if (m_welcome.readSeen())
         return;
     m_front.frontDeadlines()[AppWindow::welcome] = m_front.uptime() + AppWindow::frontRequestLifetime;
+    // On the next turn: a window offers Welcome from its show event, before the window system has it, and
+    // Welcome must come after it to keep the keyboard.
+    m_front.schedule(0, [self = QPointer<SettingsOpener>(this)] {
+        if (self)
+            self->openWelcome();
+    });
+}
+
+void SettingsOpener::openWelcome() {
     openWindow(AppWindow(AppWindow::welcome).sceneIdentifier());
     QWidget* window = m_windows.window(AppWindow::welcome);
     if (window)

@@ -12,7 +12,8 @@ class WindowOpenDispatcher;
 class WindowRegistry;
 
 // An invisible helper that hands the window router its seven opening operations, bound to this opener's
-// open-window action, each time it is shown; its first showing in a launch also offers the Welcome window.
+// open-window action, each time it is shown; its first showing in a launch also offers the Welcome window,
+// which opens on the next turn of the event loop, after the window that offers it.
 // It is the menu-bar icon's (whose owner calls appear() when the icon is shown) and sits behind the settings
 // and Snippets windows.
 class SettingsOpener : public QObject {
@@ -38,6 +39,7 @@ public:
 
 private:
     void offerWelcome();
+    void openWelcome();
     void install();
 
     WindowOpenDispatcher& m_dispatcher;

@@ -4,7 +4,9 @@
 #include "window_requests/SettingsFrontRequest.h"
 #include "window_requests/WindowFront.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <memory>
 
 namespace {
@@ -183,6 +185,26 @@ TEST_F(FrontRequestTest, DeadlinesCompareStrictly) {
         front.frontIfPending(&window, row.kind);
         EXPECT_EQ(takeFrontRequest(), row.fronted);
     }
+}
+
+// Without a tray the Snippets window comes up a moment into a first launch and offers Welcome as it shows:
+// Welcome keeps the keyboard, so the Snippets window asks for it neither then nor on a retry.
+TEST_F(FrontRequestTest, TheWelcomeAFirstLaunchOffersKeepsTheKeyboardFromTheSnippetsWindowThatOffersIt) {
+    welcome.readSeen = [] { return false; };
+    requests.post();
+    runDue();
+    QWidget* snippets = windows.window(AppWindow::snippets);
+    QWidget* welcomeWindow = windows.window(AppWindow::welcome);
+    ASSERT_NE(snippets, nullptr);
+    ASSERT_NE(welcomeWindow, nullptr);
+    EXPECT_TRUE(snippets->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), welcomeWindow);
+    EXPECT_EQ(front.closeObserver(), welcomeWindow);
+
+    advance(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), welcomeWindow);
 }
 
 TEST_F(FrontRequestTest, TheSnippetsDeadlineIsNeverConsumed) {

@@ -250,8 +250,10 @@ TEST_F(WindowRouterTest, TheWelcomeIsOfferedOncePerLaunchWhileNotCompleted) {
         welcome.checkedLaunch = false;
         welcome.readSeen = [seen = row.seen] { return seen; };
         showMenuBarIcon();
-        QPointer<QWidget> window = windows.window(AppWindow::welcome);
         EXPECT_TRUE(welcome.checkedLaunch);
+        // Welcome comes up on the next turn, after the opener's window.
+        runDue();
+        QPointer<QWidget> window = windows.window(AppWindow::welcome);
         EXPECT_EQ(window != nullptr, !row.seen);
         EXPECT_EQ(welcome.isPolling(), !row.seen);
         if (!window)
