@@ -240,8 +240,9 @@ TEST_F(FirstJourneyTest, ANewUserWritesASnippetPastesItWithItsShortcutAndWorksWi
                versionTexts(id) == history;
     })) << stateOnDisk().toStdString();
 
-    // From the text back through the name, the list and the toolbar to History, which shows the versions.
-    for (int step = 0; step < 10; ++step)
+    // From the text back through the name, the maker link under the editor, the list and the toolbar to
+    // History, which shows the versions.
+    for (int step = 0; step < 11; ++step)
         ASSERT_TRUE(press({"shift+Tab"}));
     ASSERT_TRUE(press({"space"}));
     // Back past Help, Statistics, Import and Export and the view picker, then round to the version rows,
