@@ -135,6 +135,33 @@ void searchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(searchKeystroke)->Arg(1000)->Arg(10000)->Arg(75000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Only the keystrokes that lengthen the search ("number 1" to "number 12"); the deletions go untimed.
+void searchKeystrokeLengthening(benchmark::State& state) {
+    SnippetsWindow window(int(state.range(0)));
+    QLineEdit* field = nullptr;
+    for (QLineEdit* candidate : window.view.sidebar()->findChildren<QLineEdit*>())
+        if (candidate->accessibleName() == QStringLiteral("Search"))
+            field = candidate;
+    QListView* list = window.view.sidebar()->list();
+    PaintWatch watch([&](QWidget* widget) { return widget == list->viewport(); });
+    QTest::keyClicks(field, QStringLiteral("number 1"));
+    watch.waitForPaint(state);
+    for (auto _ : state) {
+        QTest::keyClick(field, Qt::Key_2);
+        watch.waitForPaint(state);
+        state.PauseTiming();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        watch.waitForPaint(state);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(searchKeystrokeLengthening)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(75000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void rowSelection(benchmark::State& state) {
     SnippetsWindow window(int(state.range(0)));
     QListView* list = window.view.sidebar()->list();
@@ -182,7 +209,8 @@ BENCHMARK(quickPickerKeystroke)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The first keystroke after the panel opens, which starts the search.
+// The first keystroke after the panel opens, which starts the search: typed the given number of milliseconds
+// after the panel opened (0, or about as soon as a person types).
 void quickPickerFirstKeystroke(benchmark::State& state) {
     Picker picker(int(state.range(0)));
     QLineEdit& field = picker.controller.searchField();
@@ -192,15 +220,16 @@ void quickPickerFirstKeystroke(benchmark::State& state) {
         QTest::keyClick(&field, Qt::Key_R);
         watch.waitForPaint(state);
         state.PauseTiming();
-        QTest::keyClick(&field, Qt::Key_Backspace);
-        watch.waitForPaint(state);
+        picker.controller.orderOut();
+        picker.controller.toggle();
+        if (!QTest::qWaitForWindowExposed(&picker.controller.panel()))
+            state.SkipWithError("The panel was never shown.");
+        QTest::qWait(int(state.range(1)));
         state.ResumeTiming();
     }
 }
 BENCHMARK(quickPickerFirstKeystroke)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(75000)
+    ->ArgsProduct({{1000, 10000, 75000}, {0, 250}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

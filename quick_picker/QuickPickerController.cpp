@@ -32,6 +32,14 @@ QuickPickerController::QuickPickerController(SnippetStore& store, const StatusCe
     : QObject(parent), paste(std::move(paste)), announce(std::move(announce)), m_store(store),
       m_windows(windows), m_rowModel(new QuickPickerRowModel(statusCenter, this)) {
     buildPanel();
+    m_preparation.setSingleShot(true);
+    m_preparation.setInterval(0);
+    connect(&m_preparation, &QTimer::timeout, this, [this] {
+        // A part takes a few milliseconds, so typing is answered between parts.
+        constexpr qsizetype snippetsAPart = 1000;
+        if (m_panel->isVisible() && !m_filter.prepare(m_store.snippets(), snippetsAPart))
+            m_preparation.start();
+    });
     connect(&m_store, &SnippetStore::snippetsChanged, this, [this] { reload(m_store.snippets()); });
     connect(&m_store, &SnippetStore::draftRevisionChanged, this, [this] { reload(m_store.snippets()); });
     reload(m_store.snippets());
@@ -124,6 +132,7 @@ void QuickPickerController::toggle() {
     centreOnScreenUnderMouse();
     m_previousWindow = m_windows.activeWindow();
     m_panel->show();
+    m_preparation.start();
     m_panel->raise();
     m_panel->activateWindow();
     m_searchField->setFocus(Qt::ActiveWindowFocusReason);
@@ -154,6 +163,7 @@ void QuickPickerController::orderOut() {
     m_panel->hide();
     if (handBack && previous)
         m_windows.activate(*previous);
+    m_preparation.stop();
 }
 
 bool QuickPickerController::isKeyWindow() const {
@@ -163,6 +173,11 @@ bool QuickPickerController::isKeyWindow() const {
 void QuickPickerController::reload(const QList<Snippet>& snippets) {
     const qsizetype oldCount = rowCount();
     m_rowModel->setRows(snippets, m_filter.matching(snippets, m_searchField->text()));
+    // The forms are kept while the panel is shown or a hidden one still has a query to follow.
+    if (m_panel->isVisible())
+        m_preparation.start();
+    else if (m_searchField->text().isEmpty())
+        m_filter.release();
     if (rowCount() > 0)
         selectRow(0);
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -85,6 +86,8 @@ private:
     QLabel* m_countLabel = nullptr;
     QuickPickerRowModel* m_rowModel = nullptr;
     QuickPickerFilter m_filter;
+    // Makes the search forms a part at a time while the panel is shown, so the first keystroke finds them.
+    QTimer m_preparation;
     // The window that was active when the panel opened.
     std::optional<quint64> m_previousWindow;
     // An input method is composing in the search field; its keys are not the picker's.

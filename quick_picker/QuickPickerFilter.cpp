@@ -58,47 +58,84 @@ QString QuickPickerFilter::searchForm(const QString& text) {
     return foldedCase(text.normalized(QString::NormalizationForm_C));
 }
 
-void QuickPickerFilter::update(const QList<Snippet>& snippets) {
+void QuickPickerFilter::follow(const QList<Snippet>& snippets) {
     if (snippets.isSharedWith(m_snippets) && qsizetype(m_forms.size()) == snippets.size())
         return;
     QHash<QUuid, qsizetype> previousIndex;
     previousIndex.reserve(m_snippets.size());
     for (qsizetype index = 0; index < m_snippets.size(); ++index)
-        previousIndex.insert(m_snippets.at(index).id, index);
+        if (m_forms[size_t(index)].made)
+            previousIndex.insert(m_snippets.at(index).id, index);
 
-    std::vector<SearchForms> forms;
-    forms.reserve(size_t(snippets.size()));
-    for (const Snippet& snippet : snippets) {
+    std::vector<SearchForms> forms(size_t(snippets.size()));
+    m_unmade = 0;
+    for (qsizetype index = 0; index < snippets.size(); ++index) {
+        const Snippet& snippet = snippets.at(index);
         const auto previous = previousIndex.constFind(snippet.id);
         if (previous != previousIndex.constEnd()) {
             const Snippet& before = m_snippets.at(*previous);
             if (before.label == snippet.label && before.text == snippet.text) {
-                forms.push_back(m_forms[size_t(*previous)]);
+                forms[size_t(index)] = m_forms[size_t(*previous)];
                 continue;
             }
         }
-        // An empty label shows as "Untitled snippet", and that is what a search finds it by.
-        forms.push_back({searchForm(snippet.displayLabel()), searchForm(snippet.text)});
+        ++m_unmade;
     }
     m_snippets = snippets;
     m_forms = std::move(forms);
+    m_nextUnmade = 0;
+    m_lastQuery.clear();
+    m_lastMatches.clear();
+}
+
+bool QuickPickerFilter::prepare(const QList<Snippet>& snippets, qsizetype count) {
+    follow(snippets);
+    for (; m_unmade > 0 && count > 0 && m_nextUnmade < snippets.size(); ++m_nextUnmade) {
+        SearchForms& forms = m_forms[size_t(m_nextUnmade)];
+        if (forms.made)
+            continue;
+        const Snippet& snippet = snippets.at(m_nextUnmade);
+        // An empty label shows as "Untitled snippet", and that is what a search finds it by.
+        forms = {searchForm(snippet.displayLabel()), searchForm(snippet.text), true};
+        --m_unmade;
+        --count;
+    }
+    return m_unmade == 0;
+}
+
+void QuickPickerFilter::release() {
+    m_snippets.clear();
+    m_forms = {};
+    m_unmade = 0;
+    m_nextUnmade = 0;
+    m_lastQuery.clear();
+    m_lastMatches = {};
 }
 
 std::vector<qsizetype> QuickPickerFilter::matching(const QList<Snippet>& snippets, const QString& query) {
     const QString foldedQuery = searchForm(query);
     std::vector<qsizetype> kept;
     if (foldedQuery.isEmpty()) {
-        m_snippets.clear();
-        m_forms = {};
         kept.resize(size_t(snippets.size()));
         std::iota(kept.begin(), kept.end(), qsizetype(0));
         return kept;
     }
-    update(snippets);
-    for (qsizetype index = 0; index < snippets.size(); ++index) {
+    prepare(snippets, snippets.size());
+    // A form that contains the longer query contains the shorter one.
+    const bool narrowing = !m_lastQuery.isEmpty() && foldedQuery.contains(m_lastQuery);
+    const auto keepMatch = [&](qsizetype index) {
         const SearchForms& forms = m_forms[size_t(index)];
         if (contains(forms.name, foldedQuery) || contains(forms.text, foldedQuery))
             kept.push_back(index);
+    };
+    if (narrowing) {
+        for (qsizetype index : m_lastMatches)
+            keepMatch(index);
+    } else {
+        for (qsizetype index = 0; index < snippets.size(); ++index)
+            keepMatch(index);
     }
+    m_lastQuery = foldedQuery;
+    m_lastMatches = kept;
     return kept;
 }

@@ -138,32 +138,10 @@ void SnippetListState::refilter(const QList<Snippet>& snippets, bool resetSelect
     if (m_isUpdating)
         return;
     m_isUpdating = true;
-    std::vector<qsizetype> positions;
-    if (m_searchText.isEmpty() && !m_shortcutFilter) {
-        positions.resize(size_t(snippets.size()));
-        std::iota(positions.begin(), positions.end(), qsizetype(0));
-    } else {
-        const QHash<QUuid, QString> drafts = visibleDrafts();
-        for (qsizetype position = 0; position < snippets.size(); ++position) {
-            const Snippet& snippet = snippets.at(position);
-            if (!resetSelection && m_selectedID == snippet.id) {
-                positions.push_back(position);
-                continue;
-            }
-            const auto draft = drafts.constFind(snippet.id);
-            bool listed = false;
-            if (draft != drafts.cend()) {
-                Snippet edited = snippet;
-                edited.text = *draft;
-                listed = matches(edited, m_searchText, m_shortcutFilter);
-            } else {
-                listed = matches(snippet, m_searchText, m_shortcutFilter);
-            }
-            if (listed)
-                positions.push_back(position);
-        }
-    }
-    if (m_sortOrder == SortOrder::alphabetical)
+    const bool narrowing = resetSelection && rowsNarrowTo(snippets);
+    std::vector<qsizetype> positions = filteredPositions(snippets, resetSelection, narrowing);
+    // Rows narrowed from sorted rows keep their order.
+    if (m_sortOrder == SortOrder::alphabetical && !narrowing)
         sortRowsByLabel(snippets, positions);
     const bool sameList = snippets.isSharedWith(m_listed) && positions == m_rowPositions;
     const bool changed =
@@ -173,6 +151,9 @@ void SnippetListState::refilter(const QList<Snippet>& snippets, bool resetSelect
     // Equal rows are taken too, so that the next run finds the list it shares at once.
     m_listed = snippets;
     m_rowPositions = std::move(positions);
+    m_rowsFilter =
+        RowsFilter{m_searchText, m_shortcutFilter, m_store.draftRevision(), m_sortOrder,
+                   m_sortOrder == SortOrder::alphabetical ? labelCollator().locale().name() : QString()};
     if (changed)
         emit filteredRowsChanged();
     if (fixSelection && (!m_selectedID || rowOf(*m_selectedID) < 0))
@@ -183,6 +164,51 @@ void SnippetListState::refilter(const QList<Snippet>& snippets, bool resetSelect
         emit footerTextChanged();
     }
     m_isUpdating = false;
+}
+
+bool SnippetListState::rowsNarrowTo(const QList<Snippet>& snippets) const {
+    // A snippet that contains the longer text contains the shorter one, so it was listed before.
+    return m_rowsFilter && snippets.isSharedWith(m_listed) &&
+           m_searchText.contains(m_rowsFilter->searchText) &&
+           m_rowsFilter->shortcutFilter == m_shortcutFilter &&
+           m_rowsFilter->draftRevision == m_store.draftRevision() && m_rowsFilter->sortOrder == m_sortOrder &&
+           (m_sortOrder != SortOrder::alphabetical ||
+            m_rowsFilter->sortLocale == labelCollator().locale().name());
+}
+
+std::vector<qsizetype> SnippetListState::filteredPositions(const QList<Snippet>& snippets,
+                                                           bool resetSelection, bool narrowing) const {
+    std::vector<qsizetype> positions;
+    if (m_searchText.isEmpty() && !m_shortcutFilter) {
+        positions.resize(size_t(snippets.size()));
+        std::iota(positions.begin(), positions.end(), qsizetype(0));
+        return positions;
+    }
+    std::vector<qsizetype> everyPosition;
+    if (!narrowing) {
+        everyPosition.resize(size_t(snippets.size()));
+        std::iota(everyPosition.begin(), everyPosition.end(), qsizetype(0));
+    }
+    const QHash<QUuid, QString> drafts = visibleDrafts();
+    for (qsizetype position : narrowing ? m_rowPositions : everyPosition) {
+        const Snippet& snippet = snippets.at(position);
+        if (!resetSelection && m_selectedID == snippet.id) {
+            positions.push_back(position);
+            continue;
+        }
+        const auto draft = drafts.constFind(snippet.id);
+        bool listed = false;
+        if (draft != drafts.cend()) {
+            Snippet edited = snippet;
+            edited.text = *draft;
+            listed = matches(edited, m_searchText, m_shortcutFilter);
+        } else {
+            listed = matches(snippet, m_searchText, m_shortcutFilter);
+        }
+        if (listed)
+            positions.push_back(position);
+    }
+    return positions;
 }
 
 qsizetype SnippetListState::rowOf(const QUuid& id) const {

@@ -110,6 +110,11 @@ private:
     void sortRowsByLabel(const QList<Snippet>& snippets, std::vector<qsizetype>& positions);
     // Drafts by snippet id, without those waiting to be purged.
     QHash<QUuid, QString> visibleDrafts() const;
+    // True when the listed rows hold every snippet of `snippets` that the current search and filter pass, in
+    // the order shown: the search text extends the one they were filtered with and nothing else changed.
+    bool rowsNarrowTo(const QList<Snippet>& snippets) const;
+    std::vector<qsizetype> filteredPositions(const QList<Snippet>& snippets, bool resetSelection,
+                                             bool narrowing) const;
 
     SnippetStore& m_store;
     QSettings& m_defaults;
@@ -127,6 +132,15 @@ private:
     std::vector<qsizetype> m_rowPositions;
     QString m_footerText = QStringLiteral("0 snippets");
     bool m_isUpdating = false;
+    // What the listed rows were filtered with.
+    struct RowsFilter {
+        QString searchText;
+        std::optional<ShortcutFilter> shortcutFilter;
+        qint64 draftRevision = 0;
+        SortOrder sortOrder = SortOrder::created;
+        QString sortLocale;
+    };
+    std::optional<RowsFilter> m_rowsFilter;
     QHash<QString, QCollatorSortKey> m_sortKeys;
     QString m_sortKeysLocale;
 };

@@ -131,4 +131,48 @@ TEST(QuickPickerFilterMatching, SearchesTheLibraryAsItIsNow) {
     }
 }
 
+// A growing query is looked for only among the last matches, and forms may be made ahead a part at a time;
+// the rows must be those a new filter finds for the whole query at once.
+TEST(QuickPickerFilterMatching, AQueryTypedKeyByKeyFindsWhatTheWholeQueryTypedAtOnceFinds) {
+    QList<Snippet> library = {
+        labelled(u"Caf\u00E9 hours"_qs, "open at nine"),  labelled("Cafeteria", "lunch"),
+        labelled(u"5 \u212A"_qs, "temperature"),          labelled("", "cafe menu"),
+        labelled(u"\u039F\u0394\u039F\u03A3"_qs, "road"), labelled("Kettle", u"Stra\u00DFe"_qs)};
+    QuickPickerFilter filter;
+    struct Step {
+        const char* name;
+        std::function<void(QList<Snippet>&)> change;
+        QString query;
+    };
+    const std::vector<Step> steps = {
+        {"first letter", {}, "c"},
+        {"more letters", {}, "caf"},
+        {"forms made ahead in part", [&](QList<Snippet>& l) { filter.prepare(l, 2); }, "cafe"},
+        {"a combining accent composes with the last letter", {}, u"cafe\u0301"_qs},
+        {"the accent deleted", {}, "cafe"},
+        {"a snippet renamed to match", [](QList<Snippet>& l) { l[1].label = "Cafe bar"; }, "cafe "},
+        {"a snippet removed", [](QList<Snippet>& l) { l.removeAt(0); }, "cafe b"},
+        {"a new library, forms made ahead",
+         [&](QList<Snippet>& l) {
+             l.append(labelled("cafe bistro", "x"));
+             filter.prepare(l, 1);
+         },
+         "cafe bi"},
+        {"everything deleted", {}, QString()},
+        {"Kelvin sign", {}, u"\u212A"_qs},
+        {"and more", {}, u"\u212Ae"_qs},
+        {"sigma", {}, u"\u03BF\u03B4"_qs},
+        {"final sigma", {}, u"\u03BF\u03B4\u03BF\u03C2"_qs},
+        {"untitled", {}, "untitled"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change)
+            step.change(library);
+        QuickPickerFilter atOnce;
+        EXPECT_EQ(labels(library, filter.matching(library, step.query)),
+                  labels(library, atOnce.matching(library, step.query)));
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -95,6 +96,71 @@ TEST_F(SnippetsWindowModelTest, TheSelectedSnippetStaysListedWhileEditedAndLeave
     EXPECT_EQ(model().list().selectedID(), second.id);
     model().list().setSearchText(QStringLiteral("none"));
     EXPECT_EQ(model().list().selectedID(), std::nullopt);
+}
+
+// Each keystroke may filter only the rows the previous text listed; the rows must be those a search typed in
+// one go finds, whatever changed between keystrokes.
+TEST_F(SnippetsWindowModelTest, ASearchTypedKeyByKeyListsWhatTheWholeTextTypedAtOnceLists) {
+    add(QStringLiteral("Zo\u00EB's note"), QStringLiteral("Greetings"), keyG, controlOption);
+    add(QStringLiteral("ZOE"), QStringLiteral("capital"));
+    const Snippet drafted = add(QStringLiteral("Letter"), QStringLiteral("Dear reader"), keyG, controlOption);
+    add(QString(), QStringLiteral("STRASSE und Stra\u00DFe"));
+    add(QStringLiteral("\u039F\u0394\u039F\u03A3 road"), QStringLiteral("zone"));
+    const Snippet renamed = add(QStringLiteral("Plain"), QStringLiteral("text"), keyK, controlOption);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QString search;
+    };
+    const std::vector<Step> steps = {
+        {"first letter", {}, "z"},
+        {"second letter", {}, "zo"},
+        {"non-ASCII letter in the other case", {}, u"zo\u00CB"_qs},
+        {"a character deleted", {}, "zo"},
+        {"a draft now matches",
+         [&] { store().setDraft(QStringLiteral("Dear reader, zoe"), drafted.id, true); }, "zoe"},
+        {"back to the shorter text", {}, "zo"},
+        {"a snippet renamed to match",
+         [&] {
+             Snippet edited = snippet(renamed.id);
+             edited.label = QStringLiteral("Zoo");
+             model().applyEdit(edited);
+         },
+         "zoo"},
+        {"text typed in the middle", {}, "zo"},
+        {"sorted by name", [&] { model().list().setSortOrder(SnippetListState::SortOrder::alphabetical); },
+         "z"},
+        {"typing in sorted order", {}, "zo"},
+        {"Find by Shortcut set",
+         [&] {
+             model().list().setShortcutFilter({{keyG, controlOption}});
+         },
+         "zo"},
+        {"Find by Shortcut cleared", [&] { model().list().setShortcutFilter(std::nullopt); }, "zoe"},
+        {"sigma in the other case", {}, u"\u03BF\u03B4"_qs},
+        {"final sigma", {}, u"\u03BF\u03B4\u03BF\u03C2"_qs},
+        {"sharp s", {}, u"stra\u00DF"_qs},
+        {"everything deleted", {}, QString()},
+        {"untitled", {}, "untitled"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change)
+            step.change();
+        model().list().setSearchText(step.search);
+        QSettings defaults(library.pathOf(QStringLiteral("at-once.ini")), QSettings::IniFormat);
+        SnippetListState atOnce(store(), defaults, [](const QString&) {}, {});
+        atOnce.setSortOrder(model().list().sortOrder());
+        atOnce.setShortcutFilter(model().list().shortcutFilter());
+        atOnce.setSearchText(step.search);
+        QList<QUuid> expected;
+        for (qsizetype row = 0; row < atOnce.rowCount(); ++row)
+            expected.append(atOnce.row(row).id);
+        QList<QUuid> listedIDs;
+        for (const Snippet& row : listed())
+            listedIDs.append(row.id);
+        EXPECT_EQ(listedIDs, expected) << labels(listed()).join(", ").toStdString();
+    }
 }
 
 TEST_F(SnippetsWindowModelTest, AlphabeticalOrderComparesNumbersByValueAndKeepsEqualLabelsInLibraryOrder) {
