@@ -6,6 +6,8 @@
 #include "library/VersionStore.h"
 #include "platform/UndoManager.h"
 
+#include <QStringList>
+
 const QString ImportUndo::actionName = QStringLiteral("Import");
 
 namespace {
@@ -79,12 +81,24 @@ bool ImportUndo::snippetDiffers(const QUuid& id, const QHash<QUuid, Snippet>& be
 
 QMap<QString, VersionStore::History>
 ImportUndo::historiesOf(const QSet<QUuid>& ids, const QMap<QString, VersionStore::History>& from) {
+    QStringList keys;
+    keys.reserve(ids.size());
+    for (const QUuid& id : ids)
+        keys.append(VersionStore::historyKey(id));
+    keys.sort();
+    // Many ids are found in one walk beside the map, a few by a search each.
+    const bool walking = keys.size() * 16 > from.size();
     QMap<QString, VersionStore::History> histories;
-    for (const QUuid& id : ids) {
-        const QString key = VersionStore::historyKey(id);
-        const auto history = from.constFind(key);
-        if (history != from.cend())
-            histories.insert(key, *history);
+    auto history = from.cbegin();
+    for (const QString& key : std::as_const(keys)) {
+        if (walking) {
+            while (history != from.cend() && history.key() < key)
+                ++history;
+        } else {
+            history = from.lowerBound(key);
+        }
+        if (history != from.cend() && history.key() == key)
+            histories.insert(histories.cend(), key, *history);
     }
     return histories;
 }
