@@ -315,41 +315,34 @@ void UsageStore::syncChanged(const QList<Snippet>& snippets) {
     // need a look: an import into a large library touches none of the records it leaves alone.
     const QHash<QUuid, const Snippet*> before = firstSnippetsByID(*m_syncedSnippets);
     const QHash<QUuid, const Snippet*> after = firstSnippetsByID(snippets);
-    QList<std::pair<QString, Record>> changed;
+    bool changed = false;
     for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
         const QString name = entry.value()->displayLabel();
         const Snippet* synced = before.value(entry.key());
         if (synced && synced->displayLabel() == name)
             continue;
-        const QString key = recordKey(entry.key());
-        const Record* record = m_data.snippets.find(key);
-        if (!record) {
-            changed.append({key, Record{name, 0, {}, {}, {}}});
-        } else if (record->name != name || record->deletedAt) {
-            Record live = *record;
-            live.name = name;
-            live.deletedAt.reset();
-            changed.append({key, std::move(live)});
-        }
+        // A new record starts with the name, no counts and no dates.
+        const qsizetype recordsBefore = m_data.snippets.size();
+        Record& record = m_data.snippets[recordKey(entry.key())];
+        if (m_data.snippets.size() == recordsBefore && record.name == name && !record.deletedAt)
+            continue;
+        record.name = name;
+        record.deletedAt.reset();
+        changed = true;
     }
     const double now = m_scheduler.now();
     for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
         if (after.contains(entry.key()))
             continue;
-        const QString key = recordKey(entry.key());
-        const Record* record = m_data.snippets.find(key);
+        Record* record = m_data.snippets.findToChange(recordKey(entry.key()));
         if (record && !record->deletedAt) {
-            Record gone = *record;
-            gone.deletedAt = now;
+            record->deletedAt = now;
             noteDeletion(now);
-            changed.append({key, std::move(gone)});
+            changed = true;
         }
     }
-    if (changed.isEmpty())
-        return;
-    for (auto& [key, record] : changed)
-        m_data.snippets.insert(key, std::move(record));
-    publishChange();
+    if (changed)
+        publishChange();
 }
 
 void UsageStore::syncRenamed(const QList<Snippet>& snippets) {

@@ -116,6 +116,7 @@ ImportApplier::applyImport(const ImportPreview& preview, const std::optional<QSe
         sources, current, preview.exported, preview.writer == SnippetWriter::Windows);
 
     QList<Snippet> working = current;
+    working.reserve(current.size() + fresh.rows.size());
     QHash<QUuid, qsizetype> positions = positionsByID(working);
     StagedHistories histories(m_versions, m_clock.now());
     QList<QUuid> touched;

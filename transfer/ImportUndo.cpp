@@ -131,19 +131,9 @@ void ImportUndo::registerStep(ImportUndoStep step) const {
 bool ImportUndo::stepStillApplies(const ImportUndoStep& step) const {
     if (m_versions.clearGeneration() != step.generation || m_store.snippets() != step.expectedLibrary)
         return false;
-    if (!step.expectedHistories)
-        return true;
-    const QMap<QString, VersionStore::History>& histories = m_versions.data().snippets;
-    for (const QUuid& id : step.changedIDs) {
-        const QString key = VersionStore::historyKey(id);
-        const auto current = histories.constFind(key);
-        const auto expected = step.expectedHistories->constFind(key);
-        const bool hasCurrent = current != histories.cend();
-        if (hasCurrent != (expected != step.expectedHistories->cend()) ||
-            (hasCurrent && !(*current == *expected)))
-            return false;
-    }
-    return true;
+    // The expected histories are those of the changed ids only.
+    return !step.expectedHistories ||
+           historiesOf(step.changedIDs, m_versions.data().snippets) == *step.expectedHistories;
 }
 
 void ImportUndo::undoImport(const ImportUndoStep& step) const {
