@@ -207,9 +207,10 @@ QString ImportSelection::checkboxAccessibleLabel(const ImportPreview::Row& row) 
     return checkboxLabel(row) + QStringLiteral(", ") + row.statusLine();
 }
 
-std::optional<std::variant<ImportPreview, ImportError>> ImportSelection::apply() const {
+std::optional<std::variant<ImportPreview, ImportError>>
+ImportSelection::apply(ImportUndo::Capture* before) const {
     if (selectedCount() == 0 || m_store.isReadOnly())
         return std::nullopt;
     ImportApplier applier(m_store, m_store.versions(), m_store.drafts(), m_statusBoard, m_clock);
-    return applier.applyImport(m_preview, m_selected, m_clearConflicts, m_filename);
+    return applier.applyImport(m_preview, m_selected, m_clearConflicts, m_filename, before);
 }

@@ -3,6 +3,7 @@
 #include "transfer/ImportError.h"
 #include "transfer/ImportPreview.h"
 #include "transfer/ImportPreviewBuilder.h"
+#include "transfer/ImportUndo.h"
 
 #include <QObject>
 #include <QSet>
@@ -67,8 +68,10 @@ public:
     static QString checkboxLabel(const ImportPreview::Row& row);
     static QString checkboxAccessibleLabel(const ImportPreview::Row& row);
 
-    // None when nothing is chosen or the library is read-only.
-    std::optional<std::variant<ImportPreview, ImportError>> apply() const;
+    // None when nothing is chosen or the library is read-only. `before`, when given, receives what the
+    // import's first undo step puts back.
+    std::optional<std::variant<ImportPreview, ImportError>>
+    apply(ImportUndo::Capture* before = nullptr) const;
 
 signals:
     void selectedChanged();

@@ -185,8 +185,8 @@ void SnippetIO::endPreview() {
 void SnippetIO::confirmImport(ImportSelection& selection) {
     SnippetStore& store = selection.store();
     const ImportUndo undo(store, store.versions(), store.drafts(), m_statusBoard);
-    const ImportUndo::Capture before = undo.capture(Snippet::idsOf(store.snippets()));
-    const std::optional<std::variant<ImportPreview, ImportError>> applied = selection.apply();
+    ImportUndo::Capture before;
+    const std::optional<std::variant<ImportPreview, ImportError>> applied = selection.apply(&before);
     if (!applied)
         return;
     if (const auto* error = std::get_if<ImportError>(&*applied)) {

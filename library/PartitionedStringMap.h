@@ -58,6 +58,14 @@ public:
         auto entry = part->constFind(key);
         return entry == part->cend() ? nullptr : &entry.value();
     }
+    // Nothing when the key is absent; unlike operator[], never inserts.
+    Value* findToChange(const QString& key) {
+        auto part = m_parts.find(partKey(key));
+        if (part == m_parts.end())
+            return nullptr;
+        auto entry = part->find(key);
+        return entry == part->end() ? nullptr : &entry.value();
+    }
     bool contains(const QString& key) const { return find(key) != nullptr; }
     Value value(const QString& key) const {
         const Value* found = find(key);

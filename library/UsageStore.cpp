@@ -46,6 +46,16 @@ QString sentence(const QString& text) {
     return text.endsWith(u'.') ? text : text + u'.';
 }
 
+// The first of two snippets with one id counts.
+QHash<QUuid, const Snippet*> firstSnippetsByID(const QList<Snippet>& snippets) {
+    QHash<QUuid, const Snippet*> firstByID;
+    firstByID.reserve(snippets.size());
+    // Backwards, so that the first snippet of an id is the one left in place.
+    for (auto snippet = snippets.crbegin(); snippet != snippets.crend(); ++snippet)
+        firstByID.insert(snippet->id, &*snippet);
+    return firstByID;
+}
+
 } // namespace
 
 UsageStore::UsageStore(const QString& fileURL, Scheduler& scheduler, FileOperations& files,
@@ -293,8 +303,46 @@ void UsageStore::sync(const QList<Snippet>& snippets) {
         syncRenamed(snippets);
         return;
     }
-    syncAll(snippets);
+    if (m_syncedSnippets)
+        syncChanged(snippets);
+    else
+        syncAll(snippets);
     m_syncedSnippets = snippets;
+}
+
+void UsageStore::syncChanged(const QList<Snippet>& snippets) {
+    // Every record reflects the last synced list, so only the ids that came, went or took another name since
+    // need a look: an import into a large library touches none of the records it leaves alone.
+    const QHash<QUuid, const Snippet*> before = firstSnippetsByID(*m_syncedSnippets);
+    const QHash<QUuid, const Snippet*> after = firstSnippetsByID(snippets);
+    bool changed = false;
+    for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
+        const QString name = entry.value()->displayLabel();
+        const Snippet* synced = before.value(entry.key());
+        if (synced && synced->displayLabel() == name)
+            continue;
+        // A new record starts with the name, no counts and no dates.
+        const qsizetype recordsBefore = m_data.snippets.size();
+        Record& record = m_data.snippets[recordKey(entry.key())];
+        if (m_data.snippets.size() == recordsBefore && record.name == name && !record.deletedAt)
+            continue;
+        record.name = name;
+        record.deletedAt.reset();
+        changed = true;
+    }
+    const double now = m_scheduler.now();
+    for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
+        if (after.contains(entry.key()))
+            continue;
+        Record* record = m_data.snippets.findToChange(recordKey(entry.key()));
+        if (record && !record->deletedAt) {
+            record->deletedAt = now;
+            noteDeletion(now);
+            changed = true;
+        }
+    }
+    if (changed)
+        publishChange();
 }
 
 void UsageStore::syncRenamed(const QList<Snippet>& snippets) {

@@ -131,6 +131,8 @@ private:
     void publishChange();
     void syncAll(const QList<Snippet>& snippets);
     void syncRenamed(const QList<Snippet>& snippets);
+    // Needs the records to reflect the last synced list.
+    void syncChanged(const QList<Snippet>& snippets);
     // Names and deletion dates changed outside a sync: the next sync looks at every record.
     void forgetSyncedSnippets() { m_syncedSnippets.reset(); }
     void undoReset(const QUuid& id, const Record& saved, QPointer<UndoManager> undoManager);

@@ -10,8 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QStringList>
+
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using nlohmann::json;
 
@@ -84,44 +87,136 @@ std::optional<VersionStore::History> decodeHistory(const json& value) {
     return history;
 }
 
-json encodeVersion(const VersionStore::Version& version) {
-    json encoded = json::object();
-    // nlohmann writes the shortest text that reads back as the same double, so no date loses precision.
-    encoded["date"] = version.date;
-    encoded["kind"] = VersionStore::rawValue(version.kind).toStdString();
-    encoded["number"] = version.number;
-    if (version.source)
-        encoded["source"] = version.source->toStdString();
-    encoded["text"] = version.text.toStdString();
-    return encoded;
+// UTF-8 text as a JSON string, escaped as nlohmann escapes it.
+void appendString(QByteArray& out, const QByteArray& utf8) {
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    out.append('"');
+    for (const char byte : utf8) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if (unit >= 0x20 && byte != '"' && byte != '\\') {
+            out.append(byte);
+            continue;
+        }
+        out.append('\\');
+        switch (byte) {
+        case '"':
+        case '\\':
+            out.append(byte);
+            break;
+        case '\b':
+            out.append('b');
+            break;
+        case '\f':
+            out.append('f');
+            break;
+        case '\n':
+            out.append('n');
+            break;
+        case '\r':
+            out.append('r');
+            break;
+        case '\t':
+            out.append('t');
+            break;
+        default:
+            out.append("u00");
+            out.append(hexDigits[unit >> 4]);
+            out.append(hexDigits[unit & 0xF]);
+        }
+    }
+    out.append('"');
 }
 
+// Lone surrogates become question marks, as in every other text of the file.
+void appendString(QByteArray& out, const QString& text) {
+    appendString(out, text.toUtf8());
+}
+
+// nlohmann writes the shortest text that reads back as the same double, so no date loses precision.
+void appendDate(QByteArray& out, double date) {
+    out.append(QByteArray::fromStdString(json(date).dump()));
+}
+
+void appendVersion(QByteArray& out, const VersionStore::Version& version) {
+    out.append(R"({"date":)");
+    appendDate(out, version.date);
+    out.append(R"(,"kind":)");
+    appendString(out, VersionStore::rawValue(version.kind));
+    out.append(R"(,"number":)");
+    out.append(QByteArray::number(version.number));
+    if (version.source) {
+        out.append(R"(,"source":)");
+        appendString(out, *version.source);
+    }
+    out.append(R"(,"text":)");
+    appendString(out, version.text);
+    out.append('}');
+}
+
+void appendHistory(QByteArray& out, const VersionStore::History& history) {
+    out.append(R"({"baselineTaken":)");
+    out.append(history.baselineTaken ? "true" : "false");
+    out.append(R"(,"nextNumber":)");
+    out.append(QByteArray::number(history.nextNumber));
+    out.append(R"(,"versions":[)");
+    for (qsizetype index = 0; index < history.versions.size(); ++index) {
+        if (index > 0)
+            out.append(',');
+        appendVersion(out, history.versions.at(index));
+    }
+    out.append("]}");
+}
+
+// Compact, with every object's members sorted by their UTF-8 bytes, written straight out rather than built as
+// a tree of a few objects for every version first.
 QByteArray encodeFile(const VersionStore::File& file) {
-    // nlohmann's objects keep their members sorted by name.
-    json snippets = json::object();
-    for (auto entry = file.snippets.cbegin(); entry != file.snippets.cend(); ++entry) {
-        json versions = json::array();
-        for (const VersionStore::Version& version : entry->versions)
-            versions.push_back(encodeVersion(version));
-        json history = json::object();
-        history["baselineTaken"] = entry->baselineTaken;
-        history["nextNumber"] = entry->nextNumber;
-        history["versions"] = std::move(versions);
-        snippets[entry.key().toStdString()] = std::move(history);
+    struct Entry {
+        QByteArray key;
+        const VersionStore::History* history;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(file.snippets.size());
+    for (auto entry = file.snippets.cbegin(); entry != file.snippets.cend(); ++entry)
+        entries.push_back({entry.key().toUtf8(), &entry.value()});
+    // UUID keys already come in that order; others may sort differently by UTF-16 units.
+    const auto byBytes = [](const Entry& left, const Entry& right) { return left.key < right.key; };
+    if (!std::is_sorted(entries.cbegin(), entries.cend(), byBytes)) {
+        std::stable_sort(entries.begin(), entries.end(), byBytes);
+        // Of two keys with one UTF-8 form, the later one's history is written.
+        std::vector<Entry> distinct;
+        for (const Entry& entry : entries) {
+            if (!distinct.empty() && distinct.back().key == entry.key)
+                distinct.back() = entry;
+            else
+                distinct.push_back(entry);
+        }
+        entries = std::move(distinct);
     }
     // Sorted only so that the same content always gives the same bytes.
     QStringList pendingTexts;
     for (const QUuid& id : file.pendingPurge)
         pendingTexts.append(VersionStore::historyKey(id));
     pendingTexts.sort();
-    json pendingPurge = json::array();
-    for (const QString& id : pendingTexts)
-        pendingPurge.push_back(id.toStdString());
-    json root = json::object();
-    root["pendingPurge"] = std::move(pendingPurge);
-    root["schemaVersion"] = file.schemaVersion;
-    root["snippets"] = std::move(snippets);
-    return QByteArray::fromStdString(root.dump(-1, ' ', false, json::error_handler_t::replace));
+
+    QByteArray out;
+    out.append(R"({"pendingPurge":[)");
+    for (qsizetype index = 0; index < pendingTexts.size(); ++index) {
+        if (index > 0)
+            out.append(',');
+        appendString(out, pendingTexts.at(index));
+    }
+    out.append(R"(],"schemaVersion":)");
+    out.append(QByteArray::number(file.schemaVersion));
+    out.append(R"(,"snippets":{)");
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (index > 0)
+            out.append(',');
+        appendString(out, entries[index].key);
+        out.append(':');
+        appendHistory(out, *entries[index].history);
+    }
+    out.append("}}");
+    return out;
 }
 
 QList<VersionStore::Version> versionsMissingFrom(const QList<VersionStore::Version>& versions,

@@ -97,7 +97,7 @@ QHash<QUuid, qsizetype> positionsByID(const QList<Snippet>& snippets) {
 
 std::variant<ImportPreview, ImportError>
 ImportApplier::applyImport(const ImportPreview& preview, const std::optional<QSet<qint64>>& selection,
-                           bool clearConflicts, const QString& fileName) const {
+                           bool clearConflicts, const QString& fileName, ImportUndo::Capture* before) const {
     if (m_store.isReadOnly())
         return ImportError::libraryReadOnly();
 
@@ -116,6 +116,7 @@ ImportApplier::applyImport(const ImportPreview& preview, const std::optional<QSe
         sources, current, preview.exported, preview.writer == SnippetWriter::Windows);
 
     QList<Snippet> working = current;
+    working.reserve(current.size() + fresh.rows.size());
     QHash<QUuid, qsizetype> positions = positionsByID(working);
     StagedHistories histories(m_versions, m_clock.now());
     QList<QUuid> touched;
@@ -163,6 +164,16 @@ ImportApplier::applyImport(const ImportPreview& preview, const std::optional<QSe
     result.added = working.size() - current.size();
     result.changed = changed;
     const bool historyWritable = m_versions.writable();
+    // The plan already names every snippet the import adds or changes: its undo needs to know no others.
+    if (before) {
+        before->library = current;
+        before->touchedIDs = QSet<QUuid>(touched.cbegin(), touched.cend());
+        before->histories = ImportUndo::historiesOf(before->touchedIDs, m_versions.data().snippets);
+        before->drafts.clear();
+        const ImportUndo undo(m_store, m_versions, m_drafts, m_statusCenter);
+        for (const auto& [id, snapshot] : undo.draftSnapshots(before->touchedIDs))
+            before->drafts.insert(id, snapshot);
+    }
     // Whatever shows drafts rescans the library when told, so it is told once, not once a row.
     m_store.raisingDraftRevisionOnce([&] {
         if (result.added + changed > 0) {
@@ -190,6 +201,12 @@ ImportApplier::applyImport(const ImportPreview& preview, const std::optional<QSe
     });
     if (result.added + changed > 0 && !historyWritable)
         m_statusCenter.setLastError(historyNotWritableNote);
+    // Undo brings back only the drafts the import removed: any other draft is the user's latest word.
+    if (before) {
+        before->drafts.removeIf([&](const QHash<QUuid, DraftSnapshot>::iterator& entry) {
+            return !entry->text || m_drafts.draft(entry.key());
+        });
+    }
     m_store.flushPendingSave();
 
     result.skipped = preview.rows.size() - result.added - changed;

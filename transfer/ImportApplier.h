@@ -2,6 +2,7 @@
 
 #include "transfer/ImportError.h"
 #include "transfer/ImportPreview.h"
+#include "transfer/ImportUndo.h"
 
 #include <QSet>
 #include <QString>
@@ -25,10 +26,12 @@ public:
         : m_store(store), m_versions(versions), m_drafts(drafts), m_statusCenter(statusCenter),
           m_clock(clock) {}
 
-    // `selection` holds row ids; none chooses every row. The result carries only counts.
+    // `selection` holds row ids; none chooses every row. The result carries only counts. `before`, when
+    // given, receives what the import's first undo step puts back.
     std::variant<ImportPreview, ImportError> applyImport(const ImportPreview& preview,
                                                          const std::optional<QSet<qint64>>& selection,
-                                                         bool clearConflicts, const QString& fileName) const;
+                                                         bool clearConflicts, const QString& fileName,
+                                                         ImportUndo::Capture* before = nullptr) const;
 
 private:
     SnippetStore& m_store;

@@ -6,17 +6,11 @@
 #include "library/VersionStore.h"
 #include "platform/UndoManager.h"
 
+#include <QStringList>
+
 const QString ImportUndo::actionName = QStringLiteral("Import");
 
 namespace {
-
-QHash<QUuid, Snippet> byID(const QList<Snippet>& snippets) {
-    QHash<QUuid, Snippet> map;
-    map.reserve(snippets.size());
-    for (const Snippet& snippet : snippets)
-        map.insert(snippet.id, snippet);
-    return map;
-}
 
 // Whether `longer` begins with the snippets of `shorter`, id for id, and repeats no id of it: so it is
 // `shorter` with some snippets replaced in place and others appended, as an import leaves a library.
@@ -32,34 +26,6 @@ bool extendsInPlace(const QList<Snippet>& shorter, const QList<Snippet>& longer)
         ids.insert(id);
     }
     return true;
-}
-
-// The ids whose snippets differ between the two lists, a missing snippet counting as different. The lists
-// around an import extend one another in place, so they are compared position by position rather than
-// keyed by id.
-QSet<QUuid> differingIDs(const QList<Snippet>& first, const QList<Snippet>& second) {
-    const bool firstShorter = first.size() <= second.size();
-    const QList<Snippet>& shorter = firstShorter ? first : second;
-    const QList<Snippet>& longer = firstShorter ? second : first;
-    QSet<QUuid> ids;
-    if (extendsInPlace(shorter, longer)) {
-        for (qsizetype index = 0; index < longer.size(); ++index) {
-            if (index >= shorter.size() || !(shorter.at(index) == longer.at(index)))
-                ids.insert(longer.at(index).id);
-        }
-        return ids;
-    }
-    const QHash<QUuid, Snippet> before = byID(first);
-    const QHash<QUuid, Snippet> after = byID(second);
-    for (auto entry = before.cbegin(); entry != before.cend(); ++entry) {
-        if (ImportUndo::snippetDiffers(entry.key(), before, after))
-            ids.insert(entry.key());
-    }
-    for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
-        if (!before.contains(entry.key()))
-            ids.insert(entry.key());
-    }
-    return ids;
 }
 
 // The snippets of `current` whose id is not in `target`, in library order.
@@ -114,27 +80,32 @@ bool ImportUndo::snippetDiffers(const QUuid& id, const QHash<QUuid, Snippet>& be
 }
 
 QMap<QString, VersionStore::History>
-ImportUndo::historiesOf(const QSet<QUuid>& ids, const QMap<QString, VersionStore::History>& from) const {
+ImportUndo::historiesOf(const QSet<QUuid>& ids, const QMap<QString, VersionStore::History>& from) {
+    QStringList keys;
+    keys.reserve(ids.size());
+    for (const QUuid& id : ids)
+        keys.append(VersionStore::historyKey(id));
+    keys.sort();
+    // Many ids are found in one walk beside the map, a few by a search each.
+    const bool walking = keys.size() * 16 > from.size();
     QMap<QString, VersionStore::History> histories;
-    for (const QUuid& id : ids) {
-        const QString key = VersionStore::historyKey(id);
-        const auto history = from.constFind(key);
-        if (history != from.cend())
-            histories.insert(key, *history);
+    auto history = from.cbegin();
+    for (const QString& key : std::as_const(keys)) {
+        if (walking) {
+            while (history != from.cend() && history.key() < key)
+                ++history;
+        } else {
+            history = from.lowerBound(key);
+        }
+        if (history != from.cend() && history.key() == key)
+            histories.insert(histories.cend(), key, *history);
     }
     return histories;
 }
 
-ImportUndo::Capture ImportUndo::capture(const QSet<QUuid>& ids) const {
-    Capture before{m_store.snippets(), m_versions.data().snippets, {}};
-    for (const auto& [id, snapshot] : draftSnapshots(ids))
-        before.drafts.insert(id, snapshot);
-    return before;
-}
-
 std::optional<ImportUndoStep> ImportUndo::stepAfterImport(const Capture& before,
                                                           UndoManager* undoManager) const {
-    const QSet<QUuid> changed = differingIDs(before.library, m_store.snippets());
+    const QSet<QUuid>& changed = before.touchedIDs;
     if (changed.isEmpty())
         return std::nullopt;
     ImportUndoStep step;
@@ -145,7 +116,7 @@ std::optional<ImportUndoStep> ImportUndo::stepAfterImport(const Capture& before,
     step.undoManager = undoManager;
     step.draftsToRestore = before.drafts;
     step.libraryToRestore = before.library;
-    step.historiesToRestore = historiesOf(changed, before.histories);
+    step.historiesToRestore = before.histories;
     return step;
 }
 
@@ -160,19 +131,9 @@ void ImportUndo::registerStep(ImportUndoStep step) const {
 bool ImportUndo::stepStillApplies(const ImportUndoStep& step) const {
     if (m_versions.clearGeneration() != step.generation || m_store.snippets() != step.expectedLibrary)
         return false;
-    if (!step.expectedHistories)
-        return true;
-    const QMap<QString, VersionStore::History>& histories = m_versions.data().snippets;
-    for (const QUuid& id : step.changedIDs) {
-        const QString key = VersionStore::historyKey(id);
-        const auto current = histories.constFind(key);
-        const auto expected = step.expectedHistories->constFind(key);
-        const bool hasCurrent = current != histories.cend();
-        if (hasCurrent != (expected != step.expectedHistories->cend()) ||
-            (hasCurrent && !(*current == *expected)))
-            return false;
-    }
-    return true;
+    // The expected histories are those of the changed ids only.
+    return !step.expectedHistories ||
+           historiesOf(step.changedIDs, m_versions.data().snippets) == *step.expectedHistories;
 }
 
 void ImportUndo::undoImport(const ImportUndoStep& step) const {
@@ -202,7 +163,8 @@ void ImportUndo::undoImport(const ImportUndoStep& step) const {
             inverse.generation = m_versions.clearGeneration();
             inverse.expectedLibrary = step.libraryToRestore;
             inverse.expectedHistories = step.historiesToRestore;
-            inverse.changedIDs = differingIDs(current, step.libraryToRestore);
+            // The library is the expected one, so the two differ exactly where this step's do.
+            inverse.changedIDs = step.changedIDs;
             inverse.undoManager = step.undoManager;
             inverse.draftsToRestore = currentDrafts;
             inverse.libraryToRestore = current;

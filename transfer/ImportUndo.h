@@ -22,10 +22,14 @@ class ImportUndo {
 public:
     static const QString actionName;
 
-    // The state before an import that its first undo step restores.
+    // What an import's first undo step puts back, taken while applying it.
     struct Capture {
         QList<Snippet> library;
+        // The snippets the import added or changed: the only ones that differ from `library`.
+        QSet<QUuid> touchedIDs;
+        // The histories of those snippets, keyed by the id's UUID text.
         QMap<QString, VersionStore::History> histories;
+        // The drafts of those snippets that the import removed.
         QHash<QUuid, DraftSnapshot> drafts;
     };
 
@@ -37,8 +41,9 @@ public:
     static bool snippetDiffers(const QUuid& id, const QHash<QUuid, Snippet>& before,
                                const QHash<QUuid, Snippet>& after);
 
-    // Taken just before applying; `ids` are the snippets the import may touch, whose drafts it may change.
-    Capture capture(const QSet<QUuid>& ids) const;
+    // The entries of `from` for the ids.
+    static QMap<QString, VersionStore::History> historiesOf(const QSet<QUuid>& ids,
+                                                            const QMap<QString, VersionStore::History>& from);
     // The undo step of an import just applied; none when the import changed nothing.
     std::optional<ImportUndoStep> stepAfterImport(const Capture& before, UndoManager* undoManager) const;
     // Registers the step on its undo manager with the library store as target, named "Import".
@@ -49,8 +54,6 @@ public:
 
 private:
     bool stepStillApplies(const ImportUndoStep& step) const;
-    QMap<QString, VersionStore::History> historiesOf(const QSet<QUuid>& ids,
-                                                     const QMap<QString, VersionStore::History>& from) const;
 
     SnippetStore& m_store;
     VersionStore& m_versions;

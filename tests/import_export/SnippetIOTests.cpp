@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -282,6 +283,36 @@ TEST_F(SnippetIOTest, ConfirmingWithTheWindowRegistersImportOnItsUndoManager) {
     rig.undoManager.undo();
     EXPECT_EQ(rig.store().snippets(), before);
     EXPECT_TRUE(rig.importAlerts.empty());
+}
+
+TEST(SnippetIOUndo, UndoLeavesDraftsTypedAfterTheImportOnSnippetsItDidNotTouch) {
+    struct Case {
+        const char* name;
+        std::optional<QString> draftAtImport;
+        std::optional<QString> draftAfterImport;
+    };
+    const Case cases[] = {
+        {"typed after the import", std::nullopt, QStringLiteral("typed later")},
+        {"changed after the import", QStringLiteral("before"), QStringLiteral("changed later")},
+        {"cleared after the import", QStringLiteral("before"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SnippetIORig rig;
+        const QUuid kept = TransferFixture::id(9);
+        rig.store().setSnippets({numberedSnippet(9, "Kept", "kept")});
+        rig.store().setDraft(c.draftAtImport, kept, true);
+        const QList<Snippet> before = rig.store().snippets();
+        rig.showSnippetsWindow(true);
+        rig.chooseImportFile(QStringLiteral("in.json"), ImportFiles::exportOf(twoSnippets));
+        rig.io->beginImport(rig.store());
+        rig.io->previewWindow()->sheet().importButton().click();
+        rig.store().setDraft(c.draftAfterImport, kept, true);
+
+        rig.undoManager.undo();
+
+        EXPECT_EQ(rig.store().snippets(), before) << c.name;
+        EXPECT_EQ(rig.store().drafts().draft(kept), c.draftAfterImport) << c.name;
+    }
 }
 
 TEST(SnippetIOPendingUndo, KeptUntilTheSnippetsWindowComesThenAttachedOrDropped) {

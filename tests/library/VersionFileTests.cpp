@@ -247,6 +247,30 @@ TEST(VersionFileTest, WrittenFileIsCompactSortedAndKeepsEveryDigitOfTheDates) {
     EXPECT_EQ(readBack->snippets[idA].versions[0].date, 0.1 + 0.2);
 }
 
+// Keys and texts beyond plain ASCII: members in the order of their UTF-8 bytes (U+FFFD before U+1F600, though
+// the other way round in UTF-16), control characters escaped, and a lone surrogate written as a question
+// mark.
+TEST(VersionFileTest, WrittenTextsAndKeysBeyondAsciiKeepTheirBytesAndOrder) {
+    const QString emojiKey = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const QString replacementKey = QString::fromUtf8("\xef\xbf\xbd");
+    QString text = QStringLiteral("a\u0001\t\\b\u007f");
+    text.append(QChar(0xD800));
+    text.append(emojiKey);
+    VersionStore::File file;
+    file.snippets[emojiKey] =
+        VersionStore::History{false, 2, {{1, -0.0, text, VersionStore::Kind::saved, {}}}};
+    file.snippets[replacementKey] = VersionStore::History{true, 1, {}};
+
+    const QByteArray expected =
+        R"({"pendingPurge":[],"schemaVersion":1,"snippets":{")" + replacementKey.toUtf8() +
+        R"(":{"baselineTaken":true,"nextNumber":1,"versions":[]},")" + emojiKey.toUtf8() +
+        R"(":{"baselineTaken":false,"nextNumber":2,"versions":[{"date":-0.0,"kind":"saved",)"
+        R"("number":1,"text":"a\u0001\t\\b)"
+        "\x7f?" +
+        emojiKey.toUtf8() + R"("}]}}})";
+    EXPECT_EQ(encoded(file), expected);
+}
+
 TEST(VersionFileTest, AbsentSourceReadsAsNoneAndUnknownMembersAreDroppedOnSave) {
     StoreTestFolder f;
     const QByteArray withExtras = R"({"extra":1,"pendingPurge":[],"schemaVersion":1,"snippets":{")" +

@@ -32,12 +32,9 @@ QByteArray TransferFixture::read(const QString& name) const {
 
 ImportPreview TransferFixture::applyWithUndo(const ImportPreview& preview, UndoManager& undoManager,
                                              bool clearConflicts) {
-    QSet<QUuid> ids;
-    for (const ImportPreview::Row& row : preview.rows)
-        ids.insert(row.snippet.id);
-    const ImportUndo::Capture before = undo().capture(ids);
+    ImportUndo::Capture before;
     const ImportPreview result = std::get<ImportPreview>(
-        applier().applyImport(preview, std::nullopt, clearConflicts, QStringLiteral("in.json")));
+        applier().applyImport(preview, std::nullopt, clearConflicts, QStringLiteral("in.json"), &before));
     if (std::optional<ImportUndoStep> step = undo().stepAfterImport(before, &undoManager))
         undo().registerStep(std::move(*step));
     return result;
