@@ -5,6 +5,7 @@
 #include "platform/desktop/AccessibilityAnnouncer.h"
 #include "tests/controls/KeyPresses.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/SpokenTexts.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
@@ -74,11 +75,12 @@ protected:
 
 TEST_F(RecorderCaptureTest, AGlobalShortcutPressedWhileRecordingIsRecordedAndNotPasted) {
     EXPECT_EQ(view->field()->displayString(), u"Click to set"_qs);
+    const QSignalSpy spoken(&announcer, &AccessibilityAnnouncer::announced);
     view->startRecording();
     ASSERT_TRUE(view->field()->isRecording());
     ASSERT_TRUE(manager.captureID.has_value());
     EXPECT_EQ(manager.captureWindow, window.windowHandle());
-    EXPECT_EQ(announcer.announcements(), QStringList{u"Press a shortcut. Escape to cancel."_qs});
+    EXPECT_EQ(spokenTexts(spoken), QStringList{u"Press a shortcut. Escape to cancel."_qs});
 
     backend.press(vKey, controlOption);
     EXPECT_TRUE(pasted.empty());

@@ -50,8 +50,7 @@ protected:
         ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
         client = bus.connect(QStringLiteral("keyquill"));
         ASSERT_TRUE(client.isConnected());
-        notifier = std::make_unique<CopyOnlyNotifier>(client, board);
-        notifier->beep = [this] { ++beeps; };
+        notifier = std::make_unique<CopyOnlyNotifier>(client, board, [this] { ++beeps; });
         notifier->openAccessibilityPane = [this] { ++helpOpened; };
     }
 
