@@ -188,6 +188,23 @@ TEST_F(RecorderCaptureTest, EndingOneRecorderLeavesACaptureAnotherStartedSince) 
     EXPECT_FALSE(manager.captureID.has_value());
 }
 
+// A recorder sounds the bell its manager was handed, so no folder below the composition root reaches the X
+// server for it; a refused combination rings it once and the recording goes on.
+TEST_F(RecorderCaptureTest, ARefusedCombinationRingsTheManagersBell) {
+    int managerBeeps = 0;
+    manager.refusalBeep = [&] { ++managerBeeps; };
+    QWidget searchWindow;
+    auto* search = new ShortcutSearchRecorder(manager, &announcer, &searchWindow);
+    new QVBoxLayout(&searchWindow);
+    searchWindow.layout()->addWidget(search);
+    searchWindow.show();
+    searchWindow.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return search->field()->isRecording(); }));
+    search->field()->acceptCombo(int(vKey), 0);
+    EXPECT_EQ(managerBeeps, 1);
+    EXPECT_TRUE(search->field()->isRecording());
+}
+
 TEST(ShortcutSearchRecorder, RecordsAsSoonAsShownAndHandsTheComboToTheWindow) {
     TestLibrary library;
     FakeHotKeyBackend backend;

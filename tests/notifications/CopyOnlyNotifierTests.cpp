@@ -245,7 +245,7 @@ TEST_F(CopyOnlyNotifierTest, FallsBackToABeepAndTheStatusLineWhenNoServerShowsTh
 TEST(CopyOnlyNotifier, OpensHelpAtItsTroubleshootingTopicThroughTheURLHandler) {
     StatusCenter board{[] { return true; }};
     // Never connected: the opener needs no bus.
-    CopyOnlyNotifier notifier(QDBusConnection(QStringLiteral("none")), board);
+    CopyOnlyNotifier notifier(QDBusConnection(QStringLiteral("none")), board, [] {});
     UrlRecorder help;
     QDesktopServices::setUrlHandler(QStringLiteral("keyquill-help"), &help, "open");
     notifier.openAccessibilityPane();
