@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/DockPresence.h"
+#include "app/LivePasteEnvironment.h"
 #include "app/MenuBarView.h"
 #include "app/SceneWindows.h"
 #include "app/WindowOpenDispatcher.h"
@@ -28,6 +29,7 @@
 #include "platform/desktop/XdgAutostartEntry.h"
 #include "platform/ui/MessageBoxAlertPresenter.h"
 #include "platform/x11/PostEventPermission.h"
+#include "platform/x11/SystemBeep.h"
 #include "platform/x11/X11ClipboardHandOver.h"
 #include "platform/x11/X11HotKeyBackend.h"
 #include "platform/x11/X11PastePoster.h"
@@ -74,7 +76,7 @@ AppServices::AppServices(const Parts& parts) : m_parts(parts) {
     m_dockPresence = std::make_unique<DockPresence>(*m_scheduler, *m_windowRegistry);
     m_settingsWindow = std::make_unique<OneWindowModel>();
     m_help = std::make_unique<HelpWindowModel>();
-    m_welcome = WelcomeWindowModel::makeLive(m_parts.mode);
+    m_welcome = WelcomeWindowModel::makeLive(m_parts.mode, &PostEventPermission::check);
     // This build carries no update framework, so the updater has none.
     m_updater = std::make_unique<AppUpdater>(nullptr);
 }
@@ -92,8 +94,9 @@ AppServices::~AppServices() {
     m_snippetsWindow.reset();
     m_snippetsUndoManager.reset();
     m_userDefaults.reset();
-    m_notifier.reset();
     m_pasteService.reset();
+    m_pasteEnvironment.reset();
+    m_notifier.reset();
     m_quickPickerShortcut.reset();
     m_snippetsShortcut.reset();
     m_hotKeys.reset();
@@ -225,21 +228,17 @@ void AppServices::buildShortcuts() {
                      });
     m_hotKeys->pasteSnippet = [this](const QUuid& id, SnippetStore& library) { pasteSnippet(id, library); };
     m_hotKeys->orderOutQuickPicker = [this] { quickPicker().orderOut(); };
+    m_hotKeys->refusalBeep = &SystemBeep::beep;
     m_hotKeys->quickPickerIsKeyWindow = [this] { return quickPicker().isKeyWindow(); };
 }
 
 void AppServices::buildPasteService() {
-    m_pasteService = std::make_unique<PasteService>(*m_pasteboard, *m_scheduler, *m_statusBoard);
-    if (m_parts.preparePostKeystroke)
-        m_pasteService->preparePoster = m_parts.preparePostKeystroke;
-    m_pasteService->poster = m_parts.postKeystroke;
-    m_pasteService->recordUsage = PasteService::usageRecorder(*m_store, m_store->usage());
-    m_pasteService->preferences = [this] { return m_preferences->values(); };
-    m_notifier = std::make_unique<CopyOnlyNotifier>(m_parts.bus, *m_statusBoard);
-    m_pasteService->notifyCopyOnly = [this](const QString& text) { m_notifier->notifyCopyOnly(text); };
-    m_pasteService->notifyPasteFailure = [this](std::optional<PasteService::SnapshotFailure> failure) {
-        m_notifier->notifyPasteFailure(failure);
-    };
+    m_notifier = std::make_unique<CopyOnlyNotifier>(m_parts.bus, *m_statusBoard, &SystemBeep::beep);
+    m_pasteEnvironment = std::make_unique<LivePasteEnvironment>(
+        LivePasteEnvironment::Keystroke{m_parts.preparePostKeystroke, m_parts.postKeystroke}, *m_scheduler,
+        *m_store, *m_preferences, *m_notifier);
+    m_pasteService =
+        std::make_unique<PasteService>(*m_pasteboard, *m_scheduler, *m_statusBoard, *m_pasteEnvironment);
 }
 
 void AppServices::buildWindows() {
@@ -302,7 +301,8 @@ void AppServices::buildSnippetEditor() {
 }
 
 void AppServices::buildImportExport() {
-    m_snippetIO = std::make_unique<SnippetIO>(*m_scheduler, *m_statusBoard, !m_parts.mode.selfTest);
+    m_snippetIO =
+        std::make_unique<SnippetIO>(*m_scheduler, *m_statusBoard, *m_alerts, !m_parts.mode.selfTest);
     m_snippetIO->announce = [&announcer = *m_announcer](const QString& text) {
         announcer.announce(text, AccessibilityAnnouncer::mediumPriority);
     };

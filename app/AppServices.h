@@ -13,6 +13,7 @@
 
 class AccessibilityAnnouncer;
 class AlertPresenter;
+class LivePasteEnvironment;
 class AppUpdater;
 class CopyOnlyNotifier;
 class DockPresence;
@@ -194,8 +195,9 @@ private:
     std::unique_ptr<HotKeyManager> m_hotKeys;
     std::unique_ptr<SnippetsShortcut> m_snippetsShortcut;
     std::unique_ptr<QuickPickerShortcut> m_quickPickerShortcut;
-    std::unique_ptr<PasteService> m_pasteService;
     std::unique_ptr<CopyOnlyNotifier> m_notifier;
+    std::unique_ptr<LivePasteEnvironment> m_pasteEnvironment;
+    std::unique_ptr<PasteService> m_pasteService;
     std::unique_ptr<QSettings> m_userDefaults;
     std::unique_ptr<AlertPresenter> m_alerts;
     std::unique_ptr<UndoManager> m_snippetsUndoManager;

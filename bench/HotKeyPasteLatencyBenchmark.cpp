@@ -3,13 +3,14 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "pasting/PasteService.h"
+#include "platform/KeyPositionTable.h"
 #include "platform/LiveScheduler.h"
-#include "platform/x11/KeyPositionTable.h"
 #include "platform/x11/X11HotKeyBackend.h"
 #include "platform/x11/X11PastePoster.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
+#include "tests/support/fakes/FakePasteEnvironment.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QGuiApplication>
@@ -159,7 +160,8 @@ int main(int argc, char** argv) {
     X11Pasteboard pasteboard{server.display()};
     X11PastePoster poster{server.display()};
     LiveScheduler scheduler;
-    PasteService service{pasteboard, scheduler, board};
+    FakePasteEnvironment environment{scheduler};
+    PasteService service{pasteboard, scheduler, board, environment};
     if (!X11HotKeyBackend::isX11Available() || !pasteboard.isAvailable())
         return fail("Keyquill cannot reach the test display.");
 
@@ -169,20 +171,20 @@ int main(int argc, char** argv) {
         handled = WallClock::now();
         service.pasteSnippet(id, library);
     };
-    service.preparePoster = [&] { poster.prepare(); };
-    service.poster = [&] {
+    environment.prepare = [&] { poster.prepare(); };
+    environment.post = [&] {
         const bool sent = poster.post();
         posted = WallClock::now();
         return sent;
     };
-    service.canPostEvents = [] { return true; };
-    service.preferences = [] { return PreferenceValues(); };
-    service.notifyCopyOnly = [](const QString&) {};
-    service.notifyPasteFailure = [](std::optional<PasteService::SnapshotFailure>) {};
-    service.recordUsage = [](const QUuid&, const QString&) {};
-    service.sound = [] {};
+    environment.permission = [] { return true; };
+    environment.values = [] { return PreferenceValues(); };
+    environment.copyOnlyNotice = [](const QString&) {};
+    environment.failureNotice = [](std::optional<PasteService::SnapshotFailure>) {};
+    environment.use = [](const QUuid&, const QString&) {};
+    environment.sound = [] {};
     int complaints = 0;
-    service.beep = [&] { ++complaints; };
+    environment.bell = [&] { ++complaints; };
 
     Snippet snippet = Snippet::makeNew();
     snippet.label = QStringLiteral("Greeting");

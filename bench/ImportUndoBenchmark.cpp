@@ -1,6 +1,7 @@
 #include "import_export/ImportSelection.h"
 #include "import_export/SnippetIO.h"
 #include "library/UuidText.h"
+#include "platform/ui/AlertPresenter.h"
 #include "tests/snippets_window/SnippetsWindowViewRig.h"
 #include "transfer/ImportReader.h"
 
@@ -8,6 +9,8 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -16,6 +19,15 @@ namespace {
 // A library of `size` snippets, a hundredth of them with an unsaved draft, and an export file of as many
 // rows: a hundredth change those snippets' texts, the rest are new. At 75,000 rows the file is larger than an
 // import file may be, so the preview is read from its bytes, as the open dialog's file would be.
+// An import that raises an alert measures nothing: the benchmark stops there.
+class AbortingAlertPresenter : public AlertPresenter {
+public:
+    void present(QWidget*, const AlertRequest& alert, Answer) override {
+        std::fprintf(stderr, "%s\n", qPrintable(alert.informativeText));
+        std::abort();
+    }
+};
+
 struct ImportScene {
     explicit ImportScene(int size) {
         const int changedCount = size / 100;
@@ -47,11 +59,7 @@ struct ImportScene {
         rig.showWindow();
         QCoreApplication::processEvents();
 
-        io = std::make_unique<SnippetIO>(rig.scheduler, rig.board, true);
-        io->importAlert = [](const QString&, const QString& message) {
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-            std::abort();
-        };
+        io = std::make_unique<SnippetIO>(rig.scheduler, rig.board, alerts, true);
         io->snippetsWindow = [this] { return rig.window.get(); };
         io->snippetsUndoManager = [this] { return rig.undo; };
         selection = std::make_unique<ImportSelection>(
@@ -63,6 +71,7 @@ struct ImportScene {
     void confirm() { io->confirmImport(*selection); }
 
     SnippetsWindowViewRig rig;
+    AbortingAlertPresenter alerts;
     std::unique_ptr<SnippetIO> io;
     std::unique_ptr<ImportSelection> selection;
 };

@@ -1,6 +1,6 @@
 #include "library/Snippet.h"
 #include "library/SnippetJSON.h"
-#include "platform/x11/KeyPositionTable.h"
+#include "platform/KeyPositionTable.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/PrivateFolders.h"
 #include "tests/support/XvfbServer.h"

@@ -6,6 +6,7 @@
 #include "tests/support/PasteTargetWindow.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
+#include "tests/support/fakes/FakePasteEnvironment.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QCoreApplication>
@@ -69,16 +70,17 @@ int main(int argc, char** argv) {
 
     StatusCenter board{[] { return true; }};
     LiveScheduler scheduler;
-    PasteService service(pasteboard, scheduler, board);
-    service.canPostEvents = [] { return true; };
-    service.poster = [&] { return poster.post(); };
-    service.preferences = [] { return PreferenceValues(); };
-    service.notifyCopyOnly = [](const QString&) {};
-    service.notifyPasteFailure = [](std::optional<PasteService::SnapshotFailure>) {};
-    service.recordUsage = [](const QUuid&, const QString&) {};
-    service.sound = [] {};
+    FakePasteEnvironment environment{scheduler};
+    PasteService service(pasteboard, scheduler, board, environment);
+    environment.permission = [] { return true; };
+    environment.post = [&] { return poster.post(); };
+    environment.values = [] { return PreferenceValues(); };
+    environment.copyOnlyNotice = [](const QString&) {};
+    environment.failureNotice = [](std::optional<PasteService::SnapshotFailure>) {};
+    environment.use = [](const QUuid&, const QString&) {};
+    environment.sound = [] {};
     int beeps = 0;
-    service.beep = [&] { ++beeps; };
+    environment.bell = [&] { ++beeps; };
 
     const QString snippet = QStringLiteral("Grüße — 日本語 ✓ 👋\nKind regards, Alex");
     std::optional<Clock::time_point> received;

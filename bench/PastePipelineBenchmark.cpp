@@ -1,5 +1,6 @@
 #include "library/StatusCenter.h"
 #include "pasting/PasteService.h"
+#include "tests/support/fakes/FakePasteEnvironment.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
@@ -24,21 +25,22 @@ QList<Pasteboard::Item> clipboard(bool image) {
 // The paste service on the in-memory clipboard and a manual clock, with every platform operation inert.
 struct Rig {
     explicit Rig(bool image, bool permitted) {
-        service.canPostEvents = [permitted] { return permitted; };
-        service.poster = [] { return true; };
-        service.notifyCopyOnly = [](const QString&) {};
-        service.notifyPasteFailure = [](std::optional<PasteService::SnapshotFailure>) {};
-        service.recordUsage = [](const QUuid&, const QString&) {};
-        service.preferences = [] { return PreferenceValues(); };
-        service.sound = [] {};
-        service.beep = [] {};
+        environment.permission = [permitted] { return permitted; };
+        environment.post = [] { return true; };
+        environment.copyOnlyNotice = [](const QString&) {};
+        environment.failureNotice = [](std::optional<PasteService::SnapshotFailure>) {};
+        environment.use = [](const QUuid&, const QString&) {};
+        environment.values = [] { return PreferenceValues(); };
+        environment.sound = [] {};
+        environment.bell = [] {};
         pasteboard.copyFromElsewhere(clipboard(image));
     }
 
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
     FakePasteboard pasteboard;
-    PasteService service{pasteboard, scheduler, board};
+    FakePasteEnvironment environment{scheduler};
+    PasteService service{pasteboard, scheduler, board, environment};
 };
 
 // Main-thread work from the paste request to the typed keystroke: queue, preferences, snapshot, write and

@@ -31,7 +31,8 @@ function(keyquill_reachable_folders target out)
 endfunction()
 
 # Fails the configuration when a file in the folder of `target` includes a project folder that `target` does
-# not depend on, or includes an X11 or xcb header outside platform/x11/.
+# not depend on, includes an X11 or xcb header outside platform/x11/, or includes platform/x11/ outside
+# platform/x11/ and app/.
 function(keyquill_check_includes target)
     keyquill_reachable_folders(${target} allowed)
     get_target_property(directory ${target} SOURCE_DIR)
@@ -42,6 +43,10 @@ function(keyquill_check_includes target)
         file(STRINGS "${file}" includes REGEX "^#include \"[a-z0-9_/]+/")
         foreach(line ${includes})
             string(REGEX REPLACE "^#include \"([a-z0-9_/]+)/[^/]*\".*" "\\1" folder "${line}")
+            if(folder STREQUAL "platform/x11" AND NOT own MATCHES "^(platform/x11|app)$")
+                message(FATAL_ERROR "${name} includes platform/x11/. Only app/, the composition root, builds the "
+                                    "X11 side and hands it in; the folders below use the interfaces in platform/.")
+            endif()
             if(NOT folder IN_LIST allowed)
                 message(FATAL_ERROR "${name} includes ${folder}/, but ${target} (${own}/) does not depend on "
                                     "the library of ${folder}/. A folder may include only the folders below it.")
@@ -89,7 +94,7 @@ function(keyquill_direct_links target out)
 endfunction()
 
 # Fails the configuration when a library of `layers` (bottom first) links a library at or above its own
-# place, or when the layer table in CONTRIBUTING.md disagrees with the link lines: the table lists the
+# place, or when the layer table in docs/ARCHITECTURE.md disagrees with the link lines: the table lists the
 # libraries in this order, and each row's "depends on" column names exactly the folders its library links.
 function(keyquill_check_layers)
     set(layers ${ARGN})
@@ -118,14 +123,14 @@ function(keyquill_check_layers)
         list(SORT linked_folders_${library})
     endforeach()
 
-    file(STRINGS "${CMAKE_SOURCE_DIR}/CONTRIBUTING.md" rows REGEX "^\\| `[a-z0-9_/]+/` \\| `keyquill_[a-z0-9_]+`")
+    file(STRINGS "${CMAKE_SOURCE_DIR}/docs/ARCHITECTURE.md" rows REGEX "^\\| `[a-z0-9_/]+/` \\| `keyquill_[a-z0-9_]+`")
     set(table_order "")
     foreach(row ${rows})
         string(REGEX REPLACE "^\\| `[a-z0-9_/]+/` \\| `(keyquill_[a-z0-9_]+)`.*" "\\1" library "${row}")
         string(REGEX REPLACE ".*\\|([^|]*)\\|[ ]*$" "\\1" depends "${row}")
         list(APPEND table_order ${library})
         if(NOT library IN_LIST layers)
-            message(FATAL_ERROR "CONTRIBUTING.md lists ${library}, which is not in the layer order.")
+            message(FATAL_ERROR "docs/ARCHITECTURE.md lists ${library}, which is not in the layer order.")
         endif()
         string(REGEX MATCHALL "[a-z0-9_/]+" words "${depends}")
         set(named "")
@@ -138,14 +143,14 @@ function(keyquill_check_layers)
         if(NOT "${named}" STREQUAL "${linked_folders_${library}}")
             string(REPLACE ";" ", " named_text "${named}")
             string(REPLACE ";" ", " linked_text "${linked_folders_${library}}")
-            message(FATAL_ERROR "CONTRIBUTING.md says ${library} depends on [${named_text}], but it links "
+            message(FATAL_ERROR "docs/ARCHITECTURE.md says ${library} depends on [${named_text}], but it links "
                                 "[${linked_text}]. Keep the layer table and the link lines the same.")
         endif()
     endforeach()
     if(NOT "${table_order}" STREQUAL "${layers}")
         string(REPLACE ";" " " table_text "${table_order}")
         string(REPLACE ";" " " layers_text "${layers}")
-        message(FATAL_ERROR "CONTRIBUTING.md's layer table lists ${table_text}, but the layer order is "
+        message(FATAL_ERROR "docs/ARCHITECTURE.md's layer table lists ${table_text}, but the layer order is "
                             "${layers_text}. Keep the table in the layer order, bottom first.")
     endif()
 endfunction()

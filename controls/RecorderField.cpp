@@ -2,10 +2,9 @@
 
 #include "controls/RecorderFieldAccessible.h"
 #include "library/Snippet.h"
+#include "platform/KeyPositionTable.h"
 #include "platform/ui/DesktopStyle.h"
 #include "platform/ui/SystemColors.h"
-#include "platform/x11/KeyPositionTable.h"
-#include "platform/x11/SystemBeep.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
@@ -44,7 +43,7 @@ const QString ellipsis = QStringLiteral("\u2026");
 
 } // namespace
 
-RecorderField::RecorderField(QWidget* parent) : QWidget(parent), beep(&SystemBeep::beep) {
+RecorderField::RecorderField(QWidget* parent) : QWidget(parent) {
     RecorderFieldAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);

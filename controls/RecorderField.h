@@ -27,7 +27,7 @@ public:
     std::function<void()> onRecordingBegan;
     // Called with the sentence that refuses a chord the paste keystroke uses.
     std::function<void(const QString& sentence)> onRefused;
-    // The refusal sound; the system beep unless a test replaces it.
+    // The refusal sound; silent until the host sets it.
     std::function<void()> beep;
 
     QString recordingPrompt() const { return m_recordingPrompt; }

@@ -23,6 +23,10 @@ RecorderField* ShortcutSearchRecorder::Coordinator::makeField(bool startsRecordi
     field->setStartsRecording(startsRecording);
     field->setRecordingPrompt(prompt);
     field->setAccessibleName(label);
+    field->beep = [manager = m_manager] {
+        if (manager)
+            manager->refusalBeep();
+    };
     const std::weak_ptr<Coordinator> weakSelf = weak_from_this();
     const QPointer<RecorderField> weakField(field);
     field->onCombo = [weakSelf](int keyCode, int modifiers) {

@@ -81,19 +81,33 @@ void HotKeyManager::registerAll(const Wanted& wanted) {
         const quint32 number = ++m_nextID;
         if (quickPicker && quickPicker->keyCode == combo.keyCode &&
             quickPicker->modifiers == combo.modifiers) {
-            m_registrationErrors[combo] = HotKeyBackend::eventHotKeyExistsErr;
+            m_registrationErrors[combo] = HotKeyBackend::Outcome::taken;
             continue;
         }
         const HotKeyBackend::HotKeyID ref{signature, number};
-        const int status = m_backend.registerHotKey(int(combo.keyCode), int(combo.modifiers), ref);
-        if (status != HotKeyBackend::noErr) {
-            m_registrationErrors[combo] = status;
+        const HotKeyBackend::Outcome outcome =
+            m_backend.registerHotKey(int(combo.keyCode), int(combo.modifiers), ref);
+        if (outcome != HotKeyBackend::Outcome::registered) {
+            m_registrationErrors[combo] = outcome;
             continue;
         }
         m_refs.push_back(ref);
         m_snippetIDs[number] = id;
         m_registeredCombos[number] = combo;
     }
+}
+
+qint64 HotKeyManager::reportedErrorCode(HotKeyBackend::Outcome outcome) {
+    // The numbers diagnostic reports have always carried.
+    switch (outcome) {
+    case HotKeyBackend::Outcome::registered:
+        return 0;
+    case HotKeyBackend::Outcome::taken:
+        return -9878;
+    case HotKeyBackend::Outcome::refused:
+        return -50;
+    }
+    return 0;
 }
 
 void HotKeyManager::publish(const QSet<QUuid>& duplicate, const QSet<QUuid>& invalid) {
@@ -105,7 +119,7 @@ void HotKeyManager::publish(const QSet<QUuid>& duplicate, const QSet<QUuid>& inv
             continue;
         conflicted.insert(id);
         if (code == 0)
-            code = error->second;
+            code = reportedErrorCode(error->second);
     }
     if (m_statusCenter.duplicateShortcutIDs() != duplicate)
         m_statusCenter.setDuplicateShortcutIDs(duplicate);
@@ -129,7 +143,7 @@ void HotKeyManager::handleLost(quint32 number) {
     std::erase(m_refs, ref);
     m_registeredCombos.erase(found);
     m_snippetIDs.erase(number);
-    m_registrationErrors[combo] = HotKeyBackend::eventHotKeyExistsErr;
+    m_registrationErrors[combo] = HotKeyBackend::Outcome::taken;
     publish(m_statusCenter.duplicateShortcutIDs(), m_statusCenter.invalidShortcutIDs());
 }
 

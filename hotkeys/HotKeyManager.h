@@ -63,7 +63,10 @@ public:
     bool captureIfRecording(qint64 keyCode, qint64 modifiers) const;
 
     const std::map<quint32, Combo>& registeredCombos() const { return m_registeredCombos; }
-    const std::map<Combo, qint64>& registrationErrors() const { return m_registrationErrors; }
+    const std::map<Combo, HotKeyBackend::Outcome>& registrationErrors() const { return m_registrationErrors; }
+    // The number the status board and the diagnostic report give a failed registration: -9878 for a
+    // combination already held, -50 for a refused one.
+    static qint64 reportedErrorCode(HotKeyBackend::Outcome outcome);
     quint32 nextID() const { return m_nextID; }
 
     // Set and cleared by a shortcut recorder while it captures; it clears them only while captureID is
@@ -78,6 +81,8 @@ public:
     // Hides the Quick Picker panel before a paste; then a paste goes ahead only when the panel is not the
     // focused window, so the text never lands in the panel.
     std::function<void()> orderOutQuickPicker = [] {};
+    // The sound of a combination a shortcut recorder refuses; silent until the composition root sets it.
+    std::function<void()> refusalBeep = [] {};
     std::function<bool()> quickPickerIsKeyWindow = [] { return false; };
 
 private:
@@ -96,7 +101,7 @@ private:
     std::vector<HotKeyBackend::HotKeyID> m_refs;
     std::map<quint32, QUuid> m_snippetIDs;
     std::map<quint32, Combo> m_registeredCombos;
-    std::map<Combo, qint64> m_registrationErrors;
+    std::map<Combo, HotKeyBackend::Outcome> m_registrationErrors;
     quint32 m_nextID = 0;
     std::optional<QSet<Shortcut>> m_shortcuts;
     // The claimants of the last registerSnippets call, in library order.

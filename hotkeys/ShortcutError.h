@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
+#include "platform/HotKeyBackend.h"
 
-// Why a global shortcut of the program could not be taken: a domain named after its owner, the code
-// (-50 for an invalid combination, -9878 for one already taken, or the status of the hot-key system)
-// and the sentence shown to the user.
+#include <QString>
+
+// Why a global shortcut of the program could not be taken: a domain named after its owner, the outcome
+// (refused for an invalid combination, taken for one already held, or what the hot-key system answered) and
+// the sentence shown to the user.
 struct ShortcutError {
     QString domain;
-    qint64 code = 0;
+    HotKeyBackend::Outcome outcome = HotKeyBackend::Outcome::refused;
     QString description;
 
     bool operator==(const ShortcutError&) const = default;

@@ -51,15 +51,15 @@ std::optional<ShortcutError> ShortcutHotKey::registerShortcut(const std::optiona
     if (!shortcut)
         return std::nullopt;
     if (!shortcut->isValid())
-        return ShortcutError{m_owner.errorDomain, HotKeyBackend::paramErr,
+        return ShortcutError{m_owner.errorDomain, HotKeyBackend::Outcome::refused,
                              Snippet::pasteChordMessage(shortcut->keyCode, shortcut->modifiers)
                                  .value_or(invalidCombinationMessage)};
     const quint32 number = ++m_nextID;
-    const int status = m_backend.registerHotKey(int(shortcut->keyCode), int(shortcut->modifiers),
-                                                {m_owner.signature, number});
-    if (status != HotKeyBackend::noErr)
+    const HotKeyBackend::Outcome outcome = m_backend.registerHotKey(
+        int(shortcut->keyCode), int(shortcut->modifiers), {m_owner.signature, number});
+    if (outcome != HotKeyBackend::Outcome::registered)
         return ShortcutError{
-            m_owner.errorDomain, status,
+            m_owner.errorDomain, outcome,
             registrationFailureMessage(shortcut->keyCode, shortcut->modifiers, m_snippets(), m_owner.name)};
     m_registeredShortcut = shortcut;
     m_registrationID = number;

@@ -5,6 +5,7 @@
 #include "import_export/NameBasedIconProvider.h"
 #include "library/SnippetStore.h"
 #include "platform/Scheduler.h"
+#include "platform/ui/AlertPresenter.h"
 #include "transfer/ImportFailure.h"
 #include "transfer/ImportReader.h"
 #include "transfer/ImportUndo.h"
@@ -13,8 +14,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QMessageBox>
 #include <QScreen>
 
 namespace {
@@ -31,17 +30,12 @@ std::optional<QString> firstChosenFile(QFileDialog& dialog) {
 
 } // namespace
 
-SnippetIO::SnippetIO(Scheduler& scheduler, StatusCenter& statusBoard, bool interactive, QObject* parent)
-    : QObject(parent), m_scheduler(scheduler), m_statusBoard(statusBoard), m_interactive(interactive) {
-    const auto shownWindow = [this]() -> QWidget* {
-        return snippetsWindowVisible() ? snippetsWindow() : nullptr;
-    };
-    savePanel = [shownWindow] { return runSaveDialog(shownWindow()); };
-    openPanel = [shownWindow] { return runOpenDialog(shownWindow()); };
-    exportAlert = [shownWindow](const QString& title, const QString& message) {
-        runAlert(shownWindow(), title, message);
-    };
-    importAlert = exportAlert;
+SnippetIO::SnippetIO(Scheduler& scheduler, StatusCenter& statusBoard, AlertPresenter& alerts,
+                     bool interactive, QObject* parent)
+    : QObject(parent), m_scheduler(scheduler), m_statusBoard(statusBoard), m_alerts(alerts),
+      m_interactive(interactive) {
+    savePanel = [this] { return runSaveDialog(shownSnippetsWindow()); };
+    openPanel = [this] { return runOpenDialog(shownSnippetsWindow()); };
     announce = [](const QString&) {};
 }
 
@@ -62,9 +56,14 @@ bool SnippetIO::snippetsWindowVisible() const {
     return window != nullptr && window->isVisible();
 }
 
-void SnippetIO::alert(const Alert& presenter, const QString& title, const QString& message) const {
-    if (m_interactive && presenter)
-        presenter(title, message);
+QWidget* SnippetIO::shownSnippetsWindow() const {
+    return snippetsWindowVisible() ? snippetsWindow() : nullptr;
+}
+
+void SnippetIO::alert(const QString& title, const QString& message) const {
+    if (!m_interactive)
+        return;
+    m_alerts.present(shownSnippetsWindow(), {title, message, {QStringLiteral("OK")}, 0, 0}, [](int) {});
 }
 
 void SnippetIO::exportAll(SnippetStore& store) {
@@ -75,7 +74,7 @@ void SnippetIO::exportAll(SnippetStore& store) {
         return;
     const SnippetExporter exporter(store, store.versions(), store.drafts(), store.usage(), m_scheduler);
     if (const std::optional<ExportError> error = exporter.exportAll(*destination)) {
-        alert(exportAlert, exportFailedTitle, error->errorDescription());
+        alert(exportFailedTitle, error->errorDescription());
         return;
     }
     if (!snippetsWindowVisible())
@@ -135,7 +134,7 @@ void SnippetIO::beginImport(SnippetStore& store) {
         return;
     std::variant<ImportPreview, ImportFailure> read = ImportReader(store).previewImport(*path);
     if (const auto* failure = std::get_if<ImportFailure>(&read)) {
-        alert(importAlert, importErrorTitle(*failure), failure->errorDescription());
+        alert(importErrorTitle(*failure), failure->errorDescription());
         return;
     }
     auto* selection = new ImportSelection(std::get<ImportPreview>(std::move(read)),
@@ -190,7 +189,7 @@ void SnippetIO::confirmImport(ImportSelection& selection) {
     if (!applied)
         return;
     if (const auto* error = std::get_if<ImportError>(&*applied)) {
-        alert(importAlert, importErrorTitle(ImportFailure(*error)), error->errorDescription());
+        alert(importErrorTitle(ImportFailure(*error)), error->errorDescription());
         return;
     }
     const ImportPreview& result = std::get<ImportPreview>(*applied);
@@ -207,7 +206,7 @@ void SnippetIO::confirmImport(ImportSelection& selection) {
                 PendingImportUndo{&store, std::move(*step), store.versions().data().snippets};
     }
     if (result.saveFailed)
-        alert(importAlert, savingFailedTitle, savingFailedMessage(result.added + result.changed));
+        alert(savingFailedTitle, savingFailedMessage(result.added + result.changed));
 }
 
 QString SnippetIO::savingFailedMessage(qint64 count) {
@@ -255,16 +254,4 @@ std::optional<QString> SnippetIO::runOpenDialog(QWidget* parent) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(jsonFilter);
     return firstChosenFile(dialog);
-}
-
-void SnippetIO::runAlert(QWidget* parent, const QString& title, const QString& message) {
-    QMessageBox box(parent);
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    box.setText(title);
-    box.setInformativeText(message);
-    // Messages carry text from the file, such as its format tag: never rich text.
-    for (QLabel* label : box.findChildren<QLabel*>())
-        label->setTextFormat(Qt::PlainText);
-    box.exec();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class AlertPresenter;
 class ImportFailure;
 class ImportSelection;
 class ImportWindow;
@@ -23,7 +24,8 @@ class UndoManager;
 
 // The import and export commands of the tray menu and the Snippets window: the file dialogs, the alerts,
 // the line that confirms an export, the preview of an import and the one undo step an import makes.
-// Every dialog, alert and window query is a replaceable function, so the flow runs without a person.
+// Alerts go through the program's one `AlertPresenter`; every dialog and window query is a replaceable
+// function, so the flow runs without a person.
 class SnippetIO : public QObject {
     Q_OBJECT
 public:
@@ -39,20 +41,17 @@ public:
 
     // A file path chosen by the person, or none when the dialog was cancelled.
     using FileDialog = std::function<std::optional<QString>()>;
-    using Alert = std::function<void(const QString& title, const QString& message)>;
 
-    // `interactive` is false in the self-test mode: both commands do nothing, and nothing is shown.
-    SnippetIO(Scheduler& scheduler, StatusCenter& statusBoard, bool interactive, QObject* parent = nullptr);
+    // `interactive` is false in the self-test mode: both commands do nothing, and nothing is shown. Alerts
+    // are shown over the Snippets window while it is shown.
+    SnippetIO(Scheduler& scheduler, StatusCenter& statusBoard, AlertPresenter& alerts, bool interactive,
+              QObject* parent = nullptr);
     ~SnippetIO() override;
 
     // The save dialog of an export.
     FileDialog savePanel;
     // The open dialog of an import.
     FileDialog openPanel;
-    // The alert of a failed export.
-    Alert exportAlert;
-    // The alerts of an import.
-    Alert importAlert;
     std::function<void(const QString&)> announce;
     // The Snippets window while it exists, shown or not; null otherwise.
     std::function<QWidget*()> snippetsWindow = [] { return nullptr; };
@@ -88,10 +87,9 @@ public:
     static QString exportedText(qint64 count);
     static QString savingFailedMessage(qint64 count);
 
-    // The live dialogs and alerts, parented to the Snippets window when it is shown.
+    // The live dialogs, parented to the Snippets window when it is shown.
     static std::optional<QString> runSaveDialog(QWidget* parent);
     static std::optional<QString> runOpenDialog(QWidget* parent);
-    static void runAlert(QWidget* parent, const QString& title, const QString& message);
 
 signals:
     void previewChanged();
@@ -109,10 +107,12 @@ private:
     void setExportMessage(const std::optional<QString>& message);
     void registerImportUndo(SnippetStore& store, ImportUndoStep step, UndoManager& undoManager) const;
     void endPreview();
-    void alert(const Alert& presenter, const QString& title, const QString& message) const;
+    void alert(const QString& title, const QString& message) const;
+    QWidget* shownSnippetsWindow() const;
 
     Scheduler& m_scheduler;
     StatusCenter& m_statusBoard;
+    AlertPresenter& m_alerts;
     bool m_interactive;
     // The import being previewed, as a sheet or in the stand-alone window; the window owns it, so that
     // neither outlives the other.

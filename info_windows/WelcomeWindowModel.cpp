@@ -1,6 +1,5 @@
 #include "info_windows/WelcomeWindowModel.h"
 
-#include "platform/x11/PostEventPermission.h"
 #include "preferences/PreferencesModel.h"
 
 #include <QDesktopServices>
@@ -14,7 +13,8 @@ WelcomeWindowModel::WelcomeWindowModel(QObject* parent)
     : QObject(parent), readSeen([] { return false; }), writeSeen([] {}), readPermission([] { return false; }),
       openSettings([](const QUrl&) {}) {}
 
-std::unique_ptr<WelcomeWindowModel> WelcomeWindowModel::makeLive(const LaunchMode& mode) {
+std::unique_ptr<WelcomeWindowModel> WelcomeWindowModel::makeLive(const LaunchMode& mode,
+                                                                 std::function<bool()> readPermission) {
     auto made = std::make_unique<WelcomeWindowModel>();
     if (mode.selfTest)
         return made;
@@ -35,7 +35,7 @@ std::unique_ptr<WelcomeWindowModel> WelcomeWindowModel::makeLive(const LaunchMod
         settings.setValue(hasShownWelcomeKey, true);
         settings.sync();
     };
-    made->readPermission = [] { return PostEventPermission::check(); };
+    made->readPermission = std::move(readPermission);
     made->openSettings = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return made;
 }

@@ -17,9 +17,10 @@ public:
     // Inert operations: nothing read, written or scheduled.
     explicit WelcomeWindowModel(QObject* parent = nullptr);
 
-    // Live operations; a self-test and the status report get the inert ones, with `readSeen` answering false
-    // and true.
-    static std::unique_ptr<WelcomeWindowModel> makeLive(const LaunchMode& mode);
+    // Live operations, with `readPermission` the desktop's check that the composition root hands in; a
+    // self-test and the status report get the inert ones, with `readSeen` answering false and true.
+    static std::unique_ptr<WelcomeWindowModel> makeLive(const LaunchMode& mode,
+                                                        std::function<bool()> readPermission);
 
     bool permissionGranted() const { return m_permissionGranted; }
     bool isPolling() const { return m_isPolling; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/SnippetJSONValue.h"
+#include "platform/ShortcutModifiers.h"
 
 #include <QList>
 #include <QSet>
@@ -13,11 +14,11 @@
 // One saved snippet: its text, an optional label and an optional global shortcut.
 struct Snippet {
     // Modifier bits of a stored shortcut.
-    static constexpr qint64 commandModifier = 0x100;
-    static constexpr qint64 shiftModifier = 0x200;
-    static constexpr qint64 optionModifier = 0x800;
-    static constexpr qint64 controlModifier = 0x1000;
-    static constexpr qint64 allModifiers = 0x1B00;
+    static constexpr qint64 commandModifier = ShortcutModifiers::command;
+    static constexpr qint64 shiftModifier = ShortcutModifiers::shift;
+    static constexpr qint64 optionModifier = ShortcutModifiers::option;
+    static constexpr qint64 controlModifier = ShortcutModifiers::control;
+    static constexpr qint64 allModifiers = ShortcutModifiers::all;
 
     QUuid id;
     QString label;

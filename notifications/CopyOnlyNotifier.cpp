@@ -3,7 +3,6 @@
 #include "library/StatusCenter.h"
 #include "platform/desktop/NotificationImage.h"
 #include "platform/ui/ApplicationIcon.h"
-#include "platform/x11/SystemBeep.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -11,8 +10,9 @@
 #include <QDesktopServices>
 #include <QVariantMap>
 
-CopyOnlyNotifier::CopyOnlyNotifier(const QDBusConnection& bus, StatusCenter& statusCenter, QObject* parent)
-    : QObject(parent), beep(&SystemBeep::beep),
+CopyOnlyNotifier::CopyOnlyNotifier(const QDBusConnection& bus, StatusCenter& statusCenter,
+                                   std::function<void()> beep, QObject* parent)
+    : QObject(parent), beep(std::move(beep)),
       openAccessibilityPane([] { QDesktopServices::openUrl(StatusCenter::accessibilitySettingsURL()); }),
       m_bus(bus), m_statusCenter(statusCenter) {
     NotificationImage::registerType();

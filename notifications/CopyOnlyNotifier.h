@@ -40,7 +40,9 @@ public:
     static inline const QString pasteFailureTitle = QStringLiteral("Couldn't paste");
     static inline const QString restoreFailureTitle = QStringLiteral("Clipboard not restored");
 
-    CopyOnlyNotifier(const QDBusConnection& bus, StatusCenter& statusCenter, QObject* parent = nullptr);
+    // `beep` is the desktop's bell, which the composition root hands in.
+    CopyOnlyNotifier(const QDBusConnection& bus, StatusCenter& statusCenter, std::function<void()> beep,
+                     QObject* parent = nullptr);
 
     // After a copy-only write; the text is not shown.
     void notifyCopyOnly(const QString& text);
@@ -48,7 +50,7 @@ public:
     // it when no server shows it: the pipeline has already set its message and beeped.
     void notifyPasteFailure(std::optional<PasteService::SnapshotFailure> failure);
 
-    // Replaceable operations, live by default.
+    // Replaceable operations; opening the pane is live by default.
     std::function<void()> beep;
     // Opens `StatusCenter::accessibilitySettingsURL()`, which Help handles.
     std::function<void()> openAccessibilityPane;

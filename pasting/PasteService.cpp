@@ -4,9 +4,6 @@
 #include "library/StatusCenter.h"
 #include "library/UsageStore.h"
 #include "platform/Scheduler.h"
-#include "platform/desktop/SystemSounds.h"
-#include "platform/x11/PostEventPermission.h"
-#include "platform/x11/SystemBeep.h"
 
 #include <QHash>
 #include <algorithm>
@@ -59,13 +56,10 @@ QString PasteService::message(SnapshotFailure failure) {
     return {};
 }
 
-PasteService::PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusCenter& statusCenter)
-    : canPostEvents(&PostEventPermission::check), notifyCopyOnly([](const QString&) {}),
-      notifyPasteFailure([](std::optional<SnapshotFailure>) {}), preparePoster([] {}),
-      poster([] { return false; }), recordUsage([](const QUuid&, const QString&) {}),
-      preferences([] { return PreferenceValues(); }), sound(&SystemSounds::playPasteSound),
-      beep(&SystemBeep::beep), clock([&scheduler] { return scheduler.uptime(); }), m_pasteboard(pasteboard),
-      m_scheduler(scheduler), m_statusCenter(statusCenter) {}
+PasteService::PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusCenter& statusCenter,
+                           Environment& environment)
+    : m_pasteboard(pasteboard), m_scheduler(scheduler), m_environment(&environment),
+      m_statusCenter(statusCenter) {}
 
 PasteService::~PasteService() {
     m_step.cancel();
@@ -84,10 +78,10 @@ PasteService::RecordUsage PasteService::usageRecorder(const SnippetStore& librar
 
 void PasteService::paste(const QString& text, std::function<void()> onPosted) {
     if (qsizetype(m_pending.size()) >= maximumWaiting) {
-        beep();
+        m_environment->beep();
         return;
     }
-    m_pending.push_back({text, clock(), std::move(onPosted)});
+    m_pending.push_back({text, m_environment->uptime(), std::move(onPosted)});
     drain();
 }
 
@@ -99,7 +93,7 @@ void PasteService::pasteSnippet(const QUuid& id, const SnippetStore& store) {
         return;
     // Captured now: the snippet may be renamed or deleted before the keystroke.
     const QString name = snippet->displayLabel();
-    paste(snippet->text, [this, id, name] { recordUsage(id, name); });
+    paste(snippet->text, [this, id, name] { m_environment->recordUsage(id, name); });
 }
 
 void PasteService::cancel(bool dropPending) {
@@ -116,19 +110,19 @@ void PasteService::cancel(bool dropPending) {
 void PasteService::drain() {
     if (m_inFlight)
         return;
-    while (!m_pending.empty() && clock() - m_pending.front().enqueued > staleAfter) {
+    while (!m_pending.empty() && m_environment->uptime() - m_pending.front().enqueued > staleAfter) {
         m_pending.pop_front();
-        beep();
+        m_environment->beep();
     }
     if (m_pending.empty())
         return;
     m_inFlight = true;
     Request request = std::move(m_pending.front());
     m_pending.pop_front();
-    const PreferenceValues values = preferences();
+    const PreferenceValues values = m_environment->preferences();
     const double delay =
         restoreDelayOverride.value_or(PreferenceValues::normalizedRestoreDelay(values.restoreDelay));
-    if (!canPostEvents())
+    if (!m_environment->canPostEvents())
         copyOnly(request, delay);
     else
         startPaste(std::move(request), values, delay);
@@ -141,7 +135,7 @@ void PasteService::copyOnly(const Request& request, double delay) {
         refuse(clipboardWriteFailureMessage);
         return;
     }
-    notifyCopyOnly(request.text);
+    m_environment->notifyCopyOnly(request.text);
     m_statusCenter.setPasteError(std::nullopt);
     // The next request waits as long as a paste would have taken.
     const quint64 generation = ++m_generation;
@@ -150,7 +144,7 @@ void PasteService::copyOnly(const Request& request, double delay) {
 
 void PasteService::startPaste(Request request, const PreferenceValues& values, double delay) {
     m_statusCenter.setCopyOnlyMessage(std::nullopt);
-    const double startTime = clock();
+    const double startTime = m_environment->uptime();
     // A change heard of while the snapshot is read makes it read again. One not heard of by the write makes
     // the write fail rather than take the clipboard over it, which the check before the keystroke finds.
     const qint64 before = m_pasteboard.changeCountHeard();
@@ -165,8 +159,8 @@ void PasteService::startPaste(Request request, const PreferenceValues& values, d
         }
         if (result.failure) {
             m_statusCenter.setPasteError(message(*result.failure));
-            notifyPasteFailure(result.failure);
-            beep();
+            m_environment->notifyPasteFailure(result.failure);
+            m_environment->beep();
             m_inFlight = false;
             drain();
             return;
@@ -197,7 +191,7 @@ void PasteService::startPaste(Request request, const PreferenceValues& values, d
 void PasteService::preparePost(quint64 generation) {
     if (generation != m_generation)
         return;
-    preparePoster();
+    m_environment->preparePostKeystroke();
     m_pasteboard.startedWriteTook();
     // Hears every change up to now; the keystroke then needs to wait for nothing.
     m_pasteboard.changeCount();
@@ -209,7 +203,7 @@ void PasteService::postKeystroke(quint64 generation, qint64 ours, const std::sha
         return;
     if (m_pasteboard.changeCountHeard() != ours) {
         // Someone copied in the meantime; typing now would paste their content.
-        beep();
+        m_environment->beep();
         ++m_generation;
         finishNow();
         return;
@@ -221,10 +215,10 @@ void PasteService::postKeystroke(quint64 generation, qint64 ours, const std::sha
         refuse(clipboardWriteFailureMessage);
         return;
     }
-    if (!poster()) {
+    if (!m_environment->postKeystroke()) {
         *postFailed = true;
         m_statusCenter.setPasteError(keystrokeFailureMessage);
-        beep();
+        m_environment->beep();
         ++m_generation;
         finishNow();
         return;
@@ -233,7 +227,7 @@ void PasteService::postKeystroke(quint64 generation, qint64 ours, const std::sha
         onPosted();
     m_statusCenter.setPasteError(std::nullopt);
     if (playSound)
-        sound();
+        m_environment->playPasteSound();
     schedule(delay, [this, generation] { finishAfterDelay(generation); });
 }
 
@@ -253,7 +247,7 @@ void PasteService::finishAfterDelay(quint64 generation) {
 
 void PasteService::refuse(const QString& text) {
     m_statusCenter.setPasteError(text);
-    beep();
+    m_environment->beep();
     m_inFlight = false;
     drain();
 }
@@ -272,7 +266,7 @@ void PasteService::schedule(double seconds, std::function<void()> step) {
 }
 
 PasteService::SnapshotResult PasteService::snapshot(double startTime) {
-    const auto elapsed = [&] { return clock() - startTime; };
+    const auto elapsed = [&] { return m_environment->uptime() - startTime; };
     const Pasteboard::TypesRead listed =
         m_pasteboard.readTypes(std::max(0.0, readTimeLimit - elapsed()), sizeBudget);
     if (listed.status == Pasteboard::ReadStatus::timedOut)
@@ -398,6 +392,6 @@ void PasteService::restoreClipboard(qint64 ours, const SavedClipboard& saved, co
     if (*postFailed)
         return;
     m_statusCenter.setPasteError(restoreFailureMessage);
-    notifyPasteFailure(std::nullopt);
-    beep();
+    m_environment->notifyPasteFailure(std::nullopt);
+    m_environment->beep();
 }

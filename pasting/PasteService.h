@@ -39,6 +39,31 @@ public:
     };
     using RecordUsage = std::function<void(const QUuid& id, const QString& name)>;
 
+    // What a paste needs of the desktop and of the rest of the program. The composition root implements it;
+    // tests implement it with a fake.
+    class Environment {
+    public:
+        virtual ~Environment() = default;
+        // Whether the paste keystroke may be typed.
+        virtual bool canPostEvents() = 0;
+        // Called just before the clipboard is checked for the last time, so that the poster can ask the
+        // desktop what it needs meanwhile.
+        virtual void preparePostKeystroke() = 0;
+        // Types the paste keystroke; false when it could not.
+        virtual bool postKeystroke() = 0;
+        // Told after a copy-only write; the text is not needed.
+        virtual void notifyCopyOnly(const QString& text) = 0;
+        // Told of a failed snapshot, or, without a failure, of a restore that could not be written.
+        virtual void notifyPasteFailure(std::optional<SnapshotFailure> failure) = 0;
+        // Counts a use of the snippet `id`, shown as `name` when the library no longer holds it.
+        virtual void recordUsage(const QUuid& id, const QString& name) = 0;
+        virtual PreferenceValues preferences() = 0;
+        virtual void playPasteSound() = 0;
+        virtual void beep() = 0;
+        // Seconds on a clock that never jumps.
+        virtual double uptime() = 0;
+    };
+
     static constexpr double postDelay = 0.05;
     // How long before the keystroke the desktop is asked what it needs, so that the keystroke waits for
     // nothing.
@@ -66,9 +91,8 @@ public:
         QStringLiteral("Couldn't paste — Keyquill couldn't put the snippet on your clipboard. Try again.");
     static QString message(SnapshotFailure failure);
 
-    // The permission check, sounds and clock start live; the keystroke, the notices, the usage records and
-    // the preferences do nothing until the composition root sets them.
-    PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusCenter& statusCenter);
+    PasteService(Pasteboard& pasteboard, Scheduler& scheduler, StatusCenter& statusCenter,
+                 Environment& environment);
     ~PasteService();
     PasteService(const PasteService&) = delete;
     PasteService& operator=(const PasteService&) = delete;
@@ -92,24 +116,12 @@ public:
     qsizetype pendingCount() const { return qsizetype(m_pending.size()); }
     bool hasPendingRestore() const { return bool(m_restore); }
 
+    Environment& environment() const { return *m_environment; }
+    // Tests of the composition root put a fake in place of the root's own.
+    void setEnvironment(Environment& environment) { m_environment = &environment; }
+
     // Replaces the restore delay of the preferences, used as it is.
     std::optional<double> restoreDelayOverride;
-    std::function<bool()> canPostEvents;
-    // Told after a copy-only write; the text is not needed.
-    std::function<void(const QString& text)> notifyCopyOnly;
-    // Told of a failed snapshot, or, without a failure, of a restore that could not be written.
-    std::function<void(std::optional<SnapshotFailure> failure)> notifyPasteFailure;
-    // Called just before the clipboard is checked for the last time, so that the poster can ask the desktop
-    // what it needs meanwhile.
-    std::function<void()> preparePoster;
-    // Types the paste keystroke; false when it could not.
-    std::function<bool()> poster;
-    RecordUsage recordUsage;
-    std::function<PreferenceValues()> preferences;
-    std::function<void()> sound;
-    std::function<void()> beep;
-    // Seconds on a clock that never jumps.
-    std::function<double()> clock;
 
 private:
     struct Request {
@@ -135,6 +147,7 @@ private:
 
     Pasteboard& m_pasteboard;
     Scheduler& m_scheduler;
+    Environment* m_environment;
     StatusCenter& m_statusCenter;
     std::deque<Request> m_pending;
     // The clipboard restore of the request in flight.

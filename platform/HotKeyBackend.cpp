@@ -1,23 +1,25 @@
 #include "platform/HotKeyBackend.h"
 
+#include "platform/ShortcutModifiers.h"
+
 #include <algorithm>
 
 HotKeyBackend::HotKeyBackend(QObject* parent) : QObject(parent) {}
 
-int HotKeyBackend::registerHotKey(int keyCode, int modifiers, HotKeyID hotKeyID) {
-    if (!hasKeyPosition(keyCode) || (quint32(modifiers) & ~supportedModifiers) != 0)
-        return paramErr;
+HotKeyBackend::Outcome HotKeyBackend::registerHotKey(int keyCode, int modifiers, HotKeyID hotKeyID) {
+    if (!hasKeyPosition(keyCode) || (quint32(modifiers) & ~ShortcutModifiers::all) != 0)
+        return Outcome::refused;
     const Combination combination{keyCode, modifiers};
     for (const Registration& registration : m_registrations) {
         if (registration.hotKeyID == hotKeyID)
-            return paramErr;
+            return Outcome::refused;
         if (registration.combination == combination)
-            return eventHotKeyExistsErr;
+            return Outcome::taken;
     }
-    const int status = grab(combination);
-    if (status == noErr)
+    const Outcome outcome = grab(combination);
+    if (outcome == Outcome::registered)
         m_registrations.push_back({combination, hotKeyID});
-    return status;
+    return outcome;
 }
 
 void HotKeyBackend::unregisterHotKey(HotKeyID hotKeyID) {

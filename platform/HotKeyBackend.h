@@ -3,7 +3,8 @@
 #include <QObject>
 #include <vector>
 
-// System-wide hot keys for the whole program. Combinations are stored key codes and Carbon modifier masks;
+// System-wide hot keys for the whole program. Combinations are stored key codes and modifier masks
+// (ShortcutModifiers);
 // each registration carries a hot-key id (a four-character owner signature and the owner's number) that a
 // press reports back. All owners share one backend, so a combination held by one of them is refused to
 // the others just as one held by another application is.
@@ -16,15 +17,15 @@ public:
         bool operator==(const HotKeyID&) const = default;
     };
 
-    static constexpr int noErr = 0;
-    static constexpr int paramErr = -50;
-    static constexpr int eventHotKeyExistsErr = -9878;
-
-    static constexpr quint32 commandModifier = 0x100;
-    static constexpr quint32 shiftModifier = 0x200;
-    static constexpr quint32 optionModifier = 0x800;
-    static constexpr quint32 controlModifier = 0x1000;
-    static constexpr quint32 supportedModifiers = 0x1B00;
+    // What became of a registration.
+    enum class Outcome {
+        registered,
+        // This program or another application already holds the combination.
+        taken,
+        // A key without a position, a modifier outside the four, a hot-key id that is already registered, or
+        // a system that cannot grab keys.
+        refused,
+    };
 
     static constexpr quint32 fourCharCode(const char (&code)[5]) {
         return quint32(quint8(code[0])) << 24 | quint32(quint8(code[1])) << 16 |
@@ -33,10 +34,8 @@ public:
 
     explicit HotKeyBackend(QObject* parent = nullptr);
 
-    // noErr when the combination now belongs to hotKeyID; eventHotKeyExistsErr when this program or another
-    // application already holds it; paramErr for a key without a position, a modifier outside the four, a
-    // hot-key id that is already registered, or a system that cannot grab keys.
-    int registerHotKey(int keyCode, int modifiers, HotKeyID hotKeyID);
+    // Registered when the combination now belongs to hotKeyID.
+    Outcome registerHotKey(int keyCode, int modifiers, HotKeyID hotKeyID);
     // Frees the combination registered under hotKeyID; an unknown id is ignored.
     void unregisterHotKey(HotKeyID hotKeyID);
 
@@ -57,8 +56,8 @@ protected:
 
     // Whether the stored key code names a key the desktop can grab; others are refused before any grab.
     virtual bool hasKeyPosition(int keyCode) const = 0;
-    // Takes the combination system-wide: noErr, eventHotKeyExistsErr or paramErr.
-    virtual int grab(Combination combination) = 0;
+    // Takes the combination system-wide.
+    virtual Outcome grab(Combination combination) = 0;
     virtual void ungrab(Combination combination) = 0;
 
     // Reports a press of the combination to whoever registered it; presses of others are dropped.

@@ -100,14 +100,14 @@ std::optional<ShortcutError> PreferencesModel::validateShortcuts(bool isQuickPic
         return std::nullopt;
     const QString domain = QStringLiteral("QuickPickerShortcut");
     if (m_values.windowShortcut == quickPicker)
-        return ShortcutError{domain, HotKeyBackend::eventHotKeyExistsErr, shortcutsMustDifferMessage};
+        return ShortcutError{domain, HotKeyBackend::Outcome::taken, shortcutsMustDifferMessage};
     if (isQuickPicker) {
         const QList<Snippet> library = snippets();
         const bool taken = std::any_of(library.begin(), library.end(), [&](const Snippet& snippet) {
             return snippet.keyCode == quickPicker->keyCode && snippet.modifiers == quickPicker->modifiers;
         });
         if (taken)
-            return ShortcutError{domain, HotKeyBackend::eventHotKeyExistsErr,
+            return ShortcutError{domain, HotKeyBackend::Outcome::taken,
                                  ShortcutHotKey::registrationFailureMessage(quickPicker->keyCode,
                                                                             quickPicker->modifiers, library,
                                                                             QStringLiteral("Quick Picker"))};

@@ -2,10 +2,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
-// Speaks short texts to screen readers (AtSpiAnnouncement). Every announcement is also kept, so tests can
-// read what was said. The composition root builds the one the program uses.
+// Speaks short texts to screen readers (AtSpiAnnouncement). It keeps nothing: tests hear what was said on
+// `announced`. The composition root builds the one the program uses.
 class AccessibilityAnnouncer : public QObject {
     Q_OBJECT
 public:
@@ -13,11 +12,7 @@ public:
     static constexpr int mediumPriority = 50;
 
     void announce(const QString& text, int priority = highPriority);
-    const QStringList& announcements() const { return m_announcements; }
 
 signals:
     void announced(const QString& text, int priority);
-
-private:
-    QStringList m_announcements;
 };

@@ -1,6 +1,7 @@
 #include "platform/x11/X11HotKeyBackend.h"
 
-#include "platform/x11/KeyPositionTable.h"
+#include "platform/KeyPositionTable.h"
+#include "platform/ShortcutModifiers.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -31,13 +32,13 @@ int recordGrabError(Display* display, XErrorEvent* error) {
 
 unsigned x11Modifiers(int carbonModifiers) {
     unsigned mask = 0;
-    if (carbonModifiers & HotKeyBackend::commandModifier)
+    if (carbonModifiers & ShortcutModifiers::command)
         mask |= Mod4Mask;
-    if (carbonModifiers & HotKeyBackend::shiftModifier)
+    if (carbonModifiers & ShortcutModifiers::shift)
         mask |= ShiftMask;
-    if (carbonModifiers & HotKeyBackend::optionModifier)
+    if (carbonModifiers & ShortcutModifiers::option)
         mask |= Mod1Mask;
-    if (carbonModifiers & HotKeyBackend::controlModifier)
+    if (carbonModifiers & ShortcutModifiers::control)
         mask |= ControlMask;
     return mask;
 }
@@ -45,13 +46,13 @@ unsigned x11Modifiers(int carbonModifiers) {
 int carbonModifiers(unsigned x11State) {
     int mask = 0;
     if (x11State & Mod4Mask)
-        mask |= HotKeyBackend::commandModifier;
+        mask |= ShortcutModifiers::command;
     if (x11State & ShiftMask)
-        mask |= HotKeyBackend::shiftModifier;
+        mask |= ShortcutModifiers::shift;
     if (x11State & Mod1Mask)
-        mask |= HotKeyBackend::optionModifier;
+        mask |= ShortcutModifiers::option;
     if (x11State & ControlMask)
-        mask |= HotKeyBackend::controlModifier;
+        mask |= ShortcutModifiers::control;
     return mask;
 }
 
@@ -108,9 +109,9 @@ bool X11HotKeyBackend::hasKeyPosition(int keyCode) const {
     return KeyPositionTable::x11KeyCode(keyCode).has_value();
 }
 
-int X11HotKeyBackend::grab(Combination combination) {
+HotKeyBackend::Outcome X11HotKeyBackend::grab(Combination combination) {
     if (m_display == nullptr)
-        return paramErr;
+        return Outcome::refused;
     const int keyCode = *KeyPositionTable::x11KeyCode(combination.keyCode);
     const unsigned modifiers = x11Modifiers(combination.modifiers);
     const std::vector<unsigned> variants = lockVariants();
@@ -132,8 +133,8 @@ int X11HotKeyBackend::grab(Combination combination) {
     grabbingDisplay = nullptr;
 
     if (error == Success)
-        return noErr;
-    return error == BadAccess ? eventHotKeyExistsErr : paramErr;
+        return Outcome::registered;
+    return error == BadAccess ? Outcome::taken : Outcome::refused;
 }
 
 void X11HotKeyBackend::ungrab(Combination combination) {
@@ -218,7 +219,7 @@ void X11HotKeyBackend::handleMappingChange() {
         ungrab(combination);
     m_numLockMask = newNumLockMask;
     for (const Combination& combination : combinations) {
-        if (grab(combination) != noErr)
+        if (grab(combination) != Outcome::registered)
             reportLost(combination);
     }
 }

@@ -10,7 +10,7 @@ typedef struct _XDisplay Display;
 
 // Hot keys as passive key grabs on the root window, through Qt's own X connection so that presses arrive
 // in Qt's event stream. Each combination is grabbed with every state of Num Lock and Caps Lock.
-// Without an X11 display (another Qt platform, or none) every registration fails with paramErr.
+// Without an X11 display (another Qt platform, or none) every registration is refused.
 class X11HotKeyBackend : public HotKeyBackend, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ public:
 
 protected:
     bool hasKeyPosition(int keyCode) const override;
-    int grab(Combination combination) override;
+    Outcome grab(Combination combination) override;
     void ungrab(Combination combination) override;
 
 private:

@@ -4,7 +4,7 @@
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "pasting/PasteService.h"
-#include "platform/x11/KeyPositionTable.h"
+#include "platform/KeyPositionTable.h"
 #include "platform/x11/X11HotKeyBackend.h"
 #include "platform/x11/X11Pasteboard.h"
 #include "platform/x11/X11WindowActivation.h"
@@ -16,6 +16,7 @@
 #include "tests/support/TestLibrary.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11TestClient.h"
+#include "tests/support/fakes/FakePasteEnvironment.h"
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -130,11 +131,11 @@ protected:
         ASSERT_TRUE(windowManager.isOpen());
 
         controller.announce = [](const QString&) {};
-        service.recordUsage = [this](const QUuid& id, const QString&) { uses.push_back(id); };
-        service.notifyCopyOnly = [this](const QString&) { ++complaints; };
-        service.notifyPasteFailure = [this](std::optional<PasteService::SnapshotFailure>) { ++complaints; };
-        service.beep = [this] { ++complaints; };
-        service.sound = [] {};
+        environment.use = [this](const QUuid& id, const QString&) { uses.push_back(id); };
+        environment.copyOnlyNotice = [this](const QString&) { ++complaints; };
+        environment.failureNotice = [this](std::optional<PasteService::SnapshotFailure>) { ++complaints; };
+        environment.bell = [this] { ++complaints; };
+        environment.sound = [] {};
     }
 
     void TearDown() override {
@@ -200,6 +201,8 @@ protected:
     HotKeyManager& manager = opened(services).hotKeys();
     QuickPickerShortcut& picker = services.quickPickerShortcut();
     PasteService& service = services.pasteService();
+    // The root's own surroundings of a paste, but for what the test counts.
+    FakePasteEnvironment environment{service};
     QuickPickerController& controller = services.quickPicker();
 
     // Another application, holding grabs of its own and looking at the keyboard.
@@ -306,7 +309,7 @@ TEST_F(HotKeyEndToEndTest, ACombinationAnotherProgramHoldsIsAConflictUntilItLets
     const Snippet free = makeSnippet("Free", "the free one", keys::j);
     setLibrary({taken, free});
     EXPECT_EQ(board.conflictedSnippetIDs(), QSet<QUuid>{taken.id});
-    EXPECT_EQ(board.registrationErrorCode(), HotKeyBackend::eventHotKeyExistsErr);
+    EXPECT_EQ(board.registrationErrorCode(), -9878);
 
     // The taken combination reaches the other program; the free one pastes.
     ASSERT_NO_FATAL_FAILURE(openTarget());

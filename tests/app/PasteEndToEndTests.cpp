@@ -14,6 +14,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
+#include "tests/support/fakes/FakePasteEnvironment.h"
 #include "tests/support/fakes/FakeWindowActivation.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
@@ -192,15 +193,17 @@ protected:
                                .livePreferences = false});
         services->openLibrary();
         service = &services->pasteService();
+        environment = std::make_unique<FakePasteEnvironment>(*service);
         // $DISPLAY, which the live permission check reads, is not this test's server.
-        service->canPostEvents = [] { return true; };
-        service->notifyCopyOnly = [this](const QString&) { ++notices; };
-        service->notifyPasteFailure = [this](std::optional<PasteService::SnapshotFailure>) { ++notices; };
-        service->beep = [this] { ++beeps; };
-        service->sound = [] {};
+        environment->permission = [] { return true; };
+        environment->copyOnlyNotice = [this](const QString&) { ++notices; };
+        environment->failureNotice = [this](std::optional<PasteService::SnapshotFailure>) { ++notices; };
+        environment->bell = [this] { ++beeps; };
+        environment->sound = [] {};
     }
 
     void TearDown() override {
+        environment.reset();
         services.reset();
         if (copier) {
             copier->kill();
@@ -241,6 +244,7 @@ protected:
     FakeWindowActivation windows;
     std::unique_ptr<AppServices> services;
     PasteService* service = nullptr;
+    std::unique_ptr<FakePasteEnvironment> environment;
     int beeps = 0;
     int notices = 0;
 };
@@ -338,10 +342,11 @@ TEST(PasteEndToEnd, WithoutXTestOnlyCopiesAndNotifies) {
     services.notifier().beep = [&] { ++beeps; };
     // The permission stays the live check; the notices go to the root's notifier.
     PasteService& service = services.pasteService();
+    FakePasteEnvironment environment{service};
     int uses = 0;
-    service.recordUsage = [&](const QUuid&, const QString&) { ++uses; };
-    service.beep = [&] { ++beeps; };
-    service.sound = [] {};
+    environment.use = [&](const QUuid&, const QString&) { ++uses; };
+    environment.bell = [&] { ++beeps; };
+    environment.sound = [] {};
     bool posted = false;
     service.paste(snippet, [&] { posted = true; });
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/x11/KeyPositionTable.h"
+#include "platform/KeyPositionTable.h"
 
 #include <QApplication>
 #include <QKeyEvent>

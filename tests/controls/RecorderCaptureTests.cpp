@@ -5,6 +5,7 @@
 #include "platform/desktop/AccessibilityAnnouncer.h"
 #include "tests/controls/KeyPresses.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/SpokenTexts.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
@@ -74,11 +75,12 @@ protected:
 
 TEST_F(RecorderCaptureTest, AGlobalShortcutPressedWhileRecordingIsRecordedAndNotPasted) {
     EXPECT_EQ(view->field()->displayString(), u"Click to set"_qs);
+    const QSignalSpy spoken(&announcer, &AccessibilityAnnouncer::announced);
     view->startRecording();
     ASSERT_TRUE(view->field()->isRecording());
     ASSERT_TRUE(manager.captureID.has_value());
     EXPECT_EQ(manager.captureWindow, window.windowHandle());
-    EXPECT_EQ(announcer.announcements(), QStringList{u"Press a shortcut. Escape to cancel."_qs});
+    EXPECT_EQ(spokenTexts(spoken), QStringList{u"Press a shortcut. Escape to cancel."_qs});
 
     backend.press(vKey, controlOption);
     EXPECT_TRUE(pasted.empty());
@@ -184,6 +186,23 @@ TEST_F(RecorderCaptureTest, EndingOneRecorderLeavesACaptureAnotherStartedSince) 
     EXPECT_TRUE(manager.captureHook);
     search.coordinator()->endCapture();
     EXPECT_FALSE(manager.captureID.has_value());
+}
+
+// A recorder sounds the bell its manager was handed, so no folder below the composition root reaches the X
+// server for it; a refused combination rings it once and the recording goes on.
+TEST_F(RecorderCaptureTest, ARefusedCombinationRingsTheManagersBell) {
+    int managerBeeps = 0;
+    manager.refusalBeep = [&] { ++managerBeeps; };
+    QWidget searchWindow;
+    auto* search = new ShortcutSearchRecorder(manager, &announcer, &searchWindow);
+    new QVBoxLayout(&searchWindow);
+    searchWindow.layout()->addWidget(search);
+    searchWindow.show();
+    searchWindow.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return search->field()->isRecording(); }));
+    search->field()->acceptCombo(int(vKey), 0);
+    EXPECT_EQ(managerBeeps, 1);
+    EXPECT_TRUE(search->field()->isRecording());
 }
 
 TEST(ShortcutSearchRecorder, RecordsAsSoonAsShownAndHandsTheComboToTheWindow) {

@@ -126,7 +126,7 @@ TEST_F(HotKeyManagerTest, ACombinationTheQuickPickerHoldsFailsWithoutAskingTheBa
 
     // The picker's combination never reached the backend; the other two did, twice.
     EXPECT_EQ(rig.backend.grabRequestCount(), grabsBefore + 4);
-    EXPECT_EQ(rig.manager.registrationErrors().at({p, command}), -9878);
+    EXPECT_EQ(rig.manager.registrationErrors().at({p, command}), HotKeyBackend::Outcome::taken);
     EXPECT_EQ(rig.board.conflictedSnippetIDs(), idsOf(library, {1, 2}));
     EXPECT_EQ(rig.board.registrationErrorCode(), -9878);
     EXPECT_TRUE(rig.backend.isGrabbed(int(p), int(command)));

@@ -42,8 +42,8 @@ TEST(ShortcutHotKey, RefusesAnInvalidCombinationAndLeavesNothingRegistered) {
 
             const std::optional<ShortcutError> error = hotKey.registerShortcut(shortcut);
             ASSERT_TRUE(error.has_value());
-            EXPECT_EQ(*error,
-                      (ShortcutError{owner.domain, -50, "Choose a shortcut with Ctrl, Alt or Super."}));
+            EXPECT_EQ(*error, (ShortcutError{owner.domain, HotKeyBackend::Outcome::refused,
+                                             "Choose a shortcut with Ctrl, Alt or Super."}));
             EXPECT_FALSE(hotKey.registeredShortcut().has_value());
             EXPECT_FALSE(hotKey.registrationID().has_value());
             EXPECT_FALSE(rig.backend.isGrabbed(int(j), int(command)));
@@ -63,13 +63,13 @@ TEST(ShortcutHotKey, ARefusalNamesTheSnippetHoldingTheCombinationOrAnotherApplic
 
         EXPECT_EQ(
             hotKey.registerShortcut(WindowShortcut{k, command}),
-            (ShortcutError{owner.domain, -9878,
+            (ShortcutError{owner.domain, HotKeyBackend::Outcome::taken,
                            "The " + owner.spokenName +
                                u" shortcut Super+K couldn't be registered because the snippet \u201CUntitled "
                                u"snippet\u201D already uses it."_qs}));
         EXPECT_EQ(
             hotKey.registerShortcut(WindowShortcut{j, option}),
-            (ShortcutError{owner.domain, -9878,
+            (ShortcutError{owner.domain, HotKeyBackend::Outcome::taken,
                            "The " + owner.spokenName +
                                u" shortcut Alt+J couldn't be registered. Another application may be using "
                                u"it."_qs}));

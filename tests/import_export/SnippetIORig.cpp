@@ -7,7 +7,8 @@ SnippetIORig::SnippetIORig(bool interactive, const QStringList& unreadable) {
         fixture.write(QStringLiteral("snippets.json"), "[]");
     fixture.open(unreadable);
     snippetsWindow.resize(600, 400);
-    io = std::make_unique<SnippetIO>(fixture.scheduler, fixture.statusCenter, interactive);
+    alerts.answerWith = 0;
+    io = std::make_unique<SnippetIO>(fixture.scheduler, fixture.statusCenter, alerts, interactive);
     io->openPanel = [this] {
         ++openPanelCount;
         return chosenFile;
@@ -15,12 +16,6 @@ SnippetIORig::SnippetIORig(bool interactive, const QStringList& unreadable) {
     io->savePanel = [this] {
         ++savePanelCount;
         return chosenFile;
-    };
-    io->importAlert = [this](const QString& title, const QString& message) {
-        importAlerts.emplace_back(title, message);
-    };
-    io->exportAlert = [this](const QString& title, const QString& message) {
-        exportAlerts.emplace_back(title, message);
     };
     io->announce = [this](const QString& text) { announcements.append(text); };
     io->snippetsWindow = [this]() -> QWidget* { return windowExists ? &snippetsWindow : nullptr; };
@@ -30,6 +25,13 @@ SnippetIORig::SnippetIORig(bool interactive, const QStringList& unreadable) {
 
 SnippetIORig::~SnippetIORig() {
     io.reset();
+}
+
+std::vector<SnippetIORig::Alert> SnippetIORig::shownAlerts() const {
+    std::vector<Alert> shown;
+    for (const AlertRequest& alert : alerts.alerts())
+        shown.emplace_back(alert.messageText, alert.informativeText);
+    return shown;
 }
 
 void SnippetIORig::chooseImportFile(const QString& name, const QByteArray& bytes) {

@@ -2,6 +2,7 @@
 
 #include "import_export/SnippetIO.h"
 #include "platform/UndoManager.h"
+#include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/transfer/TransferFixture.h"
 
 #include <QWidget>
@@ -10,9 +11,11 @@
 #include <vector>
 
 // The flow over a library in a temporary folder, with every dialog, alert and window query replaced by a
-// recorder: the test says which file the dialogs choose and whether the Snippets window is shown.
+// recorder: the test says which file the dialogs choose and whether the Snippets window is shown. Alerts
+// are answered at once.
 class SnippetIORig {
 public:
+    // An alert's title and message.
     using Alert = std::pair<QString, QString>;
 
     explicit SnippetIORig(bool interactive = true, const QStringList& unreadable = {});
@@ -24,8 +27,10 @@ public:
     void showSnippetsWindow(bool shown);
     // With an undo manager while the Snippets window exists, none otherwise.
     void setSnippetsWindowExists(bool exists);
+    std::vector<Alert> shownAlerts() const;
 
     TransferFixture fixture;
+    FakeAlertPresenter alerts;
     std::unique_ptr<SnippetIO> io;
     QWidget snippetsWindow;
     UndoManager undoManager;
@@ -34,7 +39,5 @@ public:
     int openPanelCount = 0;
     int savePanelCount = 0;
     int snippetsWindowOpenings = 0;
-    std::vector<Alert> importAlerts;
-    std::vector<Alert> exportAlerts;
     QStringList announcements;
 };

@@ -65,13 +65,13 @@ TEST(SnippetIOAlerts, TitleAndMessageForEachKindOfUnreadableFile) {
             QFile::remove(*rig.chosenFile);
         rig.io->beginImport(rig.store());
 
-        ASSERT_EQ(rig.importAlerts.size(), 1u) << c.name;
-        EXPECT_EQ(rig.importAlerts[0].first, c.title) << c.name;
+        ASSERT_EQ(rig.shownAlerts().size(), 1u) << c.name;
+        EXPECT_EQ(rig.shownAlerts()[0].first, c.title) << c.name;
         if (!c.vanished) {
-            EXPECT_EQ(rig.importAlerts[0].second, std::get<ImportFailure>(expected).errorDescription())
+            EXPECT_EQ(rig.shownAlerts()[0].second, std::get<ImportFailure>(expected).errorDescription())
                 << c.name;
         }
-        EXPECT_FALSE(rig.importAlerts[0].second.isEmpty()) << c.name;
+        EXPECT_FALSE(rig.shownAlerts()[0].second.isEmpty()) << c.name;
         EXPECT_EQ(rig.io->previewWindow(), nullptr) << c.name;
         EXPECT_EQ(rig.io->preview(), nullptr) << c.name;
     }
@@ -124,7 +124,7 @@ TEST(SnippetIOExport, CountsAndTheSnippetsWindow) {
         rig.io->exportAll(rig.store());
         EXPECT_EQ(rig.io->exportMessage(), c.message) << c.name;
         EXPECT_EQ(rig.snippetsWindowOpenings, c.openings) << c.name;
-        EXPECT_TRUE(rig.exportAlerts.empty()) << c.name;
+        EXPECT_TRUE(rig.shownAlerts().empty()) << c.name;
     }
 }
 
@@ -133,15 +133,34 @@ TEST_F(SnippetIOTest, ExportOntoTheLibraryIsRefusedWithoutFeedback) {
     const QByteArray library = rig.fixture.read(QStringLiteral("snippets.json"));
     rig.chosenFile = rig.fixture.pathOf(QStringLiteral("snippets.json"));
     rig.io->exportAll(rig.store());
-    ASSERT_EQ(rig.exportAlerts.size(), 1u);
-    EXPECT_EQ(rig.exportAlerts[0].first, QStringLiteral("Export failed"));
+    ASSERT_EQ(rig.shownAlerts().size(), 1u);
+    EXPECT_EQ(rig.shownAlerts()[0].first, QStringLiteral("Export failed"));
     EXPECT_EQ(
-        rig.exportAlerts[0].second,
+        rig.shownAlerts()[0].second,
         QStringLiteral("That file is Keyquill's own library, statistics, snippet history or drafts. Choose "
                        "a different name or folder for the export."));
     EXPECT_FALSE(rig.io->exportMessage());
     EXPECT_TRUE(rig.announcements.isEmpty());
     EXPECT_EQ(rig.fixture.read(QStringLiteral("snippets.json")), library);
+}
+
+// The flow's alerts go through the program's one presenter, over the Snippets window while it is shown and
+// over no window otherwise, with one button that both Return and Escape choose.
+TEST_F(SnippetIOTest, AlertsReachThePresenterOverTheShownSnippetsWindow) {
+    rig.chosenFile = rig.fixture.pathOf(QStringLiteral("snippets.json"));
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        rig.showSnippetsWindow(shown);
+        rig.alerts.shown.clear();
+        rig.io->exportAll(rig.store());
+        ASSERT_EQ(rig.alerts.shown.size(), 1);
+        EXPECT_EQ(rig.alerts.shown[0].over, shown ? &rig.snippetsWindow : nullptr);
+        const AlertRequest& alert = rig.alerts.shown[0].alert;
+        EXPECT_EQ(alert.messageText, QStringLiteral("Export failed"));
+        EXPECT_EQ(alert.buttons, QStringList{QStringLiteral("OK")});
+        EXPECT_EQ(alert.defaultButton, 0);
+        EXPECT_EQ(alert.escapeButton, 0);
+    }
 }
 
 TEST_F(SnippetIOTest, CancelledDialogsDoNothing) {
@@ -152,8 +171,7 @@ TEST_F(SnippetIOTest, CancelledDialogsDoNothing) {
     EXPECT_EQ(rig.openPanelCount, 1);
     EXPECT_FALSE(rig.io->exportMessage());
     EXPECT_EQ(rig.io->previewWindow(), nullptr);
-    EXPECT_TRUE(rig.importAlerts.empty());
-    EXPECT_TRUE(rig.exportAlerts.empty());
+    EXPECT_TRUE(rig.shownAlerts().empty());
 }
 
 TEST(SnippetIOPreview, SheetOverAShownSnippetsWindowOrAWindowOfItsOwn) {
@@ -282,7 +300,7 @@ TEST_F(SnippetIOTest, ConfirmingWithTheWindowRegistersImportOnItsUndoManager) {
     EXPECT_EQ(rig.undoManager.undoActionName(), QStringLiteral("Import"));
     rig.undoManager.undo();
     EXPECT_EQ(rig.store().snippets(), before);
-    EXPECT_TRUE(rig.importAlerts.empty());
+    EXPECT_TRUE(rig.shownAlerts().empty());
 }
 
 TEST(SnippetIOUndo, UndoLeavesDraftsTypedAfterTheImportOnSnippetsItDidNotTouch) {
@@ -376,7 +394,7 @@ TEST_F(SnippetIOTest, RowsThatTurnedIdenticalMeanwhileCloseThePreviewWithoutAnUn
     rig.io->confirmImport(selection);
     EXPECT_EQ(rig.io->previewWindow(), nullptr);
     EXPECT_FALSE(rig.io->hasPendingImportUndo());
-    EXPECT_TRUE(rig.importAlerts.empty());
+    EXPECT_TRUE(rig.shownAlerts().empty());
 }
 
 TEST(SnippetIOSelfTest, BothCommandsDoNothing) {

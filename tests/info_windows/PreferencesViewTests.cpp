@@ -270,8 +270,9 @@ TEST_F(PreferencesViewTest, ARefusedShortcutPutsTheRecorderBackAndSaysWhyUnderTh
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         preferences.registerShortcut = [&](const std::optional<WindowShortcut>& shortcut) {
-            return shortcut == ctrlAltK ? std::optional(ShortcutError{"Wind", -9878, taken})
-                                        : std::optional<ShortcutError>();
+            return shortcut == ctrlAltK
+                       ? std::optional(ShortcutError{"Wind", HotKeyBackend::Outcome::taken, taken})
+                       : std::optional<ShortcutError>();
         };
         setValues([](PreferenceValues& values) {
             values.windowShortcut = ctrlAltG;

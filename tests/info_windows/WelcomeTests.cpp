@@ -94,11 +94,13 @@ TEST_F(WelcomeModelTest, StoppingPausesWithoutCompleting) {
 
 TEST(WelcomeModelModesTest, SelfTestAndStatusGetInertOperations) {
     const auto selfTest = WelcomeWindowModel::makeLive(
-        LaunchMode::fromArguments({QStringLiteral("keyquill"), QStringLiteral("--selftest")}));
+        LaunchMode::fromArguments({QStringLiteral("keyquill"), QStringLiteral("--selftest")}),
+        [] { return true; });
     EXPECT_FALSE(selfTest->readSeen());
     EXPECT_FALSE(selfTest->readPermission());
     const auto status = WelcomeWindowModel::makeLive(
-        LaunchMode::fromArguments({QStringLiteral("keyquill"), QStringLiteral("--status")}));
+        LaunchMode::fromArguments({QStringLiteral("keyquill"), QStringLiteral("--status")}),
+        [] { return true; });
     EXPECT_TRUE(status->readSeen());
     EXPECT_FALSE(status->readPermission());
 }

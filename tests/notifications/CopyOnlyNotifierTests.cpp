@@ -50,8 +50,7 @@ protected:
         ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
         client = bus.connect(QStringLiteral("keyquill"));
         ASSERT_TRUE(client.isConnected());
-        notifier = std::make_unique<CopyOnlyNotifier>(client, board);
-        notifier->beep = [this] { ++beeps; };
+        notifier = std::make_unique<CopyOnlyNotifier>(client, board, [this] { ++beeps; });
         notifier->openAccessibilityPane = [this] { ++helpOpened; };
     }
 
@@ -246,7 +245,7 @@ TEST_F(CopyOnlyNotifierTest, FallsBackToABeepAndTheStatusLineWhenNoServerShowsTh
 TEST(CopyOnlyNotifier, OpensHelpAtItsTroubleshootingTopicThroughTheURLHandler) {
     StatusCenter board{[] { return true; }};
     // Never connected: the opener needs no bus.
-    CopyOnlyNotifier notifier(QDBusConnection(QStringLiteral("none")), board);
+    CopyOnlyNotifier notifier(QDBusConnection(QStringLiteral("none")), board, [] {});
     UrlRecorder help;
     QDesktopServices::setUrlHandler(QStringLiteral("keyquill-help"), &help, "open");
     notifier.openAccessibilityPane();

@@ -1,6 +1,7 @@
 #include "library/StatusCenter.h"
 #include "pasting/PasteService.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/fakes/FakePasteEnvironment.h"
 #include "tests/support/fakes/FakePasteboard.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
@@ -30,12 +31,12 @@ const QString bmp = Pasteboard::bmpType;
 // Every read is listed as "item type". Pastes type at once and count nothing.
 struct Snapshotter {
     Snapshotter() {
-        service.clock = [this] { return now; };
-        service.canPostEvents = [] { return true; };
-        service.poster = [] { return true; };
-        service.preferences = [] { return PreferenceValues(); };
-        service.recordUsage = [](const QUuid&, const QString&) {};
-        service.beep = [] {};
+        environment.clock = [this] { return now; };
+        environment.permission = [] { return true; };
+        environment.post = [] { return true; };
+        environment.values = [] { return PreferenceValues(); };
+        environment.use = [](const QUuid&, const QString&) {};
+        environment.bell = [] {};
         pasteboard.onTimePassed = [this](double seconds) { now += seconds; };
         pasteboard.onRead = [this](qsizetype item, const QString& type) {
             reads.append(QString::number(item) + QLatin1Char(' ') + type);
@@ -46,7 +47,8 @@ struct Snapshotter {
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
     FakePasteboard pasteboard;
-    PasteService service{pasteboard, scheduler, board};
+    FakePasteEnvironment environment{scheduler};
+    PasteService service{pasteboard, scheduler, board, environment};
     double now = 100.0;
     QHash<QString, double> overrun;
     QStringList reads;
@@ -213,7 +215,7 @@ TEST(ClipboardSnapshot, RestoresEveryItemAndTypeForThisComputerOnlyWhenTheyWereO
 
 TEST(ClipboardSnapshot, RestoreLeavesAForeignCopyAlone) {
     Snapshotter run;
-    run.service.clock = [&run] { return run.scheduler.uptime(); };
+    run.environment.clock = [&run] { return run.scheduler.uptime(); };
     run.pasteboard.copyFromElsewhere({{{text, "before"}}});
     run.service.paste(QStringLiteral("snippet"));
     run.scheduler.advance(0.2);

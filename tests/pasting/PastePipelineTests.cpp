@@ -5,6 +5,7 @@
 #include "tests/pasting/RecordingPasteboard.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"
+#include "tests/support/fakes/FakePasteEnvironment.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QHash>
@@ -76,22 +77,22 @@ public:
         pasteboard.onChange = [this](const QString& line) { note(line); };
         pasteboard.onTimePassed = [this](double seconds) { readTime += seconds; };
 
-        service.canPostEvents = [this] { return permitted; };
-        service.poster = [this] {
+        environment.permission = [this] { return permitted; };
+        environment.post = [this] {
             note(QStringLiteral("keystroke"));
             return posts;
         };
-        service.notifyCopyOnly = [this](const QString&) { note(QStringLiteral("copy-only notice")); };
-        service.notifyPasteFailure = [this](std::optional<Failure> failure) {
+        environment.copyOnlyNotice = [this](const QString&) { note(QStringLiteral("copy-only notice")); };
+        environment.failureNotice = [this](std::optional<Failure> failure) {
             note(QStringLiteral("failure notice: ") + failureName(failure));
         };
-        service.preferences = [this] { return values; };
-        service.sound = [this] { note(QStringLiteral("sound")); };
-        service.beep = [this] { note(QStringLiteral("beep")); };
+        environment.values = [this] { return values; };
+        environment.sound = [this] { note(QStringLiteral("sound")); };
+        environment.bell = [this] { note(QStringLiteral("beep")); };
         // Reads take time on this clock without moving the scheduler.
-        service.clock = [this] { return scheduler.uptime() + readTime; };
-        service.recordUsage = [this, live = PasteService::usageRecorder(store, store.usage())](
-                                  const QUuid& id, const QString& name) {
+        environment.clock = [this] { return scheduler.uptime() + readTime; };
+        environment.use = [this, live = PasteService::usageRecorder(store, store.usage())](
+                              const QUuid& id, const QString& name) {
             live(id, name);
             const UsageStore::Record record = store.usage().data().snippets.value(UsageStore::recordKey(id));
             note(QStringLiteral("use ") + record.name +
@@ -138,7 +139,8 @@ public:
     SnippetStore& store = *library.store;
     ManualScheduler scheduler;
     RecordingPasteboard pasteboard;
-    PasteService service{pasteboard, scheduler, board};
+    FakePasteEnvironment environment{scheduler};
+    PasteService service{pasteboard, scheduler, board, environment};
     const double start = scheduler.uptime();
 
     QHash<QString, QUuid> ids;
@@ -448,7 +450,7 @@ TEST(PastePipeline, WritesTheSnippetWithItsMarkersForThisComputerOnly) {
 TEST(PastePipeline, OnPostedRunsOnceRightAfterTheKeystroke) {
     PasteTimeline run;
     int posted = 0;
-    run.service.poster = [&] {
+    run.environment.post = [&] {
         EXPECT_EQ(posted, 0);
         return true;
     };

@@ -6,6 +6,7 @@
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/XvfbServer.h"
+#include "tests/support/fakes/FakePasteEnvironment.h"
 #include "tests/support/fakes/ManualScheduler.h"
 
 #include <QRandomGenerator>
@@ -153,18 +154,15 @@ const Pasteboard::Item copied = {{Pasteboard::plainTextType, "copied text"}, {ht
 // owner went ("incomplete").
 struct X11PasteRig {
     std::unique_ptr<PasteService> makeService(std::function<bool()> poster) {
-        auto service = std::make_unique<PasteService>(pasteboard, scheduler, board);
-        service->canPostEvents = [] { return true; };
-        service->poster = std::move(poster);
-        service->beep = [] {};
-        service->sound = [] {};
-        return service;
+        environment.post = std::move(poster);
+        return std::make_unique<PasteService>(pasteboard, scheduler, board, environment);
     }
 
     XvfbServer server;
     ManualScheduler scheduler;
     StatusCenter board{[] { return true; }};
     X11Pasteboard pasteboard{server.display()};
+    FakePasteEnvironment environment{scheduler};
 };
 
 TEST(VanishingOwner, SnapshotEndsAsIncompleteWhenTheOwnerGoesAwayMidRead) {

@@ -1,3 +1,4 @@
+#include "platform/ShortcutModifiers.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 
 #include <QSignalSpy>
@@ -9,8 +10,8 @@ constexpr quint32 snippetsOwner = HotKeyBackend::fourCharCode("Keyq");
 constexpr quint32 windowOwner = HotKeyBackend::fourCharCode("Wind");
 constexpr quint32 pickerOwner = HotKeyBackend::fourCharCode("Pick");
 constexpr int keyV = 9;
-constexpr int command = HotKeyBackend::commandModifier;
-constexpr int shift = HotKeyBackend::shiftModifier;
+constexpr int command = ShortcutModifiers::command;
+constexpr int shift = ShortcutModifiers::shift;
 
 } // namespace
 
@@ -23,10 +24,11 @@ TEST(HotKeyBackend, RefusesACombinationAnyOwnerHoldsUntilItIsFreed) {
     FakeHotKeyBackend backend;
     QSignalSpy presses(&backend, &HotKeyBackend::hotKeyPressed);
 
-    EXPECT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
-    EXPECT_EQ(backend.registerHotKey(keyV, command, {pickerOwner, 1}), HotKeyBackend::eventHotKeyExistsErr);
-    EXPECT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 2}), HotKeyBackend::eventHotKeyExistsErr);
-    EXPECT_EQ(backend.registerHotKey(keyV, command | shift, {windowOwner, 1}), HotKeyBackend::noErr);
+    EXPECT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::registered);
+    EXPECT_EQ(backend.registerHotKey(keyV, command, {pickerOwner, 1}), HotKeyBackend::Outcome::taken);
+    EXPECT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 2}), HotKeyBackend::Outcome::taken);
+    EXPECT_EQ(backend.registerHotKey(keyV, command | shift, {windowOwner, 1}),
+              HotKeyBackend::Outcome::registered);
     EXPECT_EQ(backend.grabRequestCount(), 2);
 
     backend.press(keyV, command);
@@ -38,7 +40,7 @@ TEST(HotKeyBackend, RefusesACombinationAnyOwnerHoldsUntilItIsFreed) {
     backend.press(keyV, command);
     EXPECT_EQ(presses.count(), 1);
 
-    EXPECT_EQ(backend.registerHotKey(keyV, command, {pickerOwner, 1}), HotKeyBackend::noErr);
+    EXPECT_EQ(backend.registerHotKey(keyV, command, {pickerOwner, 1}), HotKeyBackend::Outcome::registered);
     backend.press(keyV, command);
     ASSERT_EQ(presses.count(), 2);
     EXPECT_EQ(presses.at(1), (QVariantList{pickerOwner, 1u}));
@@ -46,11 +48,11 @@ TEST(HotKeyBackend, RefusesACombinationAnyOwnerHoldsUntilItIsFreed) {
 
 TEST(HotKeyBackend, UnregisteringAnUnknownIDLeavesOtherOwnersAlone) {
     FakeHotKeyBackend backend;
-    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
+    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::registered);
     backend.unregisterHotKey({pickerOwner, 1});
     backend.unregisterHotKey({snippetsOwner, 2});
     EXPECT_TRUE(backend.isGrabbed(keyV, command));
-    EXPECT_EQ(backend.registerHotKey(keyV, command, {pickerOwner, 1}), HotKeyBackend::eventHotKeyExistsErr);
+    EXPECT_EQ(backend.registerHotKey(keyV, command, {pickerOwner, 1}), HotKeyBackend::Outcome::taken);
 }
 
 TEST(HotKeyBackend, RefusesWhatCannotBeGrabbedWithParamErr) {
@@ -71,15 +73,16 @@ TEST(HotKeyBackend, RefusesWhatCannotBeGrabbedWithParamErr) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(backend.registerHotKey(c.keyCode, c.modifiers, {snippetsOwner, ++id}),
-                  HotKeyBackend::paramErr);
+                  HotKeyBackend::Outcome::refused);
     }
     EXPECT_EQ(backend.grabRequestCount(), 0);
 }
 
 TEST(HotKeyBackend, RefusesAHotKeyIDThatIsAlreadyRegistered) {
     FakeHotKeyBackend backend;
-    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
-    EXPECT_EQ(backend.registerHotKey(keyV, command | shift, {snippetsOwner, 1}), HotKeyBackend::paramErr);
+    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::registered);
+    EXPECT_EQ(backend.registerHotKey(keyV, command | shift, {snippetsOwner, 1}),
+              HotKeyBackend::Outcome::refused);
     EXPECT_FALSE(backend.isGrabbed(keyV, command | shift));
 }
 
@@ -88,12 +91,12 @@ TEST(HotKeyBackend, ReportsACombinationHeldByAnotherApplication) {
     QSignalSpy presses(&backend, &HotKeyBackend::hotKeyPressed);
     backend.setTakenByOtherApplication(keyV, command, true);
 
-    EXPECT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::eventHotKeyExistsErr);
+    EXPECT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::taken);
     backend.press(keyV, command);
     EXPECT_EQ(presses.count(), 0);
     // The refused registration holds nothing: the id and the combination are both still free.
     backend.setTakenByOtherApplication(keyV, command, false);
-    EXPECT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
+    EXPECT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::registered);
     backend.press(keyV, command);
     EXPECT_EQ(presses.count(), 1);
 }

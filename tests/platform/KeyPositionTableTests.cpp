@@ -1,4 +1,4 @@
-#include "platform/x11/KeyPositionTable.h"
+#include "platform/KeyPositionTable.h"
 
 #include "library/Snippet.h"
 #include "tests/support/X11TestClient.h"

@@ -1,6 +1,7 @@
 #include "platform/x11/X11HotKeyBackend.h"
 
-#include "platform/x11/KeyPositionTable.h"
+#include "platform/KeyPositionTable.h"
+#include "platform/ShortcutModifiers.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/X11TestClient.h"
 
@@ -15,10 +16,10 @@ namespace {
 
 constexpr quint32 snippetsOwner = HotKeyBackend::fourCharCode("Keyq");
 constexpr quint32 pickerOwner = HotKeyBackend::fourCharCode("Pick");
-constexpr int command = HotKeyBackend::commandModifier;
-constexpr int shift = HotKeyBackend::shiftModifier;
-constexpr int option = HotKeyBackend::optionModifier;
-constexpr int control = HotKeyBackend::controlModifier;
+constexpr int command = ShortcutModifiers::command;
+constexpr int shift = ShortcutModifiers::shift;
+constexpr int option = ShortcutModifiers::option;
+constexpr int control = ShortcutModifiers::control;
 constexpr int keyV = 9;
 constexpr int keyB = 11;
 constexpr int keyF5 = 96;
@@ -96,9 +97,11 @@ private:
 };
 
 TEST_F(X11HotKeyBackendTest, DeliversAPressWhateverTheLockKeys) {
-    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
-    ASSERT_EQ(backend.registerHotKey(keypad1, control | option, {snippetsOwner, 2}), HotKeyBackend::noErr);
-    ASSERT_EQ(backend.registerHotKey(keyF5, option | shift, {snippetsOwner, 3}), HotKeyBackend::noErr);
+    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::registered);
+    ASSERT_EQ(backend.registerHotKey(keypad1, control | option, {snippetsOwner, 2}),
+              HotKeyBackend::Outcome::registered);
+    ASSERT_EQ(backend.registerHotKey(keyF5, option | shift, {snippetsOwner, 3}),
+              HotKeyBackend::Outcome::registered);
 
     struct Case {
         const char* name;
@@ -128,8 +131,8 @@ TEST_F(X11HotKeyBackendTest, DeliversAPressWhateverTheLockKeys) {
 }
 
 TEST_F(X11HotKeyBackendTest, DeliversOnePressForAKeyHeldWithAutoRepeat) {
-    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
-    ASSERT_EQ(backend.registerHotKey(keyB, command, {snippetsOwner, 2}), HotKeyBackend::noErr);
+    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::registered);
+    ASSERT_EQ(backend.registerHotKey(keyB, command, {snippetsOwner, 2}), HotKeyBackend::Outcome::registered);
     client.setAutoRepeat(true, 20, 20);
 
     std::vector<int> keys = client.modifierKeys(command);
@@ -150,7 +153,7 @@ TEST_F(X11HotKeyBackendTest, DeliversOnePressForAKeyHeldWithAutoRepeat) {
 }
 
 TEST_F(X11HotKeyBackendTest, DeliversBothPressesOfACombinationTypedTwiceInARow) {
-    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
+    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::registered);
     client.setAutoRepeat(true);
 
     // Typed through XTest the second press usually carries the timestamp of the first release, as the
@@ -165,7 +168,7 @@ TEST_F(X11HotKeyBackendTest, DeliversBothPressesOfACombinationTypedTwiceInARow) 
 }
 
 TEST_F(X11HotKeyBackendTest, LeavesTheKeyboardFreeWhileTheHotKeyIsStillHeld) {
-    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
+    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::registered);
     std::vector<int> keys = client.modifierKeys(command);
     keys.push_back(x11Key(keyV));
 
@@ -194,7 +197,7 @@ TEST_F(X11HotKeyBackendTest, ReportsACombinationAnotherClientHoldsAsTaken) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(client.grabKey(keyCode, Mod4Mask | c.heldLocks), Success);
         EXPECT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, ++id}),
-                  HotKeyBackend::eventHotKeyExistsErr);
+                  HotKeyBackend::Outcome::taken);
         client.ungrabKey(keyCode, Mod4Mask | c.heldLocks);
         // The refused registration keeps none of the variants it did get.
         for (unsigned locks : variants) {
@@ -204,16 +207,17 @@ TEST_F(X11HotKeyBackendTest, ReportsACombinationAnotherClientHoldsAsTaken) {
     }
 
     ASSERT_EQ(client.grabKey(keyCode, Mod4Mask), Success);
-    EXPECT_EQ(backend.registerHotKey(keyV, command | shift, {snippetsOwner, ++id}), HotKeyBackend::noErr);
+    EXPECT_EQ(backend.registerHotKey(keyV, command | shift, {snippetsOwner, ++id}),
+              HotKeyBackend::Outcome::registered);
 }
 
 TEST_F(X11HotKeyBackendTest, RefusesACombinationHeldInsideTheProgramUntilItIsUnregistered) {
     const int keyCode = x11Key(keyV);
-    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
-    EXPECT_EQ(backend.registerHotKey(keyV, command, {pickerOwner, 1}), HotKeyBackend::eventHotKeyExistsErr);
+    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::registered);
+    EXPECT_EQ(backend.registerHotKey(keyV, command, {pickerOwner, 1}), HotKeyBackend::Outcome::taken);
 
     backend.unregisterHotKey({snippetsOwner, 1});
-    ASSERT_EQ(backend.registerHotKey(keyV, command, {pickerOwner, 1}), HotKeyBackend::noErr);
+    ASSERT_EQ(backend.registerHotKey(keyV, command, {pickerOwner, 1}), HotKeyBackend::Outcome::registered);
     client.typeCombination(keyCode, command);
     ASSERT_TRUE(waitForPresses(1));
     EXPECT_EQ(presses.front(), (HotKeyBackend::HotKeyID{pickerOwner, 1}));
@@ -225,7 +229,7 @@ TEST_F(X11HotKeyBackendTest, RefusesACombinationHeldInsideTheProgramUntilItIsUnr
 
 TEST_F(X11HotKeyBackendTest, GrabsAgainWhenNumLockMovesToAnotherModifier) {
     ASSERT_EQ(client.numLockMask(), unsigned(Mod2Mask));
-    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::noErr);
+    ASSERT_EQ(backend.registerHotKey(keyV, command, {snippetsOwner, 1}), HotKeyBackend::Outcome::registered);
     ModifierMappingWatcher watcher;
     QCoreApplication::instance()->installNativeEventFilter(&watcher);
 

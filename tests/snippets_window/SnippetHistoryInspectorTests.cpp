@@ -10,6 +10,7 @@
 #include "tests/controls/KeyPresses.h"
 #include "tests/snippets_window/DetailRig.h"
 #include "tests/support/QStringPrinting.h"
+#include "tests/support/SpokenTexts.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAccessible>
@@ -341,6 +342,7 @@ TEST_F(HistoryTest, ARecordedDuplicateIsRefusedAndTheOldKeycapsStay) {
     EXPECT_EQ(row.shownTokens(),
               (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("H")}));
 
+    const QSignalSpy spoken(&announcer, &AccessibilityAnnouncer::announced);
     row.keycapButton().click();
     ASSERT_TRUE(row.isRecording());
     ASSERT_NE(row.recorder(), nullptr);
@@ -351,7 +353,7 @@ TEST_F(HistoryTest, ARecordedDuplicateIsRefusedAndTheOldKeycapsStay) {
     EXPECT_EQ(store->snippets()[1].keyCode, keyH);
     EXPECT_EQ(row.shownTokens(),
               (QStringList{QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("H")}));
-    EXPECT_TRUE(announcer.announcements().contains(area->detail()->warningText()));
+    EXPECT_TRUE(spokenTexts(spoken).contains(area->detail()->warningText()));
     (void)first;
 
     row.clearAction().trigger();
@@ -372,6 +374,7 @@ TEST_F(HistoryTest, ThePasteKeystrokePressedInTheRecorderIsRefusedInTheCaptionAn
     showArea(store->snippets()[0]);
     ShortcutRow& row = area->detail()->shortcutRow();
 
+    const QSignalSpy spoken(&announcer, &AccessibilityAnnouncer::announced);
     row.keycapButton().click();
     ASSERT_TRUE(row.isRecording());
     ASSERT_NE(row.recorder(), nullptr);
@@ -386,7 +389,7 @@ TEST_F(HistoryTest, ThePasteKeystrokePressedInTheRecorderIsRefusedInTheCaptionAn
         pressKey(Qt::Key_V, modifiers, int(keyV));
         EXPECT_TRUE(row.isRecording());
         EXPECT_EQ(area->detail()->warningText(), sentence);
-        EXPECT_EQ(announcer.announcements().count(sentence), 1);
+        EXPECT_EQ(spokenTexts(spoken).count(sentence), 1);
         EXPECT_EQ(store->snippets()[0].keyCode, keyH);
         EXPECT_EQ(store->snippets()[0].modifiers, controlOption);
     }

@@ -1,6 +1,7 @@
 #include "tests/support/X11TestClient.h"
 
 #include "platform/HotKeyBackend.h"
+#include "platform/ShortcutModifiers.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -34,10 +35,10 @@ std::vector<int> X11TestClient::modifierKeys(int carbonModifiers) const {
         if (carbonModifiers & carbonBit)
             keys.push_back(XKeysymToKeycode(m_display, keySym));
     };
-    add(HotKeyBackend::controlModifier, XK_Control_L);
-    add(HotKeyBackend::optionModifier, XK_Alt_L);
-    add(HotKeyBackend::shiftModifier, XK_Shift_L);
-    add(HotKeyBackend::commandModifier, XK_Super_L);
+    add(ShortcutModifiers::control, XK_Control_L);
+    add(ShortcutModifiers::option, XK_Alt_L);
+    add(ShortcutModifiers::shift, XK_Shift_L);
+    add(ShortcutModifiers::command, XK_Super_L);
     return keys;
 }
 

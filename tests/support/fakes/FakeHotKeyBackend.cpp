@@ -1,6 +1,6 @@
 #include "tests/support/fakes/FakeHotKeyBackend.h"
 
-#include "platform/x11/KeyPositionTable.h"
+#include "platform/KeyPositionTable.h"
 
 void FakeHotKeyBackend::setTakenByOtherApplication(int keyCode, int modifiers, bool taken) {
     if (taken)
@@ -21,13 +21,13 @@ bool FakeHotKeyBackend::hasKeyPosition(int keyCode) const {
     return KeyPositionTable::x11KeyCode(keyCode).has_value();
 }
 
-int FakeHotKeyBackend::grab(Combination combination) {
+HotKeyBackend::Outcome FakeHotKeyBackend::grab(Combination combination) {
     ++m_grabRequestCount;
     const std::pair key{combination.keyCode, combination.modifiers};
     if (m_takenByOthers.contains(key))
-        return eventHotKeyExistsErr;
+        return Outcome::taken;
     m_grabbed.insert(key);
-    return noErr;
+    return Outcome::registered;
 }
 
 void FakeHotKeyBackend::ungrab(Combination combination) {

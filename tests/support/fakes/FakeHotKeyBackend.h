@@ -12,7 +12,7 @@ class FakeHotKeyBackend : public HotKeyBackend {
 public:
     using HotKeyBackend::HotKeyBackend;
 
-    // While taken, grabbing the combination fails with eventHotKeyExistsErr.
+    // While taken, grabbing the combination fails as taken.
     void setTakenByOtherApplication(int keyCode, int modifiers, bool taken);
     // The user presses the combination; it reaches its owner when it is registered.
     void press(int keyCode, int modifiers);
@@ -23,7 +23,7 @@ public:
 protected:
     // The live backend's rule: keys with a place on the keyboard.
     bool hasKeyPosition(int keyCode) const override;
-    int grab(Combination combination) override;
+    Outcome grab(Combination combination) override;
     void ungrab(Combination combination) override;
 
 private:
