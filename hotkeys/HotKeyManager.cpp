@@ -24,16 +24,17 @@ HotKeyManager::HotKeyManager(HotKeyBackend& backend, StatusCenter& statusCenter,
 }
 
 void HotKeyManager::registerSnippets(const QList<Snippet>& snippets) {
-    QSet<Shortcut> fingerprint;
-    fingerprint.reserve(snippets.size());
+    Fingerprint fingerprint;
     std::map<Combo, QUuid> claimed;
     QSet<QUuid> duplicate;
     QSet<QUuid> invalid;
     Wanted wanted;
     for (const Snippet& snippet : snippets) {
-        fingerprint.insert({snippet.id, snippet.keyCode, snippet.modifiers});
-        if (!snippet.keyCode && !snippet.modifiers)
+        if (!snippet.keyCode && !snippet.modifiers) {
+            fingerprint.idsWithoutShortcut.push_back(snippet.id);
             continue;
+        }
+        fingerprint.withShortcut.insert({snippet.id, snippet.keyCode, snippet.modifiers});
         if (!snippet.keyCode || !snippet.modifiers ||
             !Snippet::isValidCombination(*snippet.keyCode, *snippet.modifiers)) {
             invalid.insert(snippet.id);
@@ -47,6 +48,11 @@ void HotKeyManager::registerSnippets(const QList<Snippet>& snippets) {
         claimed.emplace(combo, snippet.id);
         wanted.emplace_back(combo, snippet.id);
     }
+
+    std::vector<QUuid>& ids = fingerprint.idsWithoutShortcut;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    ids.shrink_to_fit();
 
     if (m_shortcuts == fingerprint && m_registrationErrors.empty()) {
         // Same shortcuts, all registered: keep the hot keys and their numbers; only the claimant of a

@@ -103,7 +103,14 @@ private:
     std::map<quint32, Combo> m_registeredCombos;
     std::map<Combo, HotKeyBackend::Outcome> m_registrationErrors;
     quint32 m_nextID = 0;
-    std::optional<QSet<Shortcut>> m_shortcuts;
+    // The set of every snippet's Shortcut, kept in two parts: the snippets with some part of a shortcut,
+    // and the ids of those without one, sorted and unique, which take a fraction of the memory.
+    struct Fingerprint {
+        QSet<Shortcut> withShortcut;
+        std::vector<QUuid> idsWithoutShortcut;
+        bool operator==(const Fingerprint&) const = default;
+    };
+    std::optional<Fingerprint> m_shortcuts;
     // The claimants of the last registerSnippets call, in library order.
     Wanted m_wanted;
 };

@@ -125,7 +125,7 @@ QString SnippetJSONNode::decodeString(std::string_view body, bool hasEscapes) {
         }
     }
     result.truncate(out - start);
-    return result;
+    return UnicodeText::fitted(std::move(result));
 }
 
 QString SnippetJSONNode::string() const {

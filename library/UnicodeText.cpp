@@ -28,5 +28,12 @@ qsizetype UnicodeText::characterCount(const QString& text) {
 
 QString UnicodeText::fromUtf8(std::string_view utf8) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return fitted(decoder.decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size()))));
+}
+
+QString UnicodeText::fitted(QString text) {
+    // A little spare room is not worth a reallocation on every string of a large file.
+    if (text.capacity() - text.size() > text.size() / 8 + 8)
+        text.squeeze();
+    return text;
 }

@@ -159,6 +159,39 @@ TEST_F(HotKeyManagerTest, RetriesAfterAFailureUntilEverythingRegisters) {
     EXPECT_EQ(rig.manager.nextID(), 6u);
 }
 
+TEST_F(HotKeyManagerTest, SnippetsWithoutAShortcutCountAsASetOfIds) {
+    struct Case {
+        const char* name;
+        std::function<void(QList<Snippet>&)> change;
+        bool registersAgain;
+    };
+    const std::vector<Case> cases = {
+        {"moved", [](QList<Snippet>& library) { library.move(2, 0); }, false},
+        {"renamed", [](QList<Snippet>& library) { library[1].label = QStringLiteral("renamed"); }, false},
+        {"a second snippet with one id", [](QList<Snippet>& library) { library.append(library[2]); }, false},
+        {"removed", [](QList<Snippet>& library) { library.removeAt(2); }, true},
+        {"another id", [](QList<Snippet>& library) { library[1].id = QUuid::createUuid(); }, true},
+        {"shortcut cleared",
+         [](QList<Snippet>& library) {
+             library[3].keyCode.reset();
+             library[3].modifiers.reset();
+         },
+         true},
+        {"shortcut given", [](QList<Snippet>& library) { library[1].keyCode = p; }, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        HotKeyRig fresh;
+        fresh.setLibrary({makeSnippet("mail", k, command), makeSnippet("plain"), makeSnippet("note"),
+                          makeSnippet("sign", j, command)});
+        QList<Snippet> library = fresh.store->snippets();
+        const int grabs = fresh.backend.grabRequestCount();
+        test.change(library);
+        fresh.manager.registerSnippets(library);
+        EXPECT_EQ(fresh.backend.grabRequestCount() > grabs, test.registersAgain);
+    }
+}
+
 TEST_F(HotKeyManagerTest, PublishesEachSetOnlyWhenItChanges) {
     QSignalSpy duplicates(&rig.board, &StatusCenter::duplicateShortcutIDsChanged);
     QSignalSpy invalids(&rig.board, &StatusCenter::invalidShortcutIDsChanged);

@@ -20,6 +20,38 @@ SnippetJSONValue number(const char* literal) {
     return SnippetJSONValue::fromNumber(*Decimal::fromLiteral(literal));
 }
 
+// A library is held for as long as the program runs, so a decoded text keeps no room for more units than it
+// has, though the decoder starts with one a byte of UTF-8.
+TEST(SnippetJSONDecoding, DecodedTextsHoldOnlyTheRoomTheyNeed) {
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        QString decoded;
+    };
+    const QString cyrillic = QStringLiteral("Здравствуйте, спасибо за ваше письмо. ").repeated(20);
+    const QString chinese = QStringLiteral("感谢您的来信，我们会尽快回复。").repeated(30);
+    const QString emoji = QStringLiteral("😀🎉").repeated(100);
+    const std::vector<Case> cases = {
+        {"two bytes a unit", cyrillic.toUtf8(), cyrillic},
+        {"three bytes a unit", chinese.toUtf8(), chinese},
+        {"four bytes for two units", emoji.toUtf8(), emoji},
+        {"with escapes", cyrillic.toUtf8() + R"(\n\t\")" + chinese.toUtf8(),
+         cyrillic + QStringLiteral("\n\t\"") + chinese},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray json =
+            R"([{"id":")" + snippetId + R"(","label":")" + c.stored + R"(","text":")" + c.stored + R"("}])";
+        const auto snippets = SnippetJSON::decodeArray(json, nullptr);
+        ASSERT_TRUE(snippets.has_value());
+        ASSERT_EQ(snippets->size(), 1);
+        for (const QString& decoded : {snippets->front().label, snippets->front().text}) {
+            EXPECT_EQ(decoded, c.decoded);
+            EXPECT_LE(decoded.capacity(), decoded.size() + decoded.size() / 8 + 8);
+        }
+    }
+}
+
 TEST(SnippetJSONDecoding, ReadsKnownMembersAndKeepsOrDropsTheRest) {
     struct Case {
         const char* name;
