@@ -1,9 +1,9 @@
 #include "app/SettingsOpener.h"
 
 #include "app/WindowOpenDispatcher.h"
-#include "info_windows/OneWindowModel.h"
 #include "info_windows/WelcomeView.h"
 #include "info_windows/WelcomeWindowModel.h"
+#include "settings_window/OneWindowModel.h"
 #include "window_requests/AppWindow.h"
 #include "window_requests/WindowFront.h"
 #include "window_requests/WindowRegistry.h"

@@ -1,11 +1,11 @@
 #include "info_windows/HelpView.h"
 
+#include "controls/MakerLinks.h"
 #include "hotkeys/HotKeyManager.h"
 #include "info_windows/HelpContent.h"
 #include "info_windows/HelpTexts.h"
 #include "info_windows/HelpWindowModel.h"
 #include "info_windows/InfoStyle.h"
-#include "info_windows/MakerLinks.h"
 #include "library/SnippetStore.h"
 #include "library/StatusCenter.h"
 #include "platform/Pasteboard.h"

@@ -1,7 +1,7 @@
 #include "info_windows/InfoStyle.h"
 
+#include "controls/InfoCard.h"
 #include "controls/LinkButton.h"
-#include "info_windows/InfoCard.h"
 #include "platform/ui/SystemColors.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "info_windows/ReleaseNotesView.h"
 
+#include "controls/MakerLinks.h"
 #include "info_windows/InfoStyle.h"
-#include "info_windows/MakerLinks.h"
 #include "platform/ui/AccessibleContainer.h"
 #include "platform/ui/ApplicationPaletteWatch.h"
 #include "platform/ui/SystemSymbols.h"

@@ -1,4 +1,4 @@
-#include "info_windows/MakerLinks.h"
+#include "controls/MakerLinks.h"
 #include "info_windows/ReleaseNotes.h"
 #include "info_windows/ReleaseNotesView.h"
 #include "window_requests/WindowRegistry.h"

@@ -1,12 +1,12 @@
-#include "info_windows/PreferencesView.h"
+#include "settings_window/PreferencesView.h"
 
 #include "controls/CaptionLabel.h"
-#include "info_windows/FormSection.h"
-#include "info_windows/WindowShortcutRecorder.h"
 #include "platform/AppUpdater.h"
 #include "platform/desktop/XdgAutostartEntry.h"
 #include "preferences/PreferencesModel.h"
-#include "snippets_window/HistorySettingsSection.h"
+#include "settings_window/FormSection.h"
+#include "settings_window/HistorySettingsSection.h"
+#include "settings_window/WindowShortcutRecorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

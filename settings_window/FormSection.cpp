@@ -1,7 +1,7 @@
-#include "info_windows/FormSection.h"
+#include "settings_window/FormSection.h"
 
 #include "controls/CaptionLabel.h"
-#include "info_windows/InfoCard.h"
+#include "controls/InfoCard.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "info_windows/WindowShortcutRecorder.h"
+#include "settings_window/WindowShortcutRecorder.h"
 
 #include "controls/RecorderField.h"
 #include "library/Snippet.h"

@@ -1,4 +1,4 @@
-#include "info_windows/PreferencesButton.h"
+#include "settings_window/PreferencesButton.h"
 
 #include "platform/ui/SystemSymbols.h"
 #include "window_requests/WindowRequests.h"

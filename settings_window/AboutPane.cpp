@@ -1,13 +1,13 @@
-#include "info_windows/AboutPane.h"
+#include "settings_window/AboutPane.h"
 
 #include "controls/BrandEndorsement.h"
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
 #include "controls/CopyrightLine.h"
 #include "controls/LinkButton.h"
-#include "info_windows/AboutBrandBlock.h"
-#include "info_windows/MakerLinks.h"
+#include "controls/MakerLinks.h"
 #include "platform/AppUpdater.h"
+#include "settings_window/AboutBrandBlock.h"
 #include "window_requests/WindowRequests.h"
 
 #include <QDesktopServices>

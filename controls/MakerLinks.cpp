@@ -1,4 +1,4 @@
-#include "info_windows/MakerLinks.h"
+#include "controls/MakerLinks.h"
 
 #include "controls/BuildInfo.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "info_windows/SettingsPane.h"
+#include "settings_window/SettingsPane.h"
 
 #include <QWidget>
 #include <functional>

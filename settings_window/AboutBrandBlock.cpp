@@ -1,4 +1,4 @@
-#include "info_windows/AboutBrandBlock.h"
+#include "settings_window/AboutBrandBlock.h"
 
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"

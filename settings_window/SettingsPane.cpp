@@ -1,4 +1,4 @@
-#include "info_windows/SettingsPane.h"
+#include "settings_window/SettingsPane.h"
 
 std::optional<SettingsPane> SettingsPane::fromRawValue(const QString& rawValue) {
     for (Kind kind : allCases) {

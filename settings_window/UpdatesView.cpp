@@ -1,11 +1,11 @@
-#include "info_windows/UpdatesView.h"
+#include "settings_window/UpdatesView.h"
 
 #include "controls/BrandMarker.h"
 #include "controls/BuildInfo.h"
 #include "controls/CaptionLabel.h"
-#include "info_windows/FormSection.h"
-#include "info_windows/UpdateHost.h"
 #include "platform/AppUpdater.h"
+#include "settings_window/FormSection.h"
+#include "settings_window/UpdateHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>

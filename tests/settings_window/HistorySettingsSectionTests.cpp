@@ -1,6 +1,6 @@
 #include "library/Snippet.h"
 #include "platform/UndoManager.h"
-#include "snippets_window/HistorySettingsSection.h"
+#include "settings_window/HistorySettingsSection.h"
 #include "tests/support/QStringPrinting.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/FakeAlertPresenter.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "info_windows/SettingsPane.h"
 #include "platform/desktop/LoginItemService.h"
 #include "platform/ui/AlertPresenter.h"
+#include "settings_window/SettingsPane.h"
 
 #include <QWidget>
 #include <array>

@@ -1,4 +1,4 @@
-#include "snippets_window/HistorySettingsSection.h"
+#include "settings_window/HistorySettingsSection.h"
 
 #include "controls/CaptionLabel.h"
 #include "library/SnippetStore.h"

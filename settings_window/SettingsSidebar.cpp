@@ -1,8 +1,8 @@
-#include "info_windows/SettingsSidebar.h"
+#include "settings_window/SettingsSidebar.h"
 
-#include "info_windows/OneWindowModel.h"
 #include "platform/ui/SystemColorBinding.h"
 #include "platform/ui/SystemSymbols.h"
+#include "settings_window/OneWindowModel.h"
 
 #include <QButtonGroup>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "info_windows/InfoCard.h"
+#include "controls/InfoCard.h"
 
 #include "platform/ui/SystemColors.h"
 

@@ -1,4 +1,4 @@
-#include "info_windows/OneWindowModel.h"
+#include "settings_window/OneWindowModel.h"
 
 OneWindowModel::OneWindowModel(QObject* parent) : QObject(parent) {}
 

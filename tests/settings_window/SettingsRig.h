@@ -1,9 +1,9 @@
 #pragma once
 
 #include "hotkeys/HotKeyManager.h"
-#include "info_windows/OneWindowModel.h"
 #include "platform/AppUpdater.h"
 #include "preferences/PreferencesModel.h"
+#include "settings_window/OneWindowModel.h"
 #include "tests/support/TestLibrary.h"
 #include "tests/support/fakes/FakeAlertPresenter.h"
 #include "tests/support/fakes/FakeHotKeyBackend.h"

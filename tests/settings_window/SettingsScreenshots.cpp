@@ -1,6 +1,6 @@
-#include "info_windows/OneWindowView.h"
 #include "platform/ui/ApplicationIcon.h"
-#include "tests/info_windows/SettingsRig.h"
+#include "settings_window/OneWindowView.h"
+#include "tests/settings_window/SettingsRig.h"
 #include "tests/support/PrivateDesktop.h"
 #include "tests/support/ScreenshotThemes.h"
 #include "tests/support/WaitUntil.h"
