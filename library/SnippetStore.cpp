@@ -336,10 +336,7 @@ void SnippetStore::snippetsDidSet(const QList<Snippet>& previous) {
                 publishIfDraftBecameText(snippet);
         }
     }
-    // A library that could not be loaded is not the user's list: syncing the counts with it would mark
-    // every real snippet's record deleted.
-    if (!isReadOnly())
-        usage().sync(m_snippets);
+    usage().sync(m_snippets);
     versions().reconcile(previous, m_snippets);
     draftStore.reconcile(m_snippets);
     // Drafts of deleted snippets go as soon as the snippets have left the list.

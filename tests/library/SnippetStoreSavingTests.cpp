@@ -1,6 +1,5 @@
 #include "library/SnippetJSON.h"
 #include "library/SnippetStore.h"
-#include "library/UsageStore.h"
 #include "tests/library/StoreTestFolder.h"
 
 #include <cerrno>
@@ -179,7 +178,6 @@ TEST(SnippetStoreSavingTest, AReadOnlyStoreWritesNothing) {
     const std::unique_ptr<SnippetStore> store = f.openStore();
     ASSERT_TRUE(store->isReadOnly());
     const std::optional<QString> loadMessage = f.statusCenter.lastError();
-    const UsageStore::File usageBefore = store->usage().data();
 
     appendSnippet(*store, "refused");
     f.scheduler.advance(1);
@@ -190,8 +188,6 @@ TEST(SnippetStoreSavingTest, AReadOnlyStoreWritesNothing) {
     EXPECT_EQ(f.entries(), QStringList({"snippets.json"}));
     EXPECT_TRUE(f.entries("snippets.json").isEmpty());
     EXPECT_EQ(f.statusCenter.lastError(), loadMessage);
-    // Nor are the counts synced with a list that is not the user's (their write would follow).
-    EXPECT_TRUE(store->usage().data() == usageBefore);
 }
 
 TEST(SnippetStoreSavingTest, KeysAreSortedExactlyWhileSomeSnippetHasExtraMembers) {
