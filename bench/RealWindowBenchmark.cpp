@@ -113,14 +113,18 @@ struct SnippetsWindow : Library {
         view.activateWindow();
         settle(view);
     }
+
+    QLineEdit* searchField() const {
+        for (QLineEdit* candidate : view.sidebar()->findChildren<QLineEdit*>())
+            if (candidate->accessibleName() == QStringLiteral("Search"))
+                return candidate;
+        return nullptr;
+    }
 };
 
 void searchKeystroke(benchmark::State& state) {
     SnippetsWindow window(int(state.range(0)));
-    QLineEdit* field = nullptr;
-    for (QLineEdit* candidate : window.view.sidebar()->findChildren<QLineEdit*>())
-        if (candidate->accessibleName() == QStringLiteral("Search"))
-            field = candidate;
+    QLineEdit* field = window.searchField();
     QListView* list = window.view.sidebar()->list();
     PaintWatch watch([&](QWidget* widget) { return widget == list->viewport(); });
     QTest::keyClicks(field, QStringLiteral("number 1"));
@@ -138,10 +142,7 @@ BENCHMARK(searchKeystroke)->Arg(1000)->Arg(10000)->Arg(75000)->Unit(benchmark::k
 // Only the keystrokes that lengthen the search ("number 1" to "number 12"); the deletions go untimed.
 void searchKeystrokeLengthening(benchmark::State& state) {
     SnippetsWindow window(int(state.range(0)));
-    QLineEdit* field = nullptr;
-    for (QLineEdit* candidate : window.view.sidebar()->findChildren<QLineEdit*>())
-        if (candidate->accessibleName() == QStringLiteral("Search"))
-            field = candidate;
+    QLineEdit* field = window.searchField();
     QListView* list = window.view.sidebar()->list();
     PaintWatch watch([&](QWidget* widget) { return widget == list->viewport(); });
     QTest::keyClicks(field, QStringLiteral("number 1"));
