@@ -1,5 +1,9 @@
 #include "bench/BenchmarkLibrary.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 QList<Snippet> benchmarkLibrary(int count) {
     QList<Snippet> library;
     library.reserve(count);
@@ -17,4 +21,25 @@ QList<Snippet> benchmarkLibrary(int count) {
         library.append(std::move(snippet));
     }
     return library;
+}
+
+QList<Snippet> replyTemplateLibrary(int count) {
+    QList<Snippet> snippets;
+    snippets.reserve(count);
+    for (int index = 0; index < count; ++index) {
+        Snippet snippet = Snippet::makeNew();
+        snippet.label = QStringLiteral("Snippet %1 — reply template").arg(index);
+        snippet.text =
+            QStringLiteral("Dear customer,\n\nthank you for your message number %1. ").arg(index) +
+            QStringLiteral("We have looked into it and will get back to you shortly. ").repeated(4) +
+            QStringLiteral("\n\nKind regards");
+        snippets.append(snippet);
+    }
+    return snippets;
+}
+
+bool writeBenchmarkFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

@@ -1,3 +1,4 @@
+#include "bench/BenchmarkLibrary.h"
 #include "library/Snippet.h"
 #include "library/SnippetJSON.h"
 #include "platform/KeyPositionTable.h"
@@ -48,7 +49,6 @@ constexpr auto idleSpan = std::chrono::seconds(60);
 constexpr auto giveUp = std::chrono::seconds(60);
 
 QList<Snippet> makeLibrary() {
-    QList<Snippet> snippets;
     const qint64 modifierSets[] = {
         Snippet::controlModifier | Snippet::optionModifier,
         Snippet::controlModifier | Snippet::shiftModifier,
@@ -63,26 +63,12 @@ QList<Snippet> makeLibrary() {
                 combos.emplace_back(keyCode, modifiers);
         }
     }
-    for (int index = 0; index < snippetCount; ++index) {
-        Snippet snippet = Snippet::makeNew();
-        snippet.label = QStringLiteral("Snippet %1 — reply template").arg(index);
-        snippet.text =
-            QStringLiteral("Dear customer,\n\nthank you for your message number %1. ").arg(index) +
-            QStringLiteral("We have looked into it and will get back to you shortly. ").repeated(4) +
-            QStringLiteral("\n\nKind regards");
-        if (size_t(index) < combos.size()) {
-            snippet.keyCode = combos[size_t(index)].first;
-            snippet.modifiers = combos[size_t(index)].second;
-        }
-        snippets.append(snippet);
+    QList<Snippet> snippets = replyTemplateLibrary(snippetCount);
+    for (size_t index = 0; index < combos.size() && index < size_t(snippets.size()); ++index) {
+        snippets[qsizetype(index)].keyCode = combos[index].first;
+        snippets[qsizetype(index)].modifiers = combos[index].second;
     }
     return snippets;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Every GrabKey request any client sends to the server, with the server's time of the request. The server
@@ -350,9 +336,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_launch: could not set up the temporary folder, Xvfb or dbus-daemon.\n");
         return 1;
     }
-    if (!writeFile(home.filePath("data/Keyquill/snippets.json"),
-                   SnippetJSON::encodeArray(makeLibrary(), false)) ||
-        !writeFile(home.filePath("config/Keyquill/Keyquill.conf"), "[General]\nhasShownWelcome=true\n")) {
+    if (!writeBenchmarkFile(home.filePath("data/Keyquill/snippets.json"),
+                            SnippetJSON::encodeArray(makeLibrary(), false)) ||
+        !writeBenchmarkFile(home.filePath("config/Keyquill/Keyquill.conf"),
+                            "[General]\nhasShownWelcome=true\n")) {
         std::fprintf(stderr, "bench_launch: could not write the library.\n");
         return 1;
     }
@@ -375,7 +362,7 @@ int main(int argc, char** argv) {
     {
         TrayHost tray(server.display());
         measure("Beside a tray host (no window opens)", environment, server.display(), recorder);
-        if (!writeFile(home.filePath("data/Keyquill/snippets.json"), "[]")) {
+        if (!writeBenchmarkFile(home.filePath("data/Keyquill/snippets.json"), "[]")) {
             std::fprintf(stderr, "bench_launch: could not empty the library.\n");
             return 1;
         }

@@ -122,19 +122,24 @@ struct SnippetsWindow : Library {
     }
 };
 
+// Types "number 1", then times "2" and Backspace in turn, each to the watched repaint.
+void typeAndTakeBack(benchmark::State& state, QLineEdit& field, PaintWatch& watch) {
+    QTest::keyClicks(&field, QStringLiteral("number 1"));
+    watch.waitForPaint(state);
+    bool typed = false;
+    for (auto _ : state) {
+        typed = !typed;
+        QTest::keyClick(&field, typed ? Qt::Key_2 : Qt::Key_Backspace);
+        watch.waitForPaint(state);
+    }
+}
+
 void searchKeystroke(benchmark::State& state) {
     SnippetsWindow window(int(state.range(0)));
     QLineEdit* field = window.searchField();
     QListView* list = window.view.sidebar()->list();
     PaintWatch watch([&](QWidget* widget) { return widget == list->viewport(); });
-    QTest::keyClicks(field, QStringLiteral("number 1"));
-    watch.waitForPaint(state);
-    bool typed = false;
-    for (auto _ : state) {
-        typed = !typed;
-        QTest::keyClick(field, typed ? Qt::Key_2 : Qt::Key_Backspace);
-        watch.waitForPaint(state);
-    }
+    typeAndTakeBack(state, *field, watch);
     state.counters["rows"] = double(list->model()->rowCount());
 }
 BENCHMARK(searchKeystroke)->Arg(1000)->Arg(10000)->Arg(75000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -194,14 +199,7 @@ void quickPickerKeystroke(benchmark::State& state) {
     QLineEdit& field = picker.controller.searchField();
     QWidget* rows = picker.controller.table().viewport();
     PaintWatch watch([&](QWidget* widget) { return widget == rows; });
-    QTest::keyClicks(&field, QStringLiteral("number 1"));
-    watch.waitForPaint(state);
-    bool typed = false;
-    for (auto _ : state) {
-        typed = !typed;
-        QTest::keyClick(&field, typed ? Qt::Key_2 : Qt::Key_Backspace);
-        watch.waitForPaint(state);
-    }
+    typeAndTakeBack(state, field, watch);
 }
 BENCHMARK(quickPickerKeystroke)
     ->Arg(1000)

@@ -1,3 +1,4 @@
+#include "bench/BenchmarkLibrary.h"
 #include "library/Snippet.h"
 #include "library/SnippetJSON.h"
 #include "platform/desktop/SingleInstance.h"
@@ -25,27 +26,6 @@ namespace {
 
 constexpr auto idleAfterStart = std::chrono::seconds(10);
 
-QList<Snippet> makeLibrary(int count) {
-    QList<Snippet> snippets;
-    snippets.reserve(count);
-    for (int index = 0; index < count; ++index) {
-        Snippet snippet = Snippet::makeNew();
-        snippet.label = QStringLiteral("Snippet %1 — reply template").arg(index);
-        snippet.text =
-            QStringLiteral("Dear customer,\n\nthank you for your message number %1. ").arg(index) +
-            QStringLiteral("We have looked into it and will get back to you shortly. ").repeated(4) +
-            QStringLiteral("\n\nKind regards");
-        snippets.append(snippet);
-    }
-    return snippets;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // One "Name:   value kB" line of /proc/PID/status, in kilobytes.
 std::optional<qint64> statusKilobytes(qint64 pid, const QByteArray& name) {
     QFile file(QStringLiteral("/proc/%1/status").arg(pid));
@@ -72,8 +52,8 @@ bool statusNames(int count) {
 }
 
 void measure(const QString& home, const QProcessEnvironment& environment, int count) {
-    const QByteArray file = SnippetJSON::encodeArray(makeLibrary(count), false);
-    if (!writeFile(home + QStringLiteral("/data/Keyquill/snippets.json"), file)) {
+    const QByteArray file = SnippetJSON::encodeArray(replyTemplateLibrary(count), false);
+    if (!writeBenchmarkFile(home + QStringLiteral("/data/Keyquill/snippets.json"), file)) {
         std::fprintf(stderr, "bench_resident_memory: could not write the library.\n");
         return;
     }
@@ -108,8 +88,8 @@ int main(int argc, char** argv) {
         .withoutWidgets()
         .run(argc, argv, [] {
             const QString home = QFileInfo(qEnvironmentVariable("XDG_DATA_HOME")).absolutePath();
-            if (!writeFile(home + QStringLiteral("/config/Keyquill/Keyquill.conf"),
-                           "[General]\nhasShownWelcome=true\n")) {
+            if (!writeBenchmarkFile(home + QStringLiteral("/config/Keyquill/Keyquill.conf"),
+                                    "[General]\nhasShownWelcome=true\n")) {
                 std::fprintf(stderr, "bench_resident_memory: could not write the settings.\n");
                 return 1;
             }
